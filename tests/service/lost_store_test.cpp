@@ -10,10 +10,12 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <condition_variable>
 #include <csignal>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <mutex>
 #include <thread>
 
 #include "running_service.h"
@@ -357,8 +359,12 @@ public:
               ServiceHttp http(port);
               for (int step = 0; !_stop; ++step) {
                   const Json save = Json::Object({{"Data", Json::Object({{"tutorialStep", std::to_string(step)}})}});
-                  const ServiceReply reply = http.Post("/v1/user-data/update", save, ticket);
-                  ++(reply.Ok() ? _answered : _refused);
+                  const bool answered = http.Post("/v1/user-data/update", save, ticket).Ok();
+                  {
+                      std::lock_guard lock(_mutex);
+                      ++(answered ? _answered : _refused);
+                  }
+                  _counted.notify_all();
               }
           }) {}
     ~Writes() { Stop(); }
@@ -366,19 +372,24 @@ public:
         _stop = true;
         if (_thread.joinable()) _thread.join();
     }
-    // Waits until `count` more calls were answered 200, for ten seconds at most.
-    bool AwaitAnswered(int count) const {
+    // Waits until `count` more calls were answered 200, for ten seconds at most; false at the first refusal.
+    bool AwaitAnswered(int count) {
+        std::unique_lock lock(_mutex);
         const int goal = _answered + count;
-        const Clock::time_point begun = Clock::now();
-        while (_answered < goal && _refused == 0 && Clock::now() - begun < 10s) std::this_thread::yield();
+        _counted.wait_for(lock, 10s, [&] { return _answered >= goal || _refused > 0; });
         return _answered >= goal;
     }
-    int Refused() const { return _refused; }
+    int Refused() {
+        std::lock_guard lock(_mutex);
+        return _refused;
+    }
 
 private:
     std::atomic<bool> _stop = false;
-    std::atomic<int> _answered = 0;
-    std::atomic<int> _refused = 0;
+    std::mutex _mutex;
+    std::condition_variable _counted;
+    int _answered = 0;
+    int _refused = 0;
     std::thread _thread;
 };
 
@@ -394,6 +405,14 @@ const Restore kRestores[] = {
     // `cp old.db DATA/quorvane.db`: the same file, its bytes those of the backup.
     {"CopiedOver",
      [](const std::string& folder, const std::string& backup) {
+         std::ofstream(folder + "/quorvane.db", std::ios::binary | std::ios::trunc) << backup;
+     }},
+    // The newer log deleted with its index first, so that no start reads it into the backup: the store, which finds
+    // the log gone before the copy, must not bring its own back beside the backup either.
+    {"CopiedOverItsLogDeleted",
+     [](const std::string& folder, const std::string& backup) {
+         fs::remove(folder + "/quorvane.db-wal");
+         fs::remove(folder + "/quorvane.db-shm");
          std::ofstream(folder + "/quorvane.db", std::ios::binary | std::ios::trunc) << backup;
      }},
     {"MovedIn",
@@ -442,6 +461,8 @@ TEST_P(RestoredWhileRunning, TheBackupIsLeftAsItWasAndServedAtTheNextStart) {
     ExpectTheStoreDown(http);
     ExpectACleanEnd(running);
     EXPECT_TRUE(FileText(Database()) == backup) << "the service wrote into the restored backup";
+    // A connection opened after the log's deletion makes an empty one, which holds nothing to read.
+    EXPECT_EQ(FileText(Database() + "-wal"), "") << "a log that the next start would read is beside the backup";
     EXPECT_THAT(FileText(errors), HasSubstr("left as the service found them"));
 
     ServiceProcess next({folder.Path(), "", {"--account-rate", "0"}});
@@ -459,6 +480,87 @@ TEST_P(RestoredWhileRunning, TheBackupIsLeftAsItWasAndServedAtTheNextStart) {
 
 INSTANTIATE_TEST_SUITE_P(Each, RestoredWhileRunning, testing::ValuesIn(kRestores),
                          [](const auto& info) { return std::string(info.param.name); });
+
+// A player that the store behind `port` knows, by its guest id; the sign-in makes none.
+bool Known(ServiceHttp& http, const std::string& id) {
+    return http.Post("/v1/login/custom-id", Json::Object({{"CustomId", id}, {"CreateAccount", false}})).Ok();
+}
+
+// The accounts that the database's file holds by itself, without its log: a copy of it alone, read.
+std::string AccountsInTheFileAlone(const std::string& database) {
+    const std::string alone = database + ".alone";
+    fs::copy_file(database, alone, fs::copy_options::overwrite_existing);
+    const std::string count = QueryOne(alone, "SELECT count(*) FROM custom_ids");
+    fs::remove(alone);
+    return count;
+}
+
+class LogLostWhileRunning : public LostStoreTest, public testing::WithParamInterface<std::vector<const char*>> {};
+
+// The log deleted beneath the running service (a tidy-up of "*-wal" files, say) holds the commits that no checkpoint
+// has moved into the database yet, each answered: the service takes no more writes, and its stop writes the log back
+// from its own descriptor, so that the next start serves every one of them.
+TEST_P(LogLostWhileRunning, ItsCommitsAreServedAtTheNextStart) {
+    ServiceProcess running({folder.Path(), "", {"--account-rate", "0"}, folder.Path() + "/errors.log"});
+    ServiceHttp http(running.Port());
+    for (int player = 0; player < 3; ++player) {
+        ASSERT_TRUE(http.SignInGuest(fmt::format("newcomer_{:010x}", player)).newlyCreated);
+    }
+    ASSERT_EQ(AccountsInTheFileAlone(Database()), "40") << "the new players are in the database already";
+    for (const char* file : GetParam()) fs::remove(folder.Path() + "/" + file);
+    EXPECT_TRUE(TurnsDown(http));
+    ExpectACleanEnd(running);
+    EXPECT_THAT(FileText(folder.Path() + "/errors.log"), HasSubstr("was written back as"));
+
+    ServiceProcess next({folder.Path(), "", {"--account-rate", "0"}});
+    ServiceHttp after(next.Port());
+    EXPECT_EQ(after.Get("/healthz").status, 200);
+    for (int player = 0; player < 3; ++player) {
+        EXPECT_TRUE(Known(after, fmt::format("newcomer_{:010x}", player))) << "an answered player was lost";
+    }
+    EXPECT_TRUE(Known(after, "guest_0000000000000028"));
+    EXPECT_EQ(next.Terminate(), 0);
+    EXPECT_EQ(QueryOne(Database(), "PRAGMA integrity_check"), "ok");
+}
+
+INSTANTIATE_TEST_SUITE_P(Each, LogLostWhileRunning,
+                         testing::Values(std::vector<const char*>{"quorvane.db-wal"},
+                                         std::vector<const char*>{"quorvane.db-wal", "quorvane.db-shm"}),
+                         [](const auto& info) { return info.param.size() == 1 ? "Log" : "LogAndIndex"; });
+
+uint32_t ChangeCounter(const std::string& database) {
+    const std::string header = FileText(database).substr(0, 100);
+    return header.size() < 28 ? 0
+                              : static_cast<uint32_t>(static_cast<unsigned char>(header[24])) << 24 |
+                                    static_cast<uint32_t>(static_cast<unsigned char>(header[25])) << 16 |
+                                    static_cast<uint32_t>(static_cast<unsigned char>(header[26])) << 8 |
+                                    static_cast<unsigned char>(header[27]);
+}
+
+// A backup made again and again into one file (a nightly `.backup` to the same name) counts its changes from its
+// own: once it has been made as often as the live file's counter tells, a copy of it over the database, of the same
+// size, tells the same counter as the file had. It is still told from the store's own.
+TEST_F(LostStoreTest, ABackupOfTheSameSizeAndCounterCopiedOverIsFound) {
+    ServiceProcess running({folder.Path(), "", {"--account-rate", "0"}, folder.Path() + "/errors.log"});
+    ServiceHttp http(running.Port());
+    const std::string copy = folder.Path() + "/../" + fs::path(folder.Path()).filename().string() + "-again.db";
+    std::string backup = BackUp(Database(), copy);
+    for (int made = 1; made < 100 && ChangeCounter(copy) < ChangeCounter(Database()); ++made) {
+        backup = BackUp(Database(), copy);
+    }
+    ASSERT_EQ(ChangeCounter(copy), ChangeCounter(Database()));
+    ASSERT_EQ(backup.size(), fs::file_size(Database()));
+
+    std::ofstream(Database(), std::ios::binary | std::ios::trunc) << backup;
+    const Json save = Json::Object({{"Data", Json::Object({{"tutorialStep", "7"}})}});
+    const ServiceReply written = http.Post("/v1/user-data/update", save, firstTicket);
+    EXPECT_EQ(written.status, 503) << "a write was taken into the restored backup: " << written.text;
+    EXPECT_TRUE(TurnsDown(http));
+    ExpectACleanEnd(running);
+    EXPECT_TRUE(FileText(Database()) == backup) << "the service wrote into the restored backup";
+    EXPECT_THAT(FileText(folder.Path() + "/errors.log"), HasSubstr("its schema's version went back"));
+    fs::remove(copy);
+}
 
 // An operator's VACUUM beside the service, with calls writing, shrinks the database's file by the pages that it frees:
 // the service tells that from a file cut short, and serves on, every write answered.

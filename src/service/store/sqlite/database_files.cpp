@@ -1,6 +1,7 @@
 #include "service/store/sqlite/database_files.h"
 
 #include <fcntl.h>
+#include <sys/sendfile.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -57,6 +58,22 @@ bool SameTime(const struct timespec& a, const struct timespec& b) {
     return a.tv_sec == b.tv_sec && a.tv_nsec == b.tv_nsec;
 }
 
+// Copies all `size` bytes of `from` into `to`, from their starts.
+bool CopyWhole(int from, int to, off_t size) {
+    off_t at = 0;
+    while (at < size) {
+        if (sendfile(to, from, &at, static_cast<size_t>(size - at)) <= 0) return false;
+    }
+    return true;
+}
+
+bool SyncFolderOf(const std::string& path) {
+    const int folder = open(fs::path(path).parent_path().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const bool synced = folder >= 0 && fsync(folder) == 0;
+    if (folder >= 0) close(folder);
+    return synced;
+}
+
 }  // namespace
 
 std::string RestoreAdvice(const std::string& what) {
@@ -86,7 +103,9 @@ std::string LostDatabaseFault(const std::string& databasePath, const std::vector
 }
 
 DatabaseFiles::DatabaseFiles(std::string databasePath)
-    : _path(std::move(databasePath)), _database(open(_path.c_str(), O_RDONLY | O_CLOEXEC)) {
+    : _path(std::move(databasePath)),
+      _database(open(_path.c_str(), O_RDONLY | O_CLOEXEC)),
+      _logFile(open((_path + "-wal").c_str(), O_RDONLY | O_CLOEXEC)) {
     const auto note = [](const std::string& path, Identity& identity) {
         struct stat found{};
         if (stat(path.c_str(), &found) == 0) identity = {found.st_dev, found.st_ino};
@@ -100,12 +119,14 @@ DatabaseFiles::DatabaseFiles(std::string databasePath)
     _seen = database.st_mtim;
     const Header header = ReadHeader();
     _changes = header.changes;
+    _schema = header.schema;
 }
 
 // Closing any descriptor of the database lets go of every lock that the process holds on it, SQLite's too: the store
 // destroys this once its connections are closed.
 DatabaseFiles::~DatabaseFiles() {
     if (_database >= 0) close(_database);
+    if (_logFile >= 0) close(_logFile);
 }
 
 std::string DatabaseFiles::Differs(const std::string& path, const Identity& noted, struct stat& found) {
@@ -126,14 +147,20 @@ DatabaseFiles::Header DatabaseFiles::ReadHeader() const {
     }
     if (std::memcmp(bytes.data(), "SQLite format 3", 16) != 0) return {};
     const uint32_t pageSize = static_cast<uint32_t>(bytes[16]) << 8 | bytes[17];
-    return {true, BigEndian32(&bytes[24]), BigEndian32(&bytes[28]), BigEndian32(&bytes[92]),
-            pageSize == 1 ? 65'536u : pageSize};
+    return {true,
+            BigEndian32(&bytes[24]),
+            BigEndian32(&bytes[28]),
+            BigEndian32(&bytes[92]),
+            pageSize == 1 ? 65'536u : pageSize,
+            BigEndian32(&bytes[40])};
 }
 
 // SQLite shrinks the file only in a checkpoint that moved the whole log, after a VACUUM: the header then tells the
 // file's size, and a change counter later than any that the file had (a VACUUM writes the first page). A file cut
 // short keeps the header of the longer one, and a copy of the database put over it (a backup restored in place)
-// tells an earlier count, or the same.
+// tells an earlier count, or the same. In the write-ahead log's mode the counter seldom moves, so a copy of the same
+// size can tell the same one; its schema's version, which a backup counts afresh in each copy that it makes, then
+// tells it, since the service's own only rises.
 std::string DatabaseFiles::JudgeHeader(const Header& header, off_t size) const {
     if (!header.read) {
         return size < _largest
@@ -145,6 +172,11 @@ std::string DatabaseFiles::JudgeHeader(const Header& header, off_t size) const {
         return fmt::format("{} was overwritten beneath the running service by an earlier copy (its change counter "
                            "went back from {} to {})",
                            _path, _changes, header.changes);
+    }
+    if (header.schema < _schema) {
+        return fmt::format("{} was overwritten beneath the running service by another copy (its schema's version "
+                           "went back from {} to {})",
+                           _path, _schema, header.schema);
     }
     if (size >= _largest) return "";
     const bool compacted = header.changes > _changes && header.pagesValidFor == header.changes &&
@@ -168,6 +200,7 @@ std::string DatabaseFiles::Examine(off_t size) {
     }
     if (!found.empty()) return found;
     _changes = header.changes;
+    _schema = header.schema;
     _largest = size;  // grown, or compacted
     return "";
 }
@@ -191,15 +224,47 @@ std::string DatabaseFiles::Lost() {
     return _lost;
 }
 
-std::string DatabaseFiles::SetLogAside(bool damaged) {
+bool DatabaseFiles::DatabaseIsOwn() {
+    struct stat found{};
+    if (_databaseLost || !Differs(_path, _noted, found).empty()) return false;
+    // The store wrote nothing into it since its fault: whatever moved it since the last look was another's.
+    if (found.st_size == _seenSize && SameTime(found.st_mtim, _seen)) return true;
+    return Examine(found.st_size).empty();
+}
+
+bool DatabaseFiles::CopyLogTo(const std::string& target, bool overEmpty) const {
+    struct stat log{};
+    struct stat database{};
+    if (_logFile < 0 || fstat(_logFile, &log) != 0 || fstat(_database, &database) != 0) return false;
+    const std::string partial = target + ".partial";
+    const int out = open(partial.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, database.st_mode & 0777);
+    if (out < 0) return false;
+    bool copied = CopyWhole(_logFile, out, log.st_size) && fsync(out) == 0;
+    close(out);
+    // Unlike a rename, a link never takes the place of a file that appeared under the name meanwhile.
+    copied =
+        copied && (overEmpty ? rename(partial.c_str(), target.c_str()) : link(partial.c_str(), target.c_str())) == 0;
+    unlink(partial.c_str());
+    return copied && SyncFolderOf(target);
+}
+
+std::string DatabaseFiles::KeepLog(bool damaged) {
     std::lock_guard lock(_mutex);
-    if (!damaged && !_databaseLost) return "";
     const std::string log = _path + "-wal";
     struct stat found{};
-    if (stat(log.c_str(), &found) != 0 || Identity{found.st_dev, found.st_ino} != _log) return "";
+    const bool logInPlace = Differs(log, _log, found).empty();
+    // Read through a log that is lost, the database shows as damaged; its header then tells whose it is.
+    const bool own = (!damaged || !logInPlace) && DatabaseIsOwn();
+    if (own && logInPlace) return "";
     const std::string aside =
         fmt::format("{}.set-aside-{:%Y%m%dT%H%M%SZ}", log, fmt::gmtime(std::chrono::system_clock::now()));
-    return rename(log.c_str(), aside.c_str()) == 0 ? aside : "";
+    if (logInPlace) return rename(log.c_str(), aside.c_str()) == 0 ? "its log was set aside as " + aside : "";
+    // A connection opened once the log was deleted makes an empty one, which holds none of it.
+    const bool emptyInPlace = stat(log.c_str(), &found) == 0 && found.st_size == 0;
+    if (own && CopyLogTo(log, emptyInPlace)) {
+        return "its log, lost beneath it, was written back as " + log + " for the next start";
+    }
+    return CopyLogTo(aside, false) ? "its log was set aside as " + aside : "";
 }
 
 }  // namespace qv::service

@@ -35,12 +35,13 @@ public:
     // lost, lost for good.
     std::string Lost();
 
-    // Once the database in the folder is no longer the one that the store's log belongs to (deleted, replaced,
-    // overwritten or cut short), or `damaged`: moves the log out of the database's way, so that no start reads it
-    // into whatever stands there (a backup restored, above all), and keeps it for the operator. Answers its new
-    // name, or nothing when it stays: the log and the database still belong together, or the log in the folder is
-    // not the store's.
-    std::string SetLogAside(bool damaged);
+    // At the stop, once nothing writes any more, of a store that found a fault: keeps the store's log where the next
+    // start reads it into the database that it belongs to, and no other. When the database in the folder is no
+    // longer that one (deleted, replaced, overwritten or cut short), or `damaged`, the log moves out of its way (a
+    // backup restored, above all) and is kept for the operator; when the database is still the store's but the log
+    // was deleted or replaced beneath it, the commits that only the log holds are written back from the store's own
+    // descriptor. Answers what it did, for the stop's line, or nothing.
+    std::string KeepLog(bool damaged);
 
 private:
     struct Identity {
@@ -55,6 +56,7 @@ private:
         uint32_t pages = 0;
         uint32_t pagesValidFor = 0;
         uint32_t pageSize = 0;
+        uint32_t schema = 0;  // the schema's version, which only rises
     };
     // What is wrong with the file at `path` against `noted`, or nothing; `found` is what its look found.
     static std::string Differs(const std::string& path, const Identity& noted, struct stat& found);
@@ -62,15 +64,22 @@ private:
     // With the mutex held, once the database's size or times moved: what is wrong with its content, or nothing.
     std::string Examine(off_t size);
     std::string JudgeHeader(const Header& header, off_t size) const;
+    // With the mutex held: whether the database in the folder is still the one that the store's log belongs to.
+    bool DatabaseIsOwn();
+    // With the mutex held: writes the store's log, read from its descriptor, as the file `target`, synced. False when
+    // it cannot, or `target` is taken and not `overEmpty`.
+    bool CopyLogTo(const std::string& target, bool overEmpty) const;
 
     std::string _path;
     int _database = -1;  // read for the header; closed after SQLite's connections, as it closes its own
+    int _logFile = -1;   // the log as the store opened it, readable whatever becomes of its name
     Identity _noted;
     Identity _log;
     Identity _index;
     std::mutex _mutex;
     off_t _largest = 0;       // the database's size as last seen, or as compacted: nothing else shrinks it
     uint32_t _changes = 0;    // the header's change counter as last seen: it never goes back
+    uint32_t _schema = 0;     // the header's schema version as last seen: nor does it
     struct timespec _seen{};  // the database's last change as last seen, with its size
     off_t _seenSize = -1;
     std::string _lost;

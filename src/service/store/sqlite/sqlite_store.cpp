@@ -216,16 +216,16 @@ private:
 
     // At the close, with the writer held, of a store whose files were replaced or damaged: no connection moves the
     // log into the database as it closes, which would write the store's pages into whatever now stands in the
-    // folder (a backup restored over the database, above all), and the log leaves the database's way when it no
-    // longer belongs to it, so that no start reads it into that file either.
+    // folder (a backup restored over the database, above all), the log leaves the database's way when it no longer
+    // belongs to it, so that no start reads it into that file either, and comes back when only its name was lost.
     void LeaveTheFilesAsFound(const std::string& fault) {
         _writer.KeepLogAtClose();
         _checkpoints.KeepLogAtClose();
         std::lock_guard lock(_readersMutex);
         for (const std::unique_ptr<SqliteConnection>& reader : _readers) reader->KeepLogAtClose();
-        const std::string aside = _files ? _files->SetLogAside(!Damage().empty()) : "";
+        const std::string kept = _files ? _files->KeepLog(!Damage().empty()) : "";
         Log::Error("[Service] The database's files are left as the service found them at its stop ({}){}", fault,
-                   aside.empty() ? "" : fmt::format("; its log was set aside as {}", aside));
+                   kept.empty() ? "" : "; " + kept);
     }
 
     void CommitGroups() {
