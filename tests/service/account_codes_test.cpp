@@ -120,7 +120,7 @@ TEST_F(AccountCodesTest, WrongTriesEndTheRequestAndNoCode) {
 }
 
 // A mailbox notes at most its live codes: a deleted account's code leaves it, and expired ones go with the retention's
-// pass, requests too.
+// pass, requests too. An account's ask for another mailbox ends none of its codes for this one.
 TEST_F(AccountCodesTest, ANoteHoldsTheLiveCodesOfItsMailbox) {
     Ask(*store, "P1", "a@b.org", kStart);
     Bind(*store, "P1", "a@b.org", kStart);
@@ -132,9 +132,9 @@ TEST_F(AccountCodesTest, ANoteHoldsTheLiveCodesOfItsMailbox) {
         DeleteAccountCodes(*tx, "P2");
         tx->Commit();
     }
-    EXPECT_EQ(Keys(*store, kBindingAddresses).size(), 1u) << "a@b.org's note went with P1's and P2's codes for it";
-    EXPECT_EQ(DeleteExpiredAccountCodes(*store, kStart + 1 + kAccountCodeLifetimeMs), 3)
-        << "P1's code, its request and its note";
+    EXPECT_EQ(Keys(*store, kBindingAddresses).size(), 2u) << "a@b.org's note keeps P1's code, without P2's";
+    EXPECT_EQ(DeleteExpiredAccountCodes(*store, kStart + 1 + kAccountCodeLifetimeMs), 4)
+        << "P1's code, its request and both notes";
     EXPECT_TRUE(Keys(*store, kBindingAddresses).empty());
 }
 
@@ -143,9 +143,10 @@ TEST_F(AccountCodesTest, ANoteHoldsTheLiveCodesOfItsMailbox) {
 TEST_F(AccountCodesTest, ACodeIsMadeAsItsMailLeavesAndForgottenWhenItIsGivenUp) {
     const AccountCode kept = NewAccountCode();
     const int64_t triedMs = kStart + 40 * 60'000;
-    const auto issue = [&](const std::string& email) {
+    // The try of a mail whose last try (or whose keeping) told the code of `replacing`.
+    const auto issue = [&](const std::string& email, const std::string& replacing = {}) {
         auto tx = store->Begin();
-        std::optional<AccountCode> code = IssueMailedAccountCode(*tx, kPasswordResets, "P1", email, triedMs);
+        std::optional<AccountCode> code = IssueMailedAccountCode(*tx, kPasswordResets, "P1", email, triedMs, replacing);
         tx->Commit();
         return code;
     };
@@ -157,13 +158,13 @@ TEST_F(AccountCodesTest, ACodeIsMadeAsItsMailLeavesAndForgottenWhenItIsGivenUp) 
     EXPECT_FALSE(issue("a@b.org")) << "no row";
     Save(*store, "P1", kept, kStart);
     EXPECT_FALSE(issue("other@b.org")) << "a row for another address";
-    const std::optional<AccountCode> mailed = issue("a@b.org");
+    const std::optional<AccountCode> mailed = issue("a@b.org", kept.hash);
     ASSERT_TRUE(mailed);
     EXPECT_FALSE(Take(*store, "P1", kept.code, kStart + 1)) << "the code that the request kept was never told";
 
     Save(*store, "P1", kept, kStart);
-    const std::optional<AccountCode> first = issue("a@b.org");
-    const std::optional<AccountCode> later = issue("a@b.org");
+    const std::optional<AccountCode> first = issue("a@b.org", kept.hash);
+    const std::optional<AccountCode> later = issue("a@b.org", first->hash);
     forget(first->hash);
     EXPECT_TRUE(store->BeginRead()->FindRow(kPasswordResets, "P1")) << "a later try's code stays";
     EXPECT_TRUE(Take(*store, "P1", later->code, triedMs + kAccountCodeLifetimeMs - 1)) << "an hour from its try";
@@ -187,15 +188,17 @@ TEST_F(AccountCodesTest, ACodeIsMadeAsItsMailLeavesAndForgottenWhenItIsGivenUp) 
 }
 
 // No note of a mailbox outlives the codes that it names, so that a deleted account leaves none behind: a code taken
-// and one whose mail was given up each take their note with them.
+// and one whose mail was given up each take their note with them. The account's code for another mailbox stays.
 TEST_F(AccountCodesTest, ANoteGoesWithTheCodesOfItsMailbox) {
     const AccountCode code = NewAccountCode();
     Ask(*store, "P1", "c@d.org", kStart);
     Bind(*store, "P1", "a@b.org", kStart);
     Bind(*store, "P1", "c@d.org", kStart + 1, code);
-    EXPECT_EQ(Keys(*store, kBindingAddresses).size(), 1u) << "a@b.org's note went with P1's code for it";
+    EXPECT_EQ(Keys(*store, kBindingAddresses).size(), 2u) << "P1's ask for c@d.org ended none of its codes for a@b.org";
     EXPECT_EQ(Confirm(*store, "P1", "c@d.org", code.code), "hash of P1");
-    EXPECT_TRUE(Keys(*store, kBindingAddresses).empty()) << "a code taken";
+    EXPECT_EQ(Keys(*store, kBindingAddresses).size(), 1u) << "a code taken";
+    EXPECT_TRUE(Keys(*store, kEmailBindings).empty());
+    DeleteExpiredAccountCodes(*store, kStart + kAccountCodeLifetimeMs);
 
     Bind(*store, "P4", "g@h.org", kStart + 3, code);
     {

@@ -223,6 +223,43 @@ TEST_P(CodeAttacksTest, ACrowdHoldsNoResetOfThePlayerWhoReadsTheMail) {
     EXPECT_LE(MailsTo(folder.Path(), email).size(), 3u + 1 + 6) << "three at once, then one every ten minutes";
 }
 
+// Each mail's code is good for its hour, whoever's ask sent the next one: a stranger who asks again for the owner's
+// address or for another, or for the reset of the victim's, ends none of the codes that the mailbox holds, so that
+// the player who reads any of its mails while the next one is on its way gets in with it. Mails come in any order.
+TEST_P(CodeAttacksTest, AStrangersNextAskEndsNoCodeThatTheMailboxHolds) {
+    const std::string email = "owner@example.org";
+    ServiceHttp from = From(2);
+    const auto stranger = from.SignInGuest("guest_9a00000000000001");
+    for (int i = 0; i < 3; ++i) ASSERT_TRUE(Ask(from, stranger, email).Ok());
+    ASSERT_TRUE(Ask(from, stranger, "elsewhere@example.net").Ok());
+    const std::vector<std::string> mails = MailsNow(email);
+    ASSERT_EQ(mails.size(), 3u);
+    ASSERT_EQ(MailsNow("elsewhere@example.net").size(), 1u) << "then one for a mailbox of the stranger's own";
+    const auto owner = http.SignInGuest("guest_9a00000000000002");
+    ASSERT_TRUE(Ask(http, owner, email).Ok());
+    EXPECT_EQ(Confirm(http, owner, email, CodeIn(mails.front())), "") << "the oldest of the stranger's three mails";
+    const auto other = http.SignInGuest("guest_9a00000000000003");
+    ASSERT_TRUE(Ask(http, other, "owner+2@example.org").Ok());
+    EXPECT_EQ(Confirm(http, other, "owner+2@example.org", CodeIn(mails.front())), "InvalidAccountCode")
+        << "a code works once";
+
+    const std::string victim = "victim@example.org";
+    const auto account = http.SignInGuest("guest_9a00000000000004");
+    ASSERT_TRUE(ProtectAccount(http, folder.Path(), account.ticket, victim, "secret12").Ok());
+    ServiceHttp player = From(50);
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE(round);
+        Pass(20 * 60);
+        ASSERT_TRUE(AskReset(player, victim).Ok());
+        const std::string read = NewestCode(victim);
+        ASSERT_TRUE(AskReset(from, victim).Ok());
+        const std::string next = NewestCode(victim);
+        ASSERT_NE(read, next);
+        EXPECT_EQ(Reset(player, victim, read), "") << "the mail read while the stranger's was on its way";
+        EXPECT_EQ(Reset(player, victim, next), "InvalidAccountCode") << "a reset ends the account's every code";
+    }
+}
+
 QV_ON_EVERY_STORE(CodeAttacksTest);
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "service/accounts/account_codes.h"
 
 #include <array>
+#include <vector>
 
 #include "base/hash.h"
 #include "service/accounts/binding_codes.h"
@@ -15,12 +16,36 @@ constexpr int kCodeDigits = 8;
 
 enum class Judged { Right, Wrong, UsedUp };
 
+// The mails of an hour to one mailbox, with room to spare: each mail's code stays good for its hour.
+constexpr size_t kMostLiveCodes = 16;
+
+struct LiveCode {
+    std::string hash;
+    int64_t expiresMs = 0;
+};
+
+// The row's codes that are still good: its newest ("codeHash", "expiresMs") and those of its earlier mails.
+std::vector<LiveCode> LiveCodes(const Json& row, int64_t nowMs) {
+    std::vector<LiveCode> live;
+    for (const Json& earlier : row["earlier"].Items())
+        live.push_back({earlier["codeHash"].AsString(), earlier["expiresMs"].AsInt64()});
+    live.push_back({row["codeHash"].AsString(), row["expiresMs"].AsInt64()});
+    std::erase_if(live, [nowMs](const LiveCode& code) { return code.expiresMs <= nowMs || code.hash.empty(); });
+    return live;
+}
+
+// Every code is compared, so that the time tells nothing of which one matched.
+bool HoldsCode(const Json& row, const std::string& hash, int64_t nowMs) {
+    bool held = false;
+    for (const LiveCode& code : LiveCodes(row, nowMs)) held = SameCodeHash(code.hash, hash) || held;
+    return held;
+}
+
 Judged Judge(const std::optional<Json>& row, const std::string& email, const std::string& code, int64_t nowMs) {
-    if (!row || (*row)["expiresMs"].AsInt64() <= nowMs || (*row)["tries"].AsInt() >= kAccountCodeTries) {
+    if (!row || LiveCodes(*row, nowMs).empty() || (*row)["tries"].AsInt() >= kAccountCodeTries) {
         return Judged::UsedUp;
     }
-    const bool right =
-        SameCodeHash((*row)["codeHash"].AsString(), Sha256Hex(code)) && (*row)["email"].AsString() == email;
+    const bool right = HoldsCode(*row, Sha256Hex(code), nowMs) && (*row)["email"].AsString() == email;
     return right ? Judged::Right : Judged::Wrong;
 }
 
@@ -50,12 +75,43 @@ AccountCode NewAccountCode() {
     return {code, Sha256Hex(code)};
 }
 
+// The codes of the row's earlier mails to the same address stay good, but the one that `replacing` names: a try of the
+// same mail makes the code that it tells anew.
 void SaveAccountCode(Transaction& tx, const char* table, const std::string& playerId, const AccountCode& code,
-                     Json fields, int64_t nowMs) {
+                     Json fields, int64_t nowMs, const std::string& replacing) {
+    std::vector<LiveCode> earlier;
+    if (const std::optional<Json> before = ReadRow(tx.FindRowForUpdate(table, playerId));
+        before && (*before)["email"].AsString() == fields["email"].AsString()) {
+        earlier = LiveCodes(*before, nowMs);
+    }
+    std::erase_if(earlier, [&](const LiveCode& live) { return live.hash == replacing || live.hash == code.hash; });
+    if (earlier.size() >= kMostLiveCodes) earlier.erase(earlier.begin(), earlier.end() - (kMostLiveCodes - 1));
+    Json codes = Json::Array();
+    for (const LiveCode& live : earlier)
+        codes.Push(Json::Object({{"codeHash", live.hash}, {"expiresMs", live.expiresMs}}));
+    fields.Set("earlier", std::move(codes));
     fields.Set("codeHash", code.hash);
     fields.Set("expiresMs", nowMs + kAccountCodeLifetimeMs);
     fields.Set("tries", 0);
     tx.SaveRow(table, {playerId, fields.Dump()});
+}
+
+bool RowHoldsCode(const Json& row, const std::string& hash, int64_t nowMs) { return HoldsCode(row, hash, nowMs); }
+
+void ForgetCode(Transaction& tx, const char* table, const std::string& playerId, Json row, const std::string& hash) {
+    std::vector<LiveCode> live = LiveCodes(row, 0);
+    std::erase_if(live, [&](const LiveCode& code) { return SameCodeHash(code.hash, hash); });
+    if (live.empty()) {
+        tx.DeleteRow(table, playerId);
+        return;
+    }
+    Json codes = Json::Array();
+    for (size_t i = 0; i + 1 < live.size(); ++i)
+        codes.Push(Json::Object({{"codeHash", live[i].hash}, {"expiresMs", live[i].expiresMs}}));
+    row.Set("earlier", std::move(codes));
+    row.Set("codeHash", live.back().hash);
+    row.Set("expiresMs", live.back().expiresMs);
+    tx.SaveRow(table, {playerId, row.Dump()});
 }
 
 namespace {
@@ -102,23 +158,24 @@ namespace {
 std::optional<Json> RowOfCode(Transaction& tx, const char* table, const std::string& playerId,
                               const std::string& codeHash) {
     std::optional<Json> row = ReadRow(tx.FindRowForUpdate(table, playerId));
-    if (!row || !SameCodeHash((*row)["codeHash"].AsString(), codeHash)) return std::nullopt;
+    if (!row || !HoldsCode(*row, codeHash, 0)) return std::nullopt;
     return row;
 }
 
 }  // namespace
 
 std::optional<AccountCode> IssueMailedAccountCode(Transaction& tx, const char* table, const std::string& playerId,
-                                                  const std::string& email, int64_t nowMs) {
+                                                  const std::string& email, int64_t nowMs,
+                                                  const std::string& replacing) {
     const bool binding = std::string_view(table) == kEmailBindings;
     if (binding) LockBindingNote(tx, email);
     std::optional<Json> row = ReadRow(tx.FindRowForUpdate(table, playerId));
     if (!row || (*row)["email"].AsString() != email) return std::nullopt;
     const AccountCode code = NewAccountCode();
     if (binding) {
-        SaveBindingCode(tx, playerId, code, std::move(*row), nowMs);
+        SaveBindingCode(tx, playerId, code, std::move(*row), nowMs, replacing);
     } else {
-        SaveAccountCode(tx, table, playerId, code, std::move(*row), nowMs);
+        SaveAccountCode(tx, table, playerId, code, std::move(*row), nowMs, replacing);
     }
     return code;
 }
@@ -126,7 +183,9 @@ std::optional<AccountCode> IssueMailedAccountCode(Transaction& tx, const char* t
 void ForgetUnsentAccountCode(Transaction& tx, const char* table, const std::string& playerId,
                              const std::string& codeHash) {
     if (std::string_view(table) != kEmailBindings) {
-        if (RowOfCode(tx, table, playerId, codeHash)) tx.DeleteRow(table, playerId);
+        if (std::optional<Json> row = RowOfCode(tx, table, playerId, codeHash)) {
+            ForgetCode(tx, table, playerId, std::move(*row), codeHash);
+        }
         return;
     }
     ForgetUnsentBindingCode(tx, playerId, codeHash);

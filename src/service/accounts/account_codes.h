@@ -37,9 +37,15 @@ std::optional<Json> ReadCodeRow(const std::optional<std::string>& text);
 // Compares two hashes in a time that does not tell how much of a guess was right.
 bool SameCodeHash(const std::string& a, const std::string& b);
 
-// Writes the player's code row in `table`: `fields` and the code's hash, expiry and tries. It replaces an older one.
+// Writes the player's code row in `table`: `fields` and the code's hash, expiry and tries. The codes of the row's
+// earlier mails to the same address stay good for their hours, beside it (a few, the newest), but the one of
+// `replacing`, which the same mail told before; an ask never ends a code that a mail told.
 void SaveAccountCode(Transaction& tx, const char* table, const std::string& playerId, const AccountCode& code,
-                     Json fields, int64_t nowMs);
+                     Json fields, int64_t nowMs, const std::string& replacing = {});
+// Whether the row holds the code of `hash`, still good at `nowMs`.
+bool RowHoldsCode(const Json& row, const std::string& hash, int64_t nowMs);
+// Ends the row's code of `hash`, and the row once it holds none.
+void ForgetCode(Transaction& tx, const char* table, const std::string& playerId, Json row, const std::string& hash);
 
 // The player's row in `table` when `code` is its code and it is still good, and the row is then deleted. Otherwise
 // none: a wrong code counts a try, and a row expired or out of tries is deleted. The caller commits either way.
@@ -57,10 +63,11 @@ bool AccountCodeMatches(Transaction& tx, const char* table, const std::string& p
 
 // A mail that tells a code waits for the relay without it, so that no code is ever kept but as its hash. Each try of
 // the mail makes the code that it tells, good for an hour from then, in the player's row of `table` for the address
-// that the mail goes to; the newest mail to leave tells the code that works, as each request replaces the row. None
-// when the row is gone (used, expired, deleted) or is now for another address.
+// that the mail goes to, in place of `replacing`, the code that the mail's last try told; the codes of the other mails
+// stay good. None when the row is gone (used, expired, deleted) or is now for another address.
 std::optional<AccountCode> IssueMailedAccountCode(Transaction& tx, const char* table, const std::string& playerId,
-                                                  const std::string& email, int64_t nowMs);
+                                                  const std::string& email, int64_t nowMs,
+                                                  const std::string& replacing = {});
 // The mail was given up: its code, which nobody was told, is no longer good.
 void ForgetUnsentAccountCode(Transaction& tx, const char* table, const std::string& playerId,
                              const std::string& codeHash);

@@ -24,9 +24,11 @@ void SaveBindingRequest(Transaction& tx, const std::string& playerId, Json field
 std::string BindingAddressOf(Transaction& tx, const std::string& playerId, int64_t nowMs);
 
 // Writes the account's code for `fields`' "email", as `SaveAccountCode` does, and notes it among its mailbox's live
-// codes. It replaces the account's own earlier code, whose mail told an older one, and no other account's. Called once
-// the code's mail is kept, so that no code is kept whose mail was held back.
-void SaveBindingCode(Transaction& tx, const std::string& playerId, const AccountCode& code, Json fields, int64_t nowMs);
+// codes. It ends no code but `replacing`, the one that the same mail told before: every mail's code is good for its
+// hour, whatever the account asks next. Called once the code's mail is kept, so that no code is kept whose mail was
+// held back.
+void SaveBindingCode(Transaction& tx, const std::string& playerId, const AccountCode& code, Json fields, int64_t nowMs,
+                     const std::string& replacing = {});
 
 // Locks the note of the mailbox that `email` reaches, as every change of a confirmation code does before the code.
 void LockBindingNote(Transaction& tx, const std::string& email);

@@ -93,7 +93,7 @@ TryCode IssueTryCode(Store& store, KeptMail& mail, int64_t nowMs) {
     if (mail.codeTable.empty()) return {true, ""};
     std::unique_ptr<Transaction> tx = BeginFor(store, mail);
     const std::optional<AccountCode> code =
-        IssueMailedAccountCode(*tx, mail.codeTable.c_str(), mail.playerId, mail.recipient, nowMs);
+        IssueMailedAccountCode(*tx, mail.codeTable.c_str(), mail.playerId, mail.recipient, nowMs, mail.codeHash);
     if (code) {
         tx->SetMailCodeHash(mail.id, code->hash);
         mail.codeHash = code->hash;
