@@ -149,6 +149,7 @@ TEST_F(AccountsTest, ProtectingRefusesWhatTheGameMapsToItsOwnMessages) {
         {Credentials("c@d.org", "secret12"), first.ticket, "AccountAlreadyLinked"},
         {Credentials("c@dorg", "secret12"), second.ticket, "InvalidEmailAddress"},
         {Credentials("@d.org", "secret12"), second.ticket, "InvalidEmailAddress"},
+        {Credentials("victim+@attacker.org@d.org", "secret12"), second.ticket, "InvalidEmailAddress"},
         {Credentials("c@d.org", "five5"), second.ticket, "InvalidPassword"},
         {Credentials("c@d.org", std::string(101, 'x')), second.ticket, "InvalidPassword"},
         {Credentials("c@d.org", std::string(2, '\0') + "secret"), second.ticket, "InvalidParams"},

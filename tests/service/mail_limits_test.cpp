@@ -5,6 +5,8 @@
 #include <optional>
 
 #include "mail_folder.h"
+#include "service/accounts/mail_limits.h"
+#include "store_fixture.h"
 #include "support/postgres_cluster.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
@@ -45,6 +47,27 @@ TEST(MailLimitsTest, AMailboxGetsItsFewMailsOverEveryServiceAndEveryRestart) {
     first.RestartOnTheSamePort();
     for (int i = 20; i < 24; ++i) ASSERT_TRUE(ask(https[0], i).Ok()) << i;
     EXPECT_EQ(settled(), 3u) << "the restarted service remembers them";
+}
+
+// Two services whose clocks are half an hour apart take turns, a minute apart, at one mailbox: between them it gets no
+// more than one service would have sent it, however often the one behind counts after the one ahead.
+class SkewedMailLimitsTest : public StoreTest {};
+
+TEST_F(SkewedMailLimitsTest, AServiceBehindHandsTheOneAheadNoMails) {
+    const int64_t start = 1'800'000'000'000;
+    const int64_t skewMs = 30 * 60'000;
+    const service::Mail mail{"victim@example.org", "Notice", "Nothing to tell.", {}};
+    int kept = 0;
+    for (int minute = 0; minute < 60; ++minute) {
+        for (const int64_t nowMs : {start + minute * 60'000 + skewMs, start + minute * 60'000}) {
+            auto tx = store->Begin();
+            if (!service::KeepLimitedMail(*tx, mail, nowMs)) continue;
+            tx->Commit();
+            ++kept;
+        }
+    }
+    // Three at once, and one every ten minutes of the clock ahead: ninety minutes of it.
+    EXPECT_LE(kept, 3 + 9);
 }
 
 }  // namespace

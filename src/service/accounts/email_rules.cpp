@@ -36,8 +36,9 @@ bool IsRefusedInAddress(char32_t c) { return c <= ' ' || IsControl(c) || IsBidiC
 }  // namespace
 
 bool LooksLikeEmail(const std::string& email, bool needsDot) {
+    // One "@" only: a second one would have the mail go to one host while the address is taken for another's.
     const size_t at = email.find('@');
-    if (at == std::string::npos || at == 0) return false;
+    if (at == std::string::npos || at == 0 || email.rfind('@') != at) return false;
     const std::u32string characters = DecodeUtf8(email);
     if (std::any_of(characters.begin(), characters.end(), IsRefusedInAddress)) return false;
     const size_t dot = email.rfind('.');

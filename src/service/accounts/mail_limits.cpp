@@ -1,5 +1,6 @@
 #include "service/accounts/mail_limits.h"
 
+#include <algorithm>
 #include <optional>
 
 #include "base/hash.h"
@@ -45,10 +46,13 @@ MailKind KindOf(const Mail& mail) {
 
 bool KeepLimitedMail(Transaction& tx, const Mail& mail, int64_t nowMs) {
     const std::string key = KeyOf(MailboxOf(mail.to), KindOf(mail));
-    const double left =
-        LeftAt(ReadBucket(tx.FindRowForUpdate(kMailLimits, key), kMailsPerMailbox, nowMs), kMailsPerMailbox, nowMs);
+    const Bucket bucket = ReadBucket(tx.FindRowForUpdate(kMailLimits, key), kMailsPerMailbox, nowMs);
+    const double left = LeftAt(bucket, kMailsPerMailbox, nowMs);
     if (left < 1 || !KeepMail(tx, mail, nowMs)) return false;
-    tx.SaveRow(kMailLimits, {key, Json::Object({{"left", left - 1}, {"filledMs", nowMs}}).Dump()});
+    // A service whose clock is behind the one that counted last leaves the count's time where it was: taking it back
+    // would hand the service ahead the time between the two clocks again at its next mail.
+    const int64_t filledMs = std::max(bucket.filledMs, nowMs);
+    tx.SaveRow(kMailLimits, {key, Json::Object({{"left", left - 1}, {"filledMs", filledMs}}).Dump()});
     return true;
 }
 
