@@ -188,6 +188,50 @@ TEST_F(OnlineEconomy, TwoGearTapsAsTheServiceGoesAreOneUpgradeGrantedOnceAfterAK
     EXPECT_EQ(kept.GetItemCount("UpgradeIronOre"), OreLeft(kept));
 }
 
+// The call of a shown upgrade is dropped once, before the service saw it or after it answered, and the service answers
+// again: the upgrade is sent again and kept, paid once, and nothing says that it was undone.
+class OnlineEconomyDroppingACall : public OnlineEconomy,
+                                   public testing::WithParamInterface<test::DroppingRelay::Loses> {};
+
+TEST_P(OnlineEconomyDroppingACall, AGearUpgradeWhoseCallIsDroppedOnceIsKept) {
+    PrepareOnTheService();
+    test::DroppingRelay relay(service.Port());
+    PlayOnlineThrough(relay);
+    relay.DropNext("RequestTrustedUpgrade", GetParam());
+    Launch([&] {
+        ToTheMenu();
+        game.Run("tap HEROES \n until-scene HeroCollection 5 \n wait 1");
+        TapAndWait("GEAR");
+        TapAndWait("@GearTabSlot_Helmet");
+        game.Run("tap \"+1 LEVEL\" \n wait 1");
+        EXPECT_TRUE(Sees("LV.1"));
+        for (int i = 0; i < 60 && (i < 5 || OptimisticUpgradeCoordinator::HasPending() || Sees("RETRY")); ++i) {
+            if (Sees("RETRY")) game.Tap("RETRY");
+            game.Wait(1);
+        }
+        EXPECT_FALSE(OptimisticUpgradeCoordinator::HasPending());
+        EXPECT_FALSE(Sees("Upgrade undone"));
+        Shot("online_gear_upgrade_dropped_once");
+        EXPECT_EQ(Helmet(Player()).level, 1);
+    });
+    EXPECT_EQ(relay.Dropped(), 1);
+    // A lost answer is found by the recovery of what the service did; a lost call is sent again.
+    if (GetParam() == test::DroppingRelay::Loses::TheCall) EXPECT_EQ(relay.Answered("RequestTrustedUpgrade"), 1);
+    service.Kill();
+    const PlayerProfile kept = StoredProfile();
+    OwnedGearData helmet = Helmet(kept);
+    EXPECT_EQ(helmet.level, 1);
+    helmet.level = 0;
+    EXPECT_EQ(kept.gold, kGold - GearUpgradeManager::GetAggregateCost(helmet, 1).goldCost);
+}
+
+INSTANTIATE_TEST_SUITE_P(, OnlineEconomyDroppingACall,
+                         testing::Values(test::DroppingRelay::Loses::TheCall, test::DroppingRelay::Loses::TheAnswer),
+                         [](const auto& info) {
+                             return info.param == test::DroppingRelay::Loses::TheCall ? "BeforeTheService"
+                                                                                      : "AfterItsAnswer";
+                         });
+
 TEST_F(OnlineEconomy, AHeroLevelBoughtAsTheServiceGoesIsShownThroughAKillAndPaidOnce) {
     PrepareOnTheService();
     PlayOnline();
