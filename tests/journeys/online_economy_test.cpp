@@ -341,6 +341,35 @@ TEST_F(OnlineEconomyOnGameTime, AVictoryWonWhileTheServiceIsDownShowsItsRewardsO
     EXPECT_GT(StoredProfile().gold, kGold);
 }
 
+// The battle result's answer is dropped once, after the service paid it, and the service answers again: the victory
+// shows its gold and experience once the answer is in, and is paid once.
+TEST_F(OnlineEconomyOnGameTime, AVictoryWhoseResultIsDroppedOnceShowsItsRewards) {
+    PrepareOnTheService();
+    test::DroppingRelay relay(service.Port());
+    PlayOnlineThrough(relay);
+    relay.DropNext("SubmitBattleResult", test::DroppingRelay::Loses::TheAnswer);
+    Launch([&] {
+        ToTheMenu();
+        EnterTheCampaign();
+        TapAndWait("@Stage_1");
+        game.Run("tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
+        test::Steps::StartWithTheSquad(game, {"Diza"});
+        const int64_t goldBefore = Player().gold;
+        test::ExpectError("SubmitBattleResult failed");
+        game.Run("until-text CONTINUE 300 \n wait 3");
+        for (int i = 0; i < 10 && Sees("RETRY"); ++i) game.Run("tap RETRY \n wait 3");
+        game.UntilText("GOLD", 60);
+        Shot("online_victory_dropped_once");
+        EXPECT_TRUE(Sees("XP"));
+        EXPECT_FALSE(Sees("Rewards sync automatically"));
+        EXPECT_GT(Player().gold, goldBefore);
+    });
+    EXPECT_EQ(relay.Dropped(), 1);
+    EXPECT_EQ(relay.Answered("SubmitBattleResult"), 1);
+    service.Kill();
+    EXPECT_GT(StoredProfile().gold, kGold);
+}
+
 TEST_F(OnlineEconomy, ASweepSentAsTheServiceGoesIsReplayedOnceAfterAKill) {
     constexpr int kEnergy = 30;
     PrepareOnTheService();
