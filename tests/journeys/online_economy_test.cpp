@@ -63,6 +63,13 @@ protected:
         return Prefs::GetString("optimistic_upgrade_intents_v1_" +
                                 AnalyticsTracker::HashSensitiveTelemetryId("upgrade-intents:" + Player().playerId));
     }
+    void IntoTheFirstStageWithDiza() {
+        ToTheMenu();
+        EnterTheCampaign();
+        TapAndWait("@Stage_1");
+        game.Run("tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
+        test::Steps::StartWithTheSquad(game, {"Diza"});
+    }
     void EnterTheCampaign() {
         game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");
         TapAndWait("@ModeTab_Campaign");
@@ -225,12 +232,8 @@ TEST_P(OnlineEconomyDroppingACall, AGearUpgradeWhoseCallIsDroppedOnceIsKept) {
     EXPECT_EQ(kept.gold, kGold - GearUpgradeManager::GetAggregateCost(helmet, 1).goldCost);
 }
 
-INSTANTIATE_TEST_SUITE_P(, OnlineEconomyDroppingACall,
-                         testing::Values(test::DroppingRelay::Loses::TheCall, test::DroppingRelay::Loses::TheAnswer),
-                         [](const auto& info) {
-                             return info.param == test::DroppingRelay::Loses::TheCall ? "BeforeTheService"
-                                                                                      : "AfterItsAnswer";
-                         });
+INSTANTIATE_TEST_SUITE_P(, OnlineEconomyDroppingACall, test::DroppingRelay::EitherLoss(),
+                         test::DroppingRelay::LossName);
 
 TEST_F(OnlineEconomy, AHeroLevelBoughtAsTheServiceGoesIsShownThroughAKillAndPaidOnce) {
     PrepareOnTheService();
@@ -318,11 +321,7 @@ TEST_F(OnlineEconomyOnGameTime, AVictoryWonWhileTheServiceIsDownShowsItsRewardsO
     PrepareOnTheService();
     PlayOnline();
     Launch([&] {
-        ToTheMenu();
-        EnterTheCampaign();
-        TapAndWait("@Stage_1");
-        game.Run("tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
-        test::Steps::StartWithTheSquad(game, {"Diza"});
+        IntoTheFirstStageWithDiza();
         const int64_t goldBefore = Player().gold;
         service.Kill();
         test::ExpectError("SubmitBattleResult failed");
@@ -349,11 +348,7 @@ TEST_F(OnlineEconomyOnGameTime, AVictoryWhoseResultIsDroppedOnceShowsItsRewards)
     PlayOnlineThrough(relay);
     relay.DropNext("SubmitBattleResult", test::DroppingRelay::Loses::TheAnswer);
     Launch([&] {
-        ToTheMenu();
-        EnterTheCampaign();
-        TapAndWait("@Stage_1");
-        game.Run("tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
-        test::Steps::StartWithTheSquad(game, {"Diza"});
+        IntoTheFirstStageWithDiza();
         const int64_t goldBefore = Player().gold;
         test::ExpectError("SubmitBattleResult failed");
         game.Run("until-text CONTINUE 300 \n wait 3");

@@ -267,12 +267,7 @@ TEST_P(OnlineSummonDroppingACall, AFreeSpinWhoseCallIsDroppedOnceShowsItsCard) {
     EXPECT_EQ(stored.gems, kGems);
 }
 
-INSTANTIATE_TEST_SUITE_P(, OnlineSummonDroppingACall,
-                         testing::Values(test::DroppingRelay::Loses::TheCall, test::DroppingRelay::Loses::TheAnswer),
-                         [](const auto& info) {
-                             return info.param == test::DroppingRelay::Loses::TheCall ? "BeforeTheService"
-                                                                                      : "AfterItsAnswer";
-                         });
+INSTANTIATE_TEST_SUITE_P(, OnlineSummonDroppingACall, test::DroppingRelay::EitherLoss(), test::DroppingRelay::LossName);
 
 }  // namespace
 }  // namespace qv

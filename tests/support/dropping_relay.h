@@ -5,6 +5,8 @@
 // client cannot take the cut for a stale connection and send the call again by itself.
 #pragma once
 
+#include <gtest/gtest.h>
+
 #include <atomic>
 #include <cstdint>
 #include <mutex>
@@ -17,6 +19,11 @@ namespace qv::test {
 class DroppingRelay {
 public:
     enum class Loses { TheCall, TheAnswer };
+    // For a test that runs once with each.
+    static auto EitherLoss() { return testing::Values(Loses::TheCall, Loses::TheAnswer); }
+    static std::string LossName(const testing::TestParamInfo<Loses>& info) {
+        return info.param == Loses::TheCall ? "BeforeTheService" : "AfterItsAnswer";
+    }
 
     explicit DroppingRelay(uint16_t servicePort);
     ~DroppingRelay();
