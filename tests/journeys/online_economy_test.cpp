@@ -63,6 +63,13 @@ protected:
         return Prefs::GetString("optimistic_upgrade_intents_v1_" +
                                 AnalyticsTracker::HashSensitiveTelemetryId("upgrade-intents:" + Player().playerId));
     }
+    void IntoTheFirstStageWithDiza() {
+        ToTheMenu();
+        EnterTheCampaign();
+        TapAndWait("@Stage_1");
+        game.Run("tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
+        test::Steps::StartWithTheSquad(game, {"Diza"});
+    }
     void EnterTheCampaign() {
         game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");
         TapAndWait("@ModeTab_Campaign");
@@ -188,6 +195,46 @@ TEST_F(OnlineEconomy, TwoGearTapsAsTheServiceGoesAreOneUpgradeGrantedOnceAfterAK
     EXPECT_EQ(kept.GetItemCount("UpgradeIronOre"), OreLeft(kept));
 }
 
+// The call of a shown upgrade is dropped once, before the service saw it or after it answered, and the service answers
+// again: the upgrade is sent again and kept, paid once, and nothing says that it was undone.
+class OnlineEconomyDroppingACall : public OnlineEconomy,
+                                   public testing::WithParamInterface<test::DroppingRelay::Loses> {};
+
+TEST_P(OnlineEconomyDroppingACall, AGearUpgradeWhoseCallIsDroppedOnceIsKept) {
+    PrepareOnTheService();
+    test::DroppingRelay relay(service.Port());
+    PlayOnlineThrough(relay);
+    relay.DropNext("RequestTrustedUpgrade", GetParam());
+    Launch([&] {
+        ToTheMenu();
+        game.Run("tap HEROES \n until-scene HeroCollection 5 \n wait 1");
+        TapAndWait("GEAR");
+        TapAndWait("@GearTabSlot_Helmet");
+        game.Run("tap \"+1 LEVEL\" \n wait 1");
+        EXPECT_TRUE(Sees("LV.1"));
+        for (int i = 0; i < 60 && (i < 5 || OptimisticUpgradeCoordinator::HasPending() || Sees("RETRY")); ++i) {
+            if (Sees("RETRY")) game.Tap("RETRY");
+            game.Wait(1);
+        }
+        EXPECT_FALSE(OptimisticUpgradeCoordinator::HasPending());
+        EXPECT_FALSE(Sees("Upgrade undone"));
+        Shot("online_gear_upgrade_dropped_once");
+        EXPECT_EQ(Helmet(Player()).level, 1);
+    });
+    EXPECT_EQ(relay.Dropped(), 1);
+    // A lost answer is found by the recovery of what the service did; a lost call is sent again.
+    if (GetParam() == test::DroppingRelay::Loses::TheCall) EXPECT_EQ(relay.Answered("RequestTrustedUpgrade"), 1);
+    service.Kill();
+    const PlayerProfile kept = StoredProfile();
+    OwnedGearData helmet = Helmet(kept);
+    EXPECT_EQ(helmet.level, 1);
+    helmet.level = 0;
+    EXPECT_EQ(kept.gold, kGold - GearUpgradeManager::GetAggregateCost(helmet, 1).goldCost);
+}
+
+INSTANTIATE_TEST_SUITE_P(, OnlineEconomyDroppingACall, test::DroppingRelay::EitherLoss(),
+                         test::DroppingRelay::LossName);
+
 TEST_F(OnlineEconomy, AHeroLevelBoughtAsTheServiceGoesIsShownThroughAKillAndPaidOnce) {
     PrepareOnTheService();
     PlayOnline();
@@ -274,11 +321,7 @@ TEST_F(OnlineEconomyOnGameTime, AVictoryWonWhileTheServiceIsDownShowsItsRewardsO
     PrepareOnTheService();
     PlayOnline();
     Launch([&] {
-        ToTheMenu();
-        EnterTheCampaign();
-        TapAndWait("@Stage_1");
-        game.Run("tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
-        test::Steps::StartWithTheSquad(game, {"Diza"});
+        IntoTheFirstStageWithDiza();
         const int64_t goldBefore = Player().gold;
         service.Kill();
         test::ExpectError("SubmitBattleResult failed");
@@ -293,6 +336,31 @@ TEST_F(OnlineEconomyOnGameTime, AVictoryWonWhileTheServiceIsDownShowsItsRewardsO
         EXPECT_FALSE(Sees("Rewards sync automatically"));
         EXPECT_GT(Player().gold, goldBefore);
     });
+    service.Kill();
+    EXPECT_GT(StoredProfile().gold, kGold);
+}
+
+// The battle result's answer is dropped once, after the service paid it, and the service answers again: the victory
+// shows its gold and experience once the answer is in, and is paid once.
+TEST_F(OnlineEconomyOnGameTime, AVictoryWhoseResultIsDroppedOnceShowsItsRewards) {
+    PrepareOnTheService();
+    test::DroppingRelay relay(service.Port());
+    PlayOnlineThrough(relay);
+    relay.DropNext("SubmitBattleResult", test::DroppingRelay::Loses::TheAnswer);
+    Launch([&] {
+        IntoTheFirstStageWithDiza();
+        const int64_t goldBefore = Player().gold;
+        test::ExpectError("SubmitBattleResult failed");
+        game.Run("until-text CONTINUE 300 \n wait 3");
+        for (int i = 0; i < 10 && Sees("RETRY"); ++i) game.Run("tap RETRY \n wait 3");
+        game.UntilText("GOLD", 60);
+        Shot("online_victory_dropped_once");
+        EXPECT_TRUE(Sees("XP"));
+        EXPECT_FALSE(Sees("Rewards sync automatically"));
+        EXPECT_GT(Player().gold, goldBefore);
+    });
+    EXPECT_EQ(relay.Dropped(), 1);
+    EXPECT_EQ(relay.Answered("SubmitBattleResult"), 1);
     service.Kill();
     EXPECT_GT(StoredProfile().gold, kGold);
 }

@@ -34,8 +34,12 @@ void OnlineJourney::ShowTheServiceTheTime(DateTime now) const {
     std::filesystem::rename(file + ".next", file);
 }
 
-void OnlineJourney::PlayOnline() {
-    std::ofstream(DataPath() + "/server_address", std::ios::trunc) << service.Url() << '\n';
+void OnlineJourney::PlayOnline() { PlayOnlineAt(service.Url()); }
+
+void OnlineJourney::PlayOnlineThrough(const DroppingRelay& relay) { PlayOnlineAt(relay.Url()); }
+
+void OnlineJourney::PlayOnlineAt(const std::string& url) {
+    std::ofstream(DataPath() + "/server_address", std::ios::trunc) << url << '\n';
     if (!keepsGameTime) return;
     ShowTheServiceTheTime(Clock::UtcNow());
     Driver::ObserveFrames([this, shown = DateTime()]() mutable {

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/profile/player_profile.h"
+#include "support/dropping_relay.h"
 #include "support/game_test.h"
 #include "support/service_process.h"
 #include "support/temp_folder.h"
@@ -27,6 +28,8 @@ protected:
 
     // The next launch plays against the service where it listens now.
     void PlayOnline();
+    // The same, through a relay that may drop a call.
+    void PlayOnlineThrough(const DroppingRelay& relay);
     std::string PlayerId() const;
     // A new account on the service, signed in by a launch that reaches the first battle; `prepare` then changes its
     // stored profile, and the service starts again.
@@ -46,6 +49,9 @@ protected:
     TempFolder clockFolder;
     bool keepsGameTime = false;
     ServiceProcess service{{serviceFolder.Path(), "", WithoutAccountRate({})}};
+
+private:
+    void PlayOnlineAt(const std::string& url);
 };
 
 }  // namespace qv::test

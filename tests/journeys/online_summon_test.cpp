@@ -236,5 +236,38 @@ TEST_F(OnlineSummon, AFreeSpinKilledWhileTheWheelTurnsShowsItsCardOnReturn) {
     EXPECT_EQ(stored.gems, kGems);
 }
 
+// The free spin's call is dropped once, before the service saw it or after it answered, and the service answers again:
+// the pull is paid once and its card is shown.
+class OnlineSummonDroppingACall : public OnlineSummon,
+                                  public testing::WithParamInterface<test::DroppingRelay::Loses> {};
+
+TEST_P(OnlineSummonDroppingACall, AFreeSpinWhoseCallIsDroppedOnceShowsItsCard) {
+    PrepareAFreeSpin();
+    test::DroppingRelay relay(service.Port());
+    PlayOnlineThrough(relay);
+    relay.DropNext("RequestRouletteSpin", GetParam());
+    Launch([&] {
+        IntoTheOrrery();
+        game.Run("tap @Button_Spin \n wait 2");
+        for (int i = 0; i < 60 && !Sees("tap to continue"); ++i) {
+            if (Sees("RETRY")) game.Tap("RETRY");
+            if (i == 30 && Sees("SPIN")) game.Tap("@Button_Spin");
+            game.Wait(1);
+        }
+        ASSERT_TRUE(Sees("tap to continue"));
+        Shot("online_spin_dropped_once");
+        TapThroughTheCards();
+        EXPECT_TRUE(Sees("CYCLE 1 • 1 / 60"));
+        EXPECT_EQ(Player().gems, kGems);
+    });
+    EXPECT_EQ(relay.Dropped(), 1);
+    const PlayerProfile stored = StoredProfile();
+    EXPECT_EQ(stored.orreryContractProgress, 1);
+    EXPECT_EQ(stored.roulettePityCounter, 1);
+    EXPECT_EQ(stored.gems, kGems);
+}
+
+INSTANTIATE_TEST_SUITE_P(, OnlineSummonDroppingACall, test::DroppingRelay::EitherLoss(), test::DroppingRelay::LossName);
+
 }  // namespace
 }  // namespace qv

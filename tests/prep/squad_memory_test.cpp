@@ -47,6 +47,12 @@ TEST_F(SquadMemoryTest, TheLastSquadToFightIsOfferedAgainAfterARestart) {
         EXPECT_EQ(InSlot("LeaderSlot"), "Diza");
         EXPECT_EQ(InSlot("SquadSlot1"), "Dedadev");
         EXPECT_EQ(InSlot("SquadSlot2"), "Cassian");
+
+        // Kept for the rest of the run, as the squad of a battle is, and not only for the first opening.
+        game.Run("tap @Button_Back \n until-scene StageSelect 10");
+        OpenSquadForStage(5);
+        EXPECT_EQ(InSlot("LeaderSlot"), "Diza");
+        EXPECT_EQ(InSlot("SquadSlot2"), "Cassian");
     });
 }
 

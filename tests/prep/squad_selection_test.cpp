@@ -4,7 +4,9 @@
 
 #include "base/clock.h"
 #include "battle/rules/element_matrix.h"
+#include "battle/scene/start/battle_party.h"
 #include "campaign/dungeon_weekly_rotation.h"
+#include "economy/optimistic_upgrade_coordinator.h"
 #include "engine/ui/canvas.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/rules/boss_definition.h"
@@ -239,6 +241,62 @@ TEST_F(SquadSelectionTest, DedadevJoiningWhileThePickerIsOpenIsFeaturedAtOnce) {
     Press("@Card_Dedadev");
     EXPECT_FALSE(DedadevSquadTutorial::IsPending());
     EXPECT_EQ(CampaignContext::SquadHeroIds()[0], "Dedadev");
+}
+
+// Online the roster may come after the screen has restored the party, under either of a hero's names. From then on she
+// is one hero: in her slot, in the picker's IN SQUAD mark, in the stored party and in the battle that it starts.
+class LateRosterTest : public SquadSelectionTest {
+protected:
+    void OpenBeforeTheRoster(std::string leader, std::string second = {}) {
+        arriving = std::exchange(profile->ownedHeroes, {});
+        Choose(Story(1), 4);
+        OpenSquad(std::move(leader), std::move(second));
+        ASSERT_FALSE(Scenes::Find("LeaderSlot/Filled"));
+        profile->ownedHeroes.insert(profile->ownedHeroes.begin(), arriving.begin(), arriving.end());
+    }
+    static bool MarkedInSquad(const std::string& heroName) {
+        return Scenes::Find("Card_" + heroName + "/AlreadyEquipped") != nullptr;
+    }
+    static Names Fighting() {
+        Names names;
+        for (const OwnedHero& hero : BattleParty::Build()) names.push_back(hero.data->heroName);
+        return names;
+    }
+    std::vector<OwnedHeroData> arriving;
+};
+
+TEST_F(LateRosterTest, DedadevUnlockedBringsTheRosterAndJoinsBesideTheLeader) {
+    OpenBeforeTheRoster("Archer_01");
+    Own({"Dedadev"});
+    DedadevSquadTutorial::QueueIfDedadev("Dedadev");
+    HeroUnlockAnnouncement::Queue("Dedadev");
+    game.UntilText("Tap an empty squad slot");
+    EXPECT_EQ(TextAt("LeaderSlot/Filled/Name"), "Diza");
+
+    Press("@SquadSlot1");
+    EXPECT_TRUE(MarkedInSquad("Diza"));
+    Shot("late_roster_picker");
+    Press("@Card_Dedadev");
+    EXPECT_EQ(TextAt("LeaderSlot/Filled/Name"), "Diza");
+    EXPECT_EQ(CampaignContext::LeaderHeroId(), "Diza");
+    EXPECT_EQ(Fighting(), (Names{"Diza", "Dedadev"}));
+}
+
+TEST_F(LateRosterTest, AServiceAnswerThatBringsTheRosterFillsTheSlotsThatItNames) {
+    OpenBeforeTheRoster("Archer_01", "Ruvo");
+    Own({"Ruvo", "Kragg"});
+    OptimisticUpgradeCoordinator::NotifyAuthoritativeProfileApplied();
+    game.Wait(0.1);
+    EXPECT_EQ(TextAt("LeaderSlot/Filled/Name"), "Diza");
+    EXPECT_EQ(TextAt("SquadSlot1/Filled/Name"), "Ruvo");
+
+    Press("@SquadSlot2");
+    EXPECT_TRUE(MarkedInSquad("Diza"));
+    EXPECT_TRUE(MarkedInSquad("Ruvo"));
+    EXPECT_FALSE(MarkedInSquad("Kragg"));
+    Press("@Card_Kragg");
+    EXPECT_EQ(TextAt("SquadSlot2/Filled/Name"), "Kragg");
+    Shot("late_roster_squad");
 }
 
 TEST_F(SquadSelectionTest, AFullSquadEndsTheLessonUnseen) {

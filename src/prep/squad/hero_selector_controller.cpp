@@ -9,6 +9,7 @@
 #include "campaign/dungeon_weekly_rotation.h"
 #include "core/definitions/hero_data.h"
 #include "core/profile/player_profile.h"
+#include "economy/optimistic_upgrade_coordinator.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 #include "events/boss/boss_context.h"
@@ -41,11 +42,15 @@ void HeroSelectorController::OnCreate() {
 
 void HeroSelectorController::OnEnable() {
     HeroUnlockAnnouncement::PendingChanged().Subscribe(this, &HeroSelectorController::OnPendingHeroUnlockChanged);
+    // A service's answer may bring heroes that the roster lacked when the screen opened.
+    OptimisticUpgradeCoordinator::ProfileChanged().Subscribe(
+        this, [this] { RestartRoutine(_dedadevOwnershipRefreshRoutine, RefreshOwnership()); });
     HeroAutoActivation::CheckNow();
 }
 
 void HeroSelectorController::OnDisable() {
     HeroUnlockAnnouncement::PendingChanged().Unsubscribe(this);
+    OptimisticUpgradeCoordinator::ProfileChanged().Unsubscribe(this);
     Toast::Withdraw(_arenaRefusalToast);
 }
 
@@ -114,9 +119,11 @@ void HeroSelectorController::OnPendingHeroUnlockChanged() {
 
 Routine HeroSelectorController::RefreshOwnership() {
     co_await NextFrame();
+    const std::vector<std::string> offered = _squad->RosterNames();
     _squad->LoadOwnedHeroes();
     RefreshDisplay();
-    if (heroPicker->IsOpen() && _activePickerSlot >= 0) ShowPicker();
+    // Only a changed list is drawn again, so that an answer that changes nothing leaves the player's scroll alone.
+    if (heroPicker->IsOpen() && _activePickerSlot >= 0 && _squad->RosterNames() != offered) ShowPicker();
     _lesson->RestartDedadevSquadTutorial();
 }
 

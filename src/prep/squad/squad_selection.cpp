@@ -73,6 +73,12 @@ const OwnedHero* SquadSelection::FindHeroById(std::string_view id) const {
     return FindIf(_ownedHeroes, [&](const OwnedHero& hero) { return Matches(hero, id); });
 }
 
+std::vector<std::string> SquadSelection::RosterNames() const {
+    std::vector<std::string> names;
+    for (const OwnedHero& hero : _ownedHeroes) names.push_back(hero.data->heroName);
+    return names;
+}
+
 bool SquadSelection::IsRaidRosterLoading() const { return RaidContext::IsActive() && !_raidRosterReady; }
 
 namespace {
@@ -90,23 +96,26 @@ const std::string* OmittedHeroNamed(const std::vector<std::string>& omitted, std
 
 void SquadSelection::RestoreParty() {
     _arenaPrunedHeroIds.clear();
+    bool keptFromEarlierRun = false;
     if (CampaignContext::HasPartySelected()) {
         const auto& squad = CampaignContext::SquadHeroIds();
         slots = {CampaignContext::LeaderHeroId(), squad[0], squad[1]};
     } else if (const std::optional<SquadMemory::Slots> kept = SquadMemory::RecallOnce()) {
         slots = *kept;
+        // For the rest of the run, as the squad of a battle is, or the next opening would find the slots empty.
+        keptFromEarlierRun = true;
     }
     for (std::string& id : slots) {
-        // The picker and the raid go by display name; under its asset name a hero could take a second slot.
-        if (const OwnedHero* hero = FindHeroById(id)) {
-            id = hero->data->heroName;
-        } else if (PvPContext::IsActiveMatch() || _requiredFaction) {
+        // The picker, the battle and the raid go by display name; under its asset name a hero could take a second
+        // slot. The catalogue names it even while the roster has yet to arrive, so no later roster finds it otherwise.
+        if (const HeroData* hero = HeroDatabase::GetByNameOrId(id)) id = hero->heroName;
+        if (!FindHeroById(id) && (PvPContext::IsActiveMatch() || _requiredFaction)) {
             if (const std::string* refused = OmittedHeroNamed(_arenaOmittedHeroIds, id))
                 AddUnique(_arenaPrunedHeroIds, *refused);
             id.clear();
         }
     }
-    if (_requiredFaction) StoreParty();
+    if (_requiredFaction || keptFromEarlierRun) StoreParty();
 }
 
 void SquadSelection::StoreParty() const { CampaignContext::SetParty(slots[0], slots[1], slots[2]); }

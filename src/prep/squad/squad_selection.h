@@ -1,5 +1,6 @@
 // The squad being put together: the heroes that the chosen battle admits, the three slots, and the rules that a party
-// must meet. A slot holds a hero's display name or asset name; an empty id is an empty slot.
+// must meet. A slot holds a hero's display name, the one name that the picker, the battle and the saved party use;
+// an empty id is an empty slot.
 #pragma once
 
 #include <array>
@@ -28,6 +29,7 @@ public:
     void ExcludeRaidUsedHeroes(std::vector<std::string> heroNames);
     const std::vector<OwnedHero>& Roster() const { return _ownedHeroes; }
     const OwnedHero* FindHeroById(std::string_view id) const;
+    std::vector<std::string> RosterNames() const;
     const std::vector<std::string>& ArenaOmittedHeroIds() const { return _arenaOmittedHeroIds; }
     // Of those, the ones that the restored party held and that were taken out of it.
     const std::vector<std::string>& ArenaPrunedHeroIds() const { return _arenaPrunedHeroIds; }
