@@ -307,6 +307,7 @@ int RedrawsInASecond(FrameLoop& loop) {
 struct PaintedAFrame {
     PaintedPixels pixels;
     double shownASecond = 0;
+    double gameThreadMs = 0;  // a shown frame, with what the driver does on it
 };
 
 PaintedAFrame CountPainted(FrameLoop& loop, Renderer& renderer) {
@@ -314,6 +315,7 @@ PaintedAFrame CountPainted(FrameLoop& loop, Renderer& renderer) {
     renderer.CountPixels(true);
     PaintedPixels sum;
     int shown = 0;
+    const double before = WorkMilliseconds();
     for (double time = 0; time < kSeconds; time += kFrame) {
         if (!loop.RunFrame(kFrame)) continue;
         ++shown;
@@ -321,17 +323,19 @@ PaintedAFrame CountPainted(FrameLoop& loop, Renderer& renderer) {
     }
     renderer.CountPixels(false);
     const double frames = std::max(shown, 1);
-    return {{sum.copied / frames, sum.moving / frames, sum.still / frames, sum.over / frames},
-            shown / static_cast<double>(kSeconds)};
+    return {{sum.copied / frames, sum.moving / frames, sum.still / frames, sum.over / frames, sum.hidden / frames},
+            shown / static_cast<double>(kSeconds),
+            (WorkMilliseconds() - before) / frames};
 }
 
 void PrintPaintedPixels(FrameLoop& loop, Renderer& renderer) {
-    const auto [pixels, shownASecond] = CountPainted(loop, renderer);
+    const auto [pixels, shownASecond, gameThreadMs] = CountPainted(loop, renderer);
     fmt::print(
         "# idle menu: {:.1f} frames shown a second, each painting {:.0f} thousand pixels: {:.0f} copied from the kept "
-        "picture, {:.0f} moving, {:.0f} still between moving ones, {:.0f} from the picture over them\n",
+        "picture, {:.0f} moving, {:.0f} still between moving ones, {:.0f} from the picture over them, less {:.0f} left "
+        "out unseen; the game's thread {:.2f} ms a shown frame, counting\n",
         shownASecond, pixels.Total() / 1000, pixels.copied / 1000, pixels.moving / 1000, pixels.still / 1000,
-        pixels.over / 1000);
+        pixels.over / 1000, pixels.hidden / 1000, gameThreadMs);
 }
 
 // The main menu of a returning player, as a player who has looked at it for a while sees it, so that what stands still
