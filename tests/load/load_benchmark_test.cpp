@@ -1,42 +1,23 @@
 // A short run of quorvane-load, on PostgreSQL so that every figure is measured: the benchmark's own checks of every
 // answer and of the ledger must pass, and the figures that are goals of zero must be zero.
 #include <gmock/gmock.h>
-#include <sys/wait.h>
 
 #include <chrono>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <map>
 
-#include "base/format.h"
-#include "base/strings.h"
 #include "support/postgres_cluster.h"
+#include "support/program_figures.h"
 #include "support/temp_folder.h"
 
 namespace qv {
 namespace {
 
-struct Outcome {
-    int status = 0;
-    std::string output;
-    std::map<std::string, double> figures;  // the "name value unit" lines
-};
+using Outcome = test::ProgramRun;
 
 // A run that takes longer than `limitSeconds` is killed, and fails.
 Outcome RunLoad(const std::string& options, int limitSeconds = 600) {
-    const std::string folder = std::filesystem::read_symlink("/proc/self/exe").parent_path();
-    const std::string command =
-        fmt::format("timeout -s KILL {} {}/quorvane-load {} 2>&1", limitSeconds, folder, options);
-    FILE* pipe = popen(command.c_str(), "r");
-    Outcome outcome;
-    for (int c = 0; (c = std::fgetc(pipe)) != EOF;) outcome.output += static_cast<char>(c);
-    outcome.status = WEXITSTATUS(pclose(pipe));
-    for (const std::string& line : Split(outcome.output, '\n')) {
-        const std::vector<std::string> words = Split(line, ' ');
-        if (words.size() == 3 && ParseDouble(words[1])) outcome.figures[words[0]] = *ParseDouble(words[1]);
-    }
-    return outcome;
+    return test::RunBuiltProgram("quorvane-load", options, limitSeconds);
 }
 
 TEST(LoadBenchmarkTest, AShortRunOnPostgresLosesNothingAndDoublesNothing) {

@@ -38,15 +38,17 @@ int RunAll(const Options& options) {
     return done ? 0 : 1;
 }
 
-constexpr const char* kUsage = R"(usage: quorvane-bench [--detail] [--window WxH] [--only idle|battle|scenes|memory]
+constexpr const char* kUsage =
+    R"(usage: quorvane-bench [--detail] [--window WxH] [--only idle|battle|scenes|memory|counts]
   --detail        also print each scene's figures
   --window WxH    play in a real window of that size on the display, instead of an offscreen one of 1920x1080
   --only FIGURE   measure the main menu left alone (idle), a battle on auto (battle), the start and the scenes'
-                  first frames (scenes) or the memory held on the menu after them (memory), and nothing else
+                  first frames (scenes), the memory held on the menu after them (memory), or what the idle menu's
+                  frames paint and a boss fight's frames call, counted on virtual time (counts), and nothing else
 )";
 
 bool IsFigure(const std::string& only) {
-    return only == "idle" || only == "battle" || only == "scenes" || only == "memory";
+    return only == "idle" || only == "battle" || only == "scenes" || only == "memory" || only == "counts";
 }
 
 std::optional<Options> Parse(const std::vector<std::string>& arguments) {

@@ -45,6 +45,8 @@ constexpr double kFrame = Application::kFrameSeconds;
 constexpr WindowSize kScreen = {1920, 1080};
 constexpr int kBossChapter = 3;
 constexpr int kHeroLevel = 25;
+// Of a boss fight whose frames' draw calls are counted: its entrance, a wave's pans and the blows' shakes.
+constexpr int kCountedFightSeconds = 12;
 constexpr const char* kScenes[] = {SceneLoader::SCENE_GAMEMODES,   SceneLoader::SCENE_FACTIONS,
                                    SceneLoader::SCENE_STAGESELECT, SceneLoader::SCENE_HEROSELECT,
                                    SceneLoader::SCENE_BATTLE,      SceneLoader::SCENE_HEROCOLLECTION,
@@ -301,35 +303,54 @@ int RedrawsInASecond(FrameLoop& loop) {
     return redraws;
 }
 
-// What the frames shown in some seconds paint, by what paints them.
-void PrintPaintedPixels(FrameLoop& loop, Renderer& renderer) {
+// What the frames shown in some seconds of virtual time paint, on average, by what paints them.
+struct PaintedAFrame {
+    PaintedPixels pixels;
+    double shownASecond = 0;
+    double gameThreadMs = 0;  // a shown frame, with what the driver does on it
+};
+
+PaintedAFrame CountPainted(FrameLoop& loop, Renderer& renderer) {
     constexpr int kSeconds = 5;
     renderer.CountPixels(true);
     PaintedPixels sum;
     int shown = 0;
+    const double before = WorkMilliseconds();
     for (double time = 0; time < kSeconds; time += kFrame) {
         if (!loop.RunFrame(kFrame)) continue;
         ++shown;
         sum += renderer.LastPainted();
     }
     renderer.CountPixels(false);
-    const double thousands = std::max(shown, 1) * 1000.0;
+    const double frames = std::max(shown, 1);
+    return {{sum.copied / frames, sum.moving / frames, sum.still / frames, sum.over / frames, sum.hidden / frames},
+            shown / static_cast<double>(kSeconds),
+            (WorkMilliseconds() - before) / frames};
+}
+
+void PrintPaintedPixels(FrameLoop& loop, Renderer& renderer) {
+    const auto [pixels, shownASecond, gameThreadMs] = CountPainted(loop, renderer);
     fmt::print(
         "# idle menu: {:.1f} frames shown a second, each painting {:.0f} thousand pixels: {:.0f} copied from the kept "
-        "picture, {:.0f} moving, {:.0f} still between moving ones, {:.0f} from the picture over them\n",
-        shown / static_cast<double>(kSeconds), sum.Total() / thousands, sum.copied / thousands, sum.moving / thousands,
-        sum.still / thousands, sum.over / thousands);
+        "picture, {:.0f} moving, {:.0f} still between moving ones, {:.0f} from the picture over them, less {:.0f} left "
+        "out unseen; the game's thread {:.2f} ms a shown frame, counting\n",
+        shownASecond, pixels.Total() / 1000, pixels.copied / 1000, pixels.moving / 1000, pixels.still / 1000,
+        pixels.over / 1000, pixels.hidden / 1000, gameThreadMs);
+}
+
+// The main menu of a returning player, as a player who has looked at it for a while sees it, so that what stands still
+// has settled into its kept pictures.
+void SettleOnMenu(FrameLoop& loop) {
+    Scenes::Load(SceneLoader::SCENE_MAINMENU);
+    StepSeconds(10);
+    for (double time = 0; time < 3; time += kFrame) loop.RunFrame(kFrame);
 }
 
 // On the main menu of a returning player, left alone; then with nothing moving, where a frame that draws shows that
 // something changes when nothing should: the scene's clock stopped, and the lesson that points at Play, whose ring
 // and hand move on the unscaled clock, put away.
 void MeasureIdle(FrameLoop& loop, Renderer& renderer, bool detail) {
-    Scenes::Load(SceneLoader::SCENE_MAINMENU);
-    StepSeconds(10);
-    // Drawn for some seconds, as a player who has looked at it for a while sees it, so that what stands still has
-    // settled into its kept pictures.
-    for (double time = 0; time < 3; time += kFrame) loop.RunFrame(kFrame);
+    SettleOnMenu(loop);
     Print("idle_menu_cpu_pct", CpuPercent(loop, 15), "%");
     if (detail) PrintPaintedPixels(loop, renderer);
     Time::SetScale(0);
@@ -338,6 +359,21 @@ void MeasureIdle(FrameLoop& loop, Renderer& renderer, bool detail) {
     for (int frame = 0; frame < 60; ++frame) loop.RunFrame(kFrame);
     Print("idle_redraws", RedrawsInASecond(loop), "frames");
     Time::SetScale(1);
+}
+
+// What frames paint, counted on virtual time rather than timed, so that they come out the same on a busy machine and
+// in any build: the idle menu's pixels a frame, and the most draw calls of a frame in some seconds of a boss fight.
+void MeasureCounts(FrameLoop& loop, Window& window) {
+    SettleOnMenu(loop);
+    Print("idle_painted_kpx", CountPainted(loop, window.GetRenderer()).pixels.Total() / 1000, "thousand");
+    StartBossFight(loop);
+    int drawCalls = 0;
+    for (int frame = 0; frame < kCountedFightSeconds * 60; ++frame) {
+        loop.RunFrame(kFrame);
+        drawCalls = std::max(drawCalls, window.GetRenderer().DrawCalls());
+        KeepFighting(loop);
+    }
+    Print("battle_draw_calls", drawCalls, "calls");
 }
 
 void MeasureFightSpeed() {
@@ -438,6 +474,12 @@ void MeasureAll(const std::string& folder, double processStartedAt, const Option
     loop.RunFrame(kFrame);
     Print("boot_work_ms", WorkMilliseconds(), "ms");
 
+    if (options.only == "counts") {
+        MeasureCounts(loop, window);
+        Application::Shutdown();
+        Prefs::Close();
+        return;
+    }
     const auto measures = [&](const char* figure) { return options.only.empty() || options.only == figure; };
     // Memory is measured on the menu after every scene was visited.
     const bool memory = measures("memory");

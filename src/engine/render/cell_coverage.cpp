@@ -141,10 +141,9 @@ std::vector<DrawList::Scissor> LargestRectangles(std::vector<std::uint8_t> marke
 }
 
 std::shared_ptr<const CellCoverage> MeasureCells(const Bitmap& picture) {
-    // A page's many small draws would each pay for cuts that leave out little.
-    if (std::max(picture.width, picture.height) <= kSpritePageSide ||
-        std::min(picture.width, picture.height) < 8 * kCell)
-        return nullptr;
+    // A page of sprites too: the clear corners of its soft glows, drawn large, and the opaque middles of its panels
+    // leave out more than the cuts of its many small draws cost.
+    if (std::min(picture.width, picture.height) < 8 * kCell) return nullptr;
     const int columns = (picture.width + kCell - 1) / kCell, rows = (picture.height + kCell - 1) / kCell;
     const std::size_t cells = static_cast<std::size_t>(columns) * rows;
     CellKinds kinds{std::vector<std::uint8_t>(cells), std::vector<std::uint8_t>(cells)};

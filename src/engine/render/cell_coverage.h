@@ -20,7 +20,7 @@ struct CellCoverage {
     std::vector<Texels> opaque;
 };
 
-// Of a picture with premultiplied alpha; none for one no larger than a page of sprites.
+// Of a picture with premultiplied alpha, a page of sprites too; none for one under 8 cells a side.
 std::shared_ptr<const CellCoverage> MeasureCells(const Bitmap& picture);
 // Of a render target of that size, painted from clear: the cells that no painting triangle of `list` reaches are clear,
 // as round the turned light shafts of a battle's backdrop. None for a target no larger than a page of sprites.

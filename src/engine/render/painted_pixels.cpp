@@ -39,6 +39,7 @@ PaintedPixels& PaintedPixels::operator+=(const PaintedPixels& other) {
     moving += other.moving;
     still += other.still;
     over += other.over;
+    hidden += other.hidden;
     return *this;
 }
 

@@ -14,8 +14,9 @@ struct PaintedPixels {
     double moving = 0;  // shapes that have changed lately
     double still = 0;   // shapes that stand still but are painted with the moving ones, caught between them
     double over = 0;    // of the kept picture of what lies over everything that moves
+    double hidden = 0;  // of the shapes above, what was left out as unseen: clear parts of pictures, or covered
 
-    double Total() const { return copied + moving + still + over; }
+    double Total() const { return copied + moving + still + over - hidden; }
     PaintedPixels& operator+=(const PaintedPixels& other);
 };
 

@@ -174,6 +174,8 @@ private:
     };
 
     void DrawOne(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep);
+    // The screen's frame, counting what it leaves out unseen while pixels are counted.
+    void DrawCounted(const DrawList& list, const Surface& screen);
     void LoadFiles(const DrawList& list, int width, int height);
     // Starts reading those of the list's pictures that it needs anew.
     std::vector<Load> StartDecoding(const DrawList& list, int width, int height);
@@ -206,6 +208,7 @@ private:
     std::vector<Pending> _pending;
     std::vector<TextureState*> _cells;  // targets of atlases whose pictures wait to be painted
     int _drawDepth = 0;                 // of draws within draws, as a render target's within a frame
+    bool _countsHidden = false;         // while the screen's frame is drawn, counting
     Texture _white = Texture::Generate(1, 1, [](int, int) { return Color{1, 1, 1, 1}; }, {.smooth = false});
     std::shared_ptr<GpuTexture> _scratch;  // a pixel, for ReleaseOldScenes
     // Whether render targets are painted in the window's format and order of rows (see CopyRowsToWindow).

@@ -192,6 +192,8 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     // A first picture that is copied instead is left out too.
     const std::optional<Base> copied = blurStep ? std::nullopt : CopiedFirst(list, regions);
     const DrawList& drawn = _hidden.LeaveOut(list, copied ? 1 : 0) ? _hidden.Visible() : list;
+    if (_countsHidden && painted && _drawDepth == 1 && !copied && &drawn != &list)
+        painted->hidden += MovingPixels(list, regions, {}).moving - MovingPixels(drawn, regions, {}).moving;
     if (!list.IsEmpty()) {
         _batcher.Sort(drawn);
         _pieces.Sort(drawn, _batcher, regions);

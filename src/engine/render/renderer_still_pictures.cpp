@@ -3,6 +3,7 @@
 #include <span>
 #include <vector>
 
+#include "base/scope_exit.h"
 #include "engine/render/rectangles.h"
 #include "engine/render/renderer_device.h"
 
@@ -53,7 +54,7 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
         _over = {};
         _overParts.clear();
         if (painted) painted = MovingPixels(list, regions, {});
-        return Draw(list, screen);
+        return DrawCounted(list, screen);
     }
     KeepStillPictures(use, regions);
     LoadFiles(list, _screenWidth, _screenHeight);  // which the budget counts as drawn
@@ -74,7 +75,13 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
     for (std::size_t i = 0; i < over.size(); ++i) AddPicture(moving, _over, std::span(&over[i], 1), corners[i]);
     Surface between = screen;
     between.base = {_under.get(), _stillBox.left, _stillBox.bottom};
-    Draw(moving, between);
+    DrawCounted(moving, between);
+}
+
+void Renderer::Device::DrawCounted(const DrawList& list, const Surface& screen) {
+    _countsHidden = true;
+    const ScopeExit drawn([this] { _countsHidden = false; });
+    Draw(list, screen);
 }
 
 // What changes from frame to frame keeps near what moves, so the kept pictures hold only what lies there: they are

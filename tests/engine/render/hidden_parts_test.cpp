@@ -108,7 +108,8 @@ TEST(CellCoverageTest, FindsTheLargestRectanglesOfEachKind) {
     EXPECT_THAT(rows.cells->opaque,
                 testing::UnorderedElementsAre(Cells{0, 0, 112, 48}, Cells{144, 0, 368, 48}, Cells{400, 0, 624, 48},
                                               Cells{656, 0, 880, 48}, Cells{912, 0, 1024, 48}));
-    EXPECT_FALSE(MeasureRows(Cliffs(512)).cells) << "no larger than a page of sprites";
+    EXPECT_TRUE(MeasureRows(Cliffs(512)).cells) << "a page of sprites, whose glows are drawn large";
+    EXPECT_FALSE(MeasureRows(Cliffs(112)).cells) << "under 8 cells a side";
 }
 
 // A shape reaching far past a large target, as one scaled up from nothing may, reaches all of it; one with a corner

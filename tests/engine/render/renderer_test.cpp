@@ -388,6 +388,23 @@ TEST_F(RendererTest, APictureReadAgainBeforeItsUploadShowsWhatEachDrawReads) {
     std::filesystem::remove(file);
 }
 
+// What a frame leaves out unseen, here the clear lower half of a picture, counts against what its shapes cover.
+TEST_F(RendererTest, WhatAFrameLeavesOutUnseenIsCountedApart) {
+    const Texture halfClear = Texture::Generate(32, 32, [](int, int y) { return y < 16 ? Color{0, 0, 0, 0} : kRed; });
+    list.AddQuad(halfClear, MakeQuad({}, kAll, kWholeTexture, kWhite));
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    const DrawList::Scissor whole{0, 0, 64, 64};
+    for (int frame = 0; frame < 2; ++frame) renderer.DrawToWindow(list, 64, 64, std::span(&whole, 1));
+    const PaintedPixels painted = renderer.LastPainted();
+    renderer.CountPixels(false);
+    EXPECT_DOUBLE_EQ(painted.moving, 64 * 64);
+    // Rows that read the clear texels and their edge with the red ones, which filtering blends, stay.
+    EXPECT_NEAR(painted.hidden, 64 * 31, 64);
+    EXPECT_DOUBLE_EQ(painted.Total(), painted.moving - painted.hidden);
+    EXPECT_THAT(renderer.WindowPicture().At(8, 56), IsColor(kRed));
+}
+
 TEST_F(RendererTest, HairlinesNeverVanish) {
     Fill({0, 10.6f, 64, 0.5f}, kWhite);
     const Bitmap picture = Draw();
