@@ -1,6 +1,8 @@
 // The introductions that wait for a later session, and the replay, played in the real game by following the ring.
 #include "app/game_services.h"
 #include "base/collections.h"
+#include "campaign/campaign_context.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/heroes/hero_talent_system.h"
 #include "core/profile/player_profile.h"
 #include "engine/scene/scenes.h"
@@ -337,16 +339,23 @@ TEST_F(ReturningPlayerTest, TheCryptsLessonSentAwayStaysAwayAfterARestart) {
     });
 }
 
-// The two questions between stages 1-2 and 1-3, declined, are not asked again when the game starts again.
-TEST_F(ReturningPlayerTest, TheQuestionsBeforeStageOneThreeOnceDeclinedStayDeclinedAfterARestart) {
-    const auto menuAfterAStart = [&](const std::function<void(PlayerProfile&)>& then) {
-        Launch([&] {
-            Boot();
-            game.UntilScene("MainMenu", 10);
-            game.Wait(4);
-            then(*GameServices::Player());
-            test::Await(GameServices::SavePlayer());
-        });
+// The two questions between stages 1-2 and 1-3, declined, keep away for the rest of the run, from the menu and the
+// stage map alike, each apart from the other, and are asked again when the game starts again.
+TEST_F(ReturningPlayerTest, TheQuestionsBeforeStageOneThreeDeclinedKeepAwayForTheRunOnly) {
+    constexpr const char* kHandoff = "POWER UP FOR STAGE 1-3";
+    constexpr const char* kContinue = "GEAR UPGRADED";
+    const auto settle = [&](const char* scene) {
+        game.UntilScene(scene, 10);
+        game.Wait(4);
+    };
+    const auto menuAndMapStayQuiet = [&](const char* question) {
+        CampaignContext::SelectChapter(ChapterData::LoadStory(1));
+        game.Load("StageSelect");
+        settle("StageSelect");
+        EXPECT_FALSE(game.Sees(question)) << "on the stage map";
+        game.Load("MainMenu");
+        settle("MainMenu");
+        EXPECT_FALSE(game.Sees(question)) << "on the menu again";
     };
     Launch([&] {
         Boot();
@@ -359,21 +368,30 @@ TEST_F(ReturningPlayerTest, TheQuestionsBeforeStageOneThreeOnceDeclinedStayDecli
         player.AddItem("UpgradeIronOre", 20);
         test::Await(GameServices::SavePlayer());
     });
-    menuAfterAStart([&](PlayerProfile&) {
-        ASSERT_TRUE(Sees("POWER UP FOR STAGE 1-3"));
+    Launch([&] {
+        Boot();
+        settle("MainMenu");
+        ASSERT_TRUE(Sees(kHandoff));
         game.Run("tap LATER \n wait 1");
+        menuAndMapStayQuiet(kHandoff);
     });
-    menuAfterAStart([&](PlayerProfile& player) {
-        EXPECT_FALSE(game.Sees("POWER UP FOR STAGE 1-3"));
-        FindBy(player.ownedGear, &OwnedGearData::slot, GearSlot::Helmet)->level = 1;
-    });
-    menuAfterAStart([&](PlayerProfile&) {
-        ASSERT_TRUE(Sees("GEAR UPGRADED"));
+    Launch([&] {
+        Boot();
+        settle("MainMenu");
+        ASSERT_TRUE(Sees(kHandoff)) << "a new start asks again";
+        game.Run("tap LATER \n wait 1");
+        FindBy(GameServices::Player()->ownedGear, &OwnedGearData::slot, GearSlot::Helmet)->level = 1;
+        test::Await(GameServices::SavePlayer());
+        game.Load("MainMenu");
+        settle("MainMenu");
+        ASSERT_TRUE(Sees(kContinue)) << "declined apart from the hand-off";
         game.Run("tap \"STAY HERE\" \n wait 1");
+        menuAndMapStayQuiet(kContinue);
     });
-    menuAfterAStart([&](PlayerProfile&) {
-        EXPECT_FALSE(game.Sees("GEAR UPGRADED"));
-        EXPECT_FALSE(game.Sees("POWER UP FOR STAGE 1-3"));
+    Launch([&] {
+        Boot();
+        settle("MainMenu");
+        EXPECT_TRUE(Sees(kContinue)) << "a new start asks again";
     });
 }
 
