@@ -256,10 +256,10 @@ TEST_F(ReturningPlayerTest, TheWarTablesStepGivesWayWhileAnotherModeIsShown) {
         });
 }
 
-// A veteran who has not yet fought in a faction owes their lesson. It gives way to the Orrery and comes back; followed
-// and come back from, it keeps out of the way, and the event hub's column with it, until the game starts again; sent
-// away with a tap on Diza, it stays away at every start after.
-TEST_F(ReturningPlayerTest, TheFactionsLessonIsLeftOnceARunAndOnceSentAwayStaysAway) {
+// A veteran who has not yet fought in a faction owes their lesson. It gives way to the Orrery and comes back; left with
+// a tap on Diza, or followed and come back from, it keeps out of the way, and the event hub's column with it, until the
+// game starts again.
+TEST_F(ReturningPlayerTest, TheFactionsLessonIsLeftOnceARunAndStaysOwed) {
     constexpr const char* kLesson = "FACTION CAMPAIGNS are open";
     const auto hubOpens = [&] {
         game.Tap("@Hub_Events");
@@ -268,7 +268,7 @@ TEST_F(ReturningPlayerTest, TheFactionsLessonIsLeftOnceARunAndOnceSentAwayStaysA
         game.Back();
         game.Wait(1);
     };
-    const auto noLessonOnArrival = [&](const std::string& shot) {
+    const auto noLessonOnArrival = [&](const char* shot) {
         game.UntilScene("MainMenu", 10);
         game.Wait(4);
         Shot(shot);
@@ -283,59 +283,51 @@ TEST_F(ReturningPlayerTest, TheFactionsLessonIsLeftOnceARunAndOnceSentAwayStaysA
             Shot("factions_lesson_under_the_orrery");
             EXPECT_FALSE(TutorialPopup::IsShowing());
             game.Back();
-            Follow(kLesson);
-            game.UntilScene("QV_GameModes_Pro", 5);
-            game.Run("wait 1 \n back");
-            noLessonOnArrival("factions_lesson_followed_then_home");
-            EXPECT_EQ(FactionTalentOnboarding::TryGetCurrentStage(),
-                      FactionTalentOnboarding::Stage::FactionIntroPending);
+            Dismiss(kLesson);
+            game.Wait(1.5);
+            EXPECT_FALSE(TutorialPopup::IsShowing());
+            hubOpens();
+            game.Run("tap INVENTORY \n wait 1 \n back");
+            noLessonOnArrival("factions_lesson_left_after_inventory");
         });
-    Launch([&] {
-        Boot();
-        game.UntilScene("MainMenu");
-        Dismiss(kLesson);
-        game.Wait(1.5);
-        EXPECT_FALSE(TutorialPopup::IsShowing());
-        hubOpens();
-        game.Run("tap INVENTORY \n wait 1 \n back");
-        noLessonOnArrival("factions_lesson_left_after_inventory");
-    });
     for (const WindowSize size : {WindowSize{1920, 1080}, {1024, 768}}) {
         Launch([&] {
             Boot();
             game.Resize(size);
-            noLessonOnArrival(fmt::format("factions_lesson_sent_away_{}x{}", size.width, size.height));
+            game.UntilScene("MainMenu");
+            Read(kLesson);
+            Shot(fmt::format("factions_lesson_{}x{}", size.width, size.height));
+            Follow(kLesson);
+            game.UntilScene("QV_GameModes_Pro", 5);
+            game.Run("wait 1 \n back");
+            noLessonOnArrival(fmt::format("factions_lesson_followed_then_home_{}x{}", size.width, size.height).c_str());
+            EXPECT_EQ(FactionTalentOnboarding::TryGetCurrentStage(),
+                      FactionTalentOnboarding::Stage::FactionIntroPending);
         });
     }
 }
 
-// The Crypt's lesson, sent away from the menu with a tap on Diza, stays away at the next start, on the menu and in the
-// hub, and the menu's column of offers, tournaments, events and news stands again.
-TEST_F(ReturningPlayerTest, TheCryptsLessonSentAwayStaysAwayAfterARestart) {
+// The Crypt's lesson is owed until its first stage is chosen: a tap on Diza only nudges her while PLAY is there, she
+// is back at the next start, and the menu's column of offers, tournaments, events and news waits while she stands.
+TEST_F(ReturningPlayerTest, TheCryptsLessonStaysOwedAcrossStartsUntilItsFirstStage) {
     constexpr const char* kLesson = "CRYPT OF THE DEEPHOLDS is open";
     ComeBackAfter(
         4, [](PlayerProfile&) {},
         [&](PlayerProfile&) {
             Read(kLesson);
             EXPECT_FALSE(Sees("OFFERS")) << "the column waits while a lesson stands";
-            Dismiss(kLesson);
+            game.Tap(kLesson);
             game.Wait(1.5);
-            EXPECT_FALSE(TutorialPopup::IsShowing());
+            EXPECT_TRUE(Sees(kLesson)) << "a tap on the box only nudges a lesson that waits for PLAY";
         });
     Launch([&] {
         Boot();
         game.UntilScene("MainMenu");
-        game.Wait(4);
-        EXPECT_FALSE(game.Sees(kLesson));
-        // The next lesson in its turn, sent away too.
-        Dismiss("FACTION CAMPAIGNS are open");
-        game.Wait(1.5);
-        for (const char* button : {"OFFERS", "TOURNAMENTS", "EVENTS", "NEWS"}) EXPECT_TRUE(Sees(button)) << button;
-        game.Load("QV_GameModes_Pro");
-        game.Wait(2);
-        EXPECT_FALSE(game.Sees("DUNGEONS tab"));
-        EXPECT_FALSE(game.Sees("descend into the Crypt"));
-        EXPECT_TRUE(DungeonOnboarding::IsIntroPending()) << "what it teaches stays for the Crypt's own stage";
+        Read(kLesson);
+        Follow(kLesson);
+        game.UntilScene("QV_GameModes_Pro", 5);
+        game.UntilText("DUNGEONS tab", 10);
+        EXPECT_TRUE(DungeonOnboarding::IsIntroPending());
     });
 }
 
