@@ -226,7 +226,7 @@ std::vector<Widget> LastUpgradeDetails() {
     const Widget button = lastActionButton;
     if (!button) return {};
     const Widget panel = button.Parent();
-    return {panel["Banner"], panel["IconFrame"], panel["LevelBadge"], panel["Desc"], panel["PreviewTextArea"]};
+    return {panel["PreviewTextArea"], panel["Desc"], panel["LevelBadge"], panel["IconFrame"], panel["Banner"]};
 }
 
 }  // namespace qv::SkillInfoPopup

@@ -14,8 +14,8 @@ inline constexpr const char* RootName = "AAA_SkillInfoPopup";
 void Open(const Widget& canvasRoot, const OwnedHero& hero, int skillIndex, Action onChanged = {});
 // The one-level button of the popup that was built last; false once that is closed.
 Widget LastActionButton();
-// What a guide over that popup leaves in view: the skill's name, icon, level and effect, and what its next level
-// changes.
+// What a guide over that popup leaves in view, the most needed first: what its next level changes, the skill's effect,
+// level, icon and name.
 std::vector<Widget> LastUpgradeDetails();
 
 }  // namespace qv::SkillInfoPopup

@@ -34,22 +34,17 @@ constexpr int SettlementTimeoutMs = 30'000;
 constexpr float kStageMapPatienceSeconds = 12;
 constexpr float kStageMapPollSeconds = 0.2f;
 
-// One of the two questions. `snoozedOwner` declined it in this run; the account's flag under `declinedPrefix` keeps it
-// declined for the save, so that the question is not asked again at every start.
+// One of the two questions. `snoozedOwner` declined it in this run.
 struct Prompt {
     std::string eventPrefix;
     bool (*isOwed)();
-    const char* declinedPrefix;
     std::string snoozedOwner = {};
-
-    std::string DeclinedKey() const { return AccountKey(declinedPrefix, GameServices::Player().get()); }
-    bool WasDeclined(const std::string& owner) const { return owner == snoozedOwner || Prefs::GetBool(DeclinedKey()); }
 };
 
 bool IsGearHandoffOwed() { return OwnsEarlyWindow() && GearOnboarding::IsPending(); }
 
-Prompt gearHandoff{"gear_handoff", IsGearHandoffOwed, "early_retention_gear_handoff_later_v1_"};
-Prompt continuePrompt{"continue_1_3", CanContinueToStageOneThree, "early_retention_continue_1_3_later_v1_"};
+Prompt gearHandoff{"gear_handoff", IsGearHandoffOwed};
+Prompt continuePrompt{"continue_1_3", CanContinueToStageOneThree};
 Ref<ConfirmPopup> activePrompt;
 
 std::string CurrentOwner() { return OwnerScope(GameServices::Player().get()); }
@@ -88,7 +83,8 @@ bool PresentationSurfaceIsClear() {
 // `options` holds the texts, and actions that run only if the answer comes from the player who was asked.
 bool TryShow(Prompt& prompt, const std::string& source, const char* destination, ConfirmOptions options) {
     const std::string owner = CurrentOwner();
-    if (owner.empty() || prompt.WasDeclined(owner) || !PresentationSurfaceIsClear() || !prompt.isOwed()) return false;
+    if (owner.empty() || owner == prompt.snoozedOwner || !PresentationSurfaceIsClear() || !prompt.isOwed())
+        return false;
     Track(prompt.eventPrefix + "_shown", source, destination, true);
     options.onConfirm = [&prompt, owner, source, accept = options.onConfirm] {
         if (owner != CurrentOwner()) return;
@@ -98,7 +94,6 @@ bool TryShow(Prompt& prompt, const std::string& source, const char* destination,
     options.onCancel = [&prompt, owner, source, onDismissed = options.onCancel] {
         if (owner != CurrentOwner()) return;
         prompt.snoozedOwner = owner;
-        Onboarding::SaveFlag(prompt.DeclinedKey());
         Track(prompt.eventPrefix + "_later", source, "stay", true);
         if (onDismissed) onDismissed();
     };
@@ -298,7 +293,6 @@ bool TryRouteToStageOneThree() {
 void ResetForTutorialReplay() {
     activePrompt = nullptr;
     ForgetSnoozes();
-    for (const Prompt* prompt : {&gearHandoff, &continuePrompt}) Prefs::DeleteKey(prompt->DeclinedKey());
     Prefs::DeleteKey(ContinueKey());
     Prefs::Save();
 }

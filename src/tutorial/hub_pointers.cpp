@@ -9,7 +9,6 @@
 #include "menu/game_modes/qv_game_modes_pro_menu_controller.h"
 #include "menu/game_modes/qv_game_modes_pro_mode_tab_view.h"
 #include "tutorial/arena_onboarding.h"
-#include "tutorial/dismissed_lessons.h"
 #include "tutorial/dungeon_onboarding.h"
 #include "tutorial/faction_talent_onboarding.h"
 #include "tutorial/onboarding_gate.h"
@@ -37,7 +36,6 @@ struct ModePointer {
     bool (*isDue)();
     Beat beat;
     const char* sequenceId;
-    const char* menuLesson;  // that leads here; once the player has sent it away, the hub keeps quiet too
     const char* tabMessage;
     const char* enterAfterTabMessage;
     const char* enterMessage;
@@ -47,14 +45,14 @@ struct ModePointer {
 
 constexpr ModePointer kModePointers[] = {
     {"roulette", OnboardingGate::IsRouletteIntroPending, Beat::Roulette, "roulette_mode_pointer",
-     "roulette_play_pointer", "There it is! Tap the <color=#FFD64A>SUMMON</color> tab — your first summon is FREE!",
+     "There it is! Tap the <color=#FFD64A>SUMMON</color> tab — your first summon is FREE!",
      "Now tap <color=#FFD64A>ENTER</color> to open Summon!",
      "Tap <color=#FFD64A>ENTER</color> to claim your FREE Summon!", "roulette_opened"},
-    {"arena", ArenaOnboarding::IsIntroPending, Beat::Arena, "arena_mode_pointer", "arena_play_pointer",
+    {"arena", ArenaOnboarding::IsIntroPending, Beat::Arena, "arena_mode_pointer",
      "The <color=#FFD64A>ARENA</color> is open! Tap its tab to challenge other players.",
      "Tap <color=#FFD64A>ENTER</color> to step into the Arena!",
      "Tap <color=#FFD64A>ENTER</color> to step into the Arena!", "arena_entered"},
-    {"dungeons", DungeonOnboarding::IsIntroPending, Beat::Dungeon, "dungeon_mode_pointer", "dungeon_play_pointer",
+    {"dungeons", DungeonOnboarding::IsIntroPending, Beat::Dungeon, "dungeon_mode_pointer",
      "A new weekly challenge is open! Tap the <color=#FFD64A>DUNGEONS</color> tab.",
      "Now tap <color=#FFD64A>ENTER</color> to descend into the Crypt!",
      "Tap <color=#FFD64A>ENTER</color> to descend into the Crypt!", "dungeons_entered", true},
@@ -155,9 +153,7 @@ void ShowHubEnterPointer(const ModePointer& mode, const char* message) {
 
 void MaybeShowModePointer(const ModePointer& mode) {
     const Tab* tab = FindHubModeTab(mode.modeId);
-    if (TutorialPopup::IsShowing() || !tab || !OnboardingGate::CanIntroduce(mode.beat) || !mode.isDue() ||
-        DismissedLessons::IsDismissed(mode.menuLesson))
-        return;
+    if (TutorialPopup::IsShowing() || !tab || !OnboardingGate::CanIntroduce(mode.beat) || !mode.isDue()) return;
     if (mode.beat == Beat::Roulette) OnboardingGate::NotifyBeatStarted(mode.beat);  // the others are not deferred
     if (IsHubModeSelected(mode.modeId)) return ShowHubEnterPointer(mode, mode.enterMessage);
     TutorialPopup::ShowGuide(fmt::format("{}_tab", mode.sequenceId),

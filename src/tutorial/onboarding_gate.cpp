@@ -12,7 +12,6 @@
 #include "engine/scene_file/templates.h"
 #include "platform/prefs.h"
 #include "summon/roulette_manager.h"
-#include "tutorial/dismissed_lessons.h"
 #include "tutorial/onboarding_support.h"
 
 namespace qv::OnboardingGate {
@@ -93,7 +92,6 @@ void ResetForTutorialReplay() {
     startedThisSession = 0;
     activeBeat = Beat::None;
     Prefs::DeleteKey(PrefLegacyChain);
-    DismissedLessons::ResetForTutorialReplay();
 }
 
 }  // namespace qv::OnboardingGate

@@ -118,8 +118,6 @@ void TutorialPopup::NotifyAction(std::string_view actionId) {
     popup->OnDismiss("action");
 }
 
-bool TutorialPopup::LastStepWasLeftByATap() { return Instance() && Instance()->_lastLeftByATap; }
-
 void TutorialPopup::Hide(std::string_view reason) {
     if (Instance()) Instance()->Close(reason);
 }
@@ -171,7 +169,6 @@ void TutorialPopup::OnBackgroundTap() {
 void TutorialPopup::OnDismiss(std::string_view via) {
     if (!CurrentStep() || std::exchange(_advancedInFrame, Time::FrameCount()) == Time::FrameCount()) return;
     StopStepTimeout();
-    _lastLeftByATap = via == "tap";
     Track(fmt::format("step_advanced_{}", via), Time::UnscaledNow() - _stepShownAt);
     ++_index;
     if (CurrentStep()) {

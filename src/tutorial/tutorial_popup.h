@@ -49,8 +49,6 @@ public:
     static bool IsAwaitingAction(std::string_view sequencePrefix, std::string_view actionId);
 
     static void NotifyAction(std::string_view actionId);
-    // The last step to be left was left by a tap on the overlay, rather than by its action or its timer.
-    static bool LastStepWasLeftByATap();
     // Any reason but "handoff", "goal_met" and "completed" is reported as an abort.
     static void Hide(std::string_view reason);
     static void HideIfSequenceStartsWith(std::string_view prefix, std::string_view reason);
@@ -79,8 +77,7 @@ private:
     float _stepShownAt = 0;
     int _stepGeneration = 0;
     RoutineHandle _stepTimeout;
-    int64_t _advancedInFrame = -1;
-    bool _lastLeftByATap = false;  // one advance a frame, whatever its source
+    int64_t _advancedInFrame = -1;  // one advance a frame, whatever its source
 };
 
 }  // namespace qv

@@ -161,7 +161,8 @@ TEST_F(HeroLessonsTest, TheTalentLessonGuardsTheTokenUntilItIsOver) {
 }
 
 // Wherever the player goes on the way, the lesson's ring stands on the control that its words name, over whatever popup
-// is open, and its box leaves that control clear; a popup that covers that control has it wait.
+// is open, and its box leaves that control clear, and the popup's way out; a popup that covers that control has it
+// wait.
 TEST_F(HeroLessonsTest, TheSkillLessonStaysOnTheControlItNames) {
     OpenDizaAsTheSkillLessonAsks();
     Follow("tab to power up Diza's abilities.", "@SKILLSTab");
@@ -176,12 +177,15 @@ TEST_F(HeroLessonsTest, TheSkillLessonStaysOnTheControlItNames) {
         const std::string at = std::to_string(size.width);
         expectOn("her strongest skill.", Scenes::Find("SkillsPanel/SkillSlot_2"), "skill_ultimate_lesson_" + at);
         Tap("UPGRADE SKILLS");
-        expectOn("to spend your Skill Tome", Scenes::Find("SkillRow_2/UpgradeOneButton"), "skill_list_lesson_" + at);
+        const Widget listed = Scenes::Find("SkillRow_2/UpgradeOneButton");
+        expectOn("to spend your Skill Tome", listed, "skill_list_lesson_" + at);
+        EXPECT_TRUE(test::LessonBoxLeavesClear(listed.Parent().Parent().Parent()["CloseButton"])) << at;
         Tap("CLOSE");
         expectOn("her strongest skill.", Scenes::Find("SkillsPanel/SkillSlot_2"), "skill_ultimate_again_" + at);
         Tap("@SkillSlot_2");
         game.UntilText("to spend your Skill Tome", 10);
         expectOn("to spend your Skill Tome", SkillInfoPopup::LastActionButton(), "skill_popup_lesson_" + at);
+        EXPECT_TRUE(test::LessonBoxLeavesClear(SkillInfoPopup::LastActionButton().Parent()["CloseButton"])) << at;
         game.Back();
     }
     // The list's +1 LEVEL ends the lesson as the popup's does.

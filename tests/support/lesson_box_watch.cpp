@@ -54,6 +54,15 @@ testing::AssertionResult LessonStandsOn(const Widget& control) {
     return testing::AssertionSuccess();
 }
 
+testing::AssertionResult LessonBoxLeavesClear(const Widget& control) {
+    if (!control || !control->IsActiveInHierarchy()) return testing::AssertionFailure() << "the control is not shown";
+    const std::optional<Rect> box = ShownBox();
+    if (box && box->Overlaps(control->WorldRect()))
+        return testing::AssertionFailure() << "the box " << Described(*box) << " covers " << control->Path() << " "
+                                           << Described(control->WorldRect());
+    return testing::AssertionSuccess();
+}
+
 void LessonBoxWatch::Look() {
     const Widget target = TutorialPopup::ShownTarget();
     const std::optional<Rect> box = ShownBox();

@@ -14,6 +14,8 @@ namespace qv::test {
 // As a player sees it: the lesson is shown, its ring stands round the middle of `control`, nothing is drawn over that
 // middle, and the box with its portrait leaves the control clear.
 testing::AssertionResult LessonStandsOn(const Widget& control);
+// The box with its portrait leaves `control`, which is shown, clear.
+testing::AssertionResult LessonBoxLeavesClear(const Widget& control);
 // The lesson waits out of sight, or there is none.
 bool LessonIsOutOfSight();
 

@@ -1,6 +1,8 @@
 // The introductions that wait for a later session, and the replay, played in the real game by following the ring.
 #include "app/game_services.h"
 #include "base/collections.h"
+#include "campaign/campaign_context.h"
+#include "campaign/rules/chapter_data.h"
 #include "core/heroes/hero_talent_system.h"
 #include "core/profile/player_profile.h"
 #include "engine/scene/scenes.h"
@@ -254,10 +256,10 @@ TEST_F(ReturningPlayerTest, TheWarTablesStepGivesWayWhileAnotherModeIsShown) {
         });
 }
 
-// A veteran who has not yet fought in a faction owes their lesson. It gives way to the Orrery and comes back; followed
-// and come back from, it keeps out of the way, and the event hub's column with it, until the game starts again; sent
-// away with a tap on Diza, it stays away at every start after.
-TEST_F(ReturningPlayerTest, TheFactionsLessonIsLeftOnceARunAndOnceSentAwayStaysAway) {
+// A veteran who has not yet fought in a faction owes their lesson. It gives way to the Orrery and comes back; left with
+// a tap on Diza, or followed and come back from, it keeps out of the way, and the event hub's column with it, until the
+// game starts again.
+TEST_F(ReturningPlayerTest, TheFactionsLessonIsLeftOnceARunAndStaysOwed) {
     constexpr const char* kLesson = "FACTION CAMPAIGNS are open";
     const auto hubOpens = [&] {
         game.Tap("@Hub_Events");
@@ -266,7 +268,7 @@ TEST_F(ReturningPlayerTest, TheFactionsLessonIsLeftOnceARunAndOnceSentAwayStaysA
         game.Back();
         game.Wait(1);
     };
-    const auto noLessonOnArrival = [&](const std::string& shot) {
+    const auto noLessonOnArrival = [&](const char* shot) {
         game.UntilScene("MainMenu", 10);
         game.Wait(4);
         Shot(shot);
@@ -281,72 +283,71 @@ TEST_F(ReturningPlayerTest, TheFactionsLessonIsLeftOnceARunAndOnceSentAwayStaysA
             Shot("factions_lesson_under_the_orrery");
             EXPECT_FALSE(TutorialPopup::IsShowing());
             game.Back();
-            Follow(kLesson);
-            game.UntilScene("QV_GameModes_Pro", 5);
-            game.Run("wait 1 \n back");
-            noLessonOnArrival("factions_lesson_followed_then_home");
-            EXPECT_EQ(FactionTalentOnboarding::TryGetCurrentStage(),
-                      FactionTalentOnboarding::Stage::FactionIntroPending);
+            Dismiss(kLesson);
+            game.Wait(1.5);
+            EXPECT_FALSE(TutorialPopup::IsShowing());
+            hubOpens();
+            game.Run("tap INVENTORY \n wait 1 \n back");
+            noLessonOnArrival("factions_lesson_left_after_inventory");
         });
-    Launch([&] {
-        Boot();
-        game.UntilScene("MainMenu");
-        Dismiss(kLesson);
-        game.Wait(1.5);
-        EXPECT_FALSE(TutorialPopup::IsShowing());
-        hubOpens();
-        game.Run("tap INVENTORY \n wait 1 \n back");
-        noLessonOnArrival("factions_lesson_left_after_inventory");
-    });
     for (const WindowSize size : {WindowSize{1920, 1080}, {1024, 768}}) {
         Launch([&] {
             Boot();
             game.Resize(size);
-            noLessonOnArrival(fmt::format("factions_lesson_sent_away_{}x{}", size.width, size.height));
+            game.UntilScene("MainMenu");
+            Read(kLesson);
+            Shot(fmt::format("factions_lesson_{}x{}", size.width, size.height));
+            Follow(kLesson);
+            game.UntilScene("QV_GameModes_Pro", 5);
+            game.Run("wait 1 \n back");
+            noLessonOnArrival(fmt::format("factions_lesson_followed_then_home_{}x{}", size.width, size.height).c_str());
+            EXPECT_EQ(FactionTalentOnboarding::TryGetCurrentStage(),
+                      FactionTalentOnboarding::Stage::FactionIntroPending);
         });
     }
 }
 
-// The Crypt's lesson, sent away from the menu with a tap on Diza, stays away at the next start, on the menu and in the
-// hub, and the menu's column of offers, tournaments, events and news stands again.
-TEST_F(ReturningPlayerTest, TheCryptsLessonSentAwayStaysAwayAfterARestart) {
+// The Crypt's lesson is owed until its first stage is chosen: a tap on Diza only nudges her while PLAY is there, she
+// is back at the next start, and the menu's column of offers, tournaments, events and news waits while she stands.
+TEST_F(ReturningPlayerTest, TheCryptsLessonStaysOwedAcrossStartsUntilItsFirstStage) {
     constexpr const char* kLesson = "CRYPT OF THE DEEPHOLDS is open";
     ComeBackAfter(
         4, [](PlayerProfile&) {},
         [&](PlayerProfile&) {
             Read(kLesson);
             EXPECT_FALSE(Sees("OFFERS")) << "the column waits while a lesson stands";
-            Dismiss(kLesson);
+            game.Tap(kLesson);
             game.Wait(1.5);
-            EXPECT_FALSE(TutorialPopup::IsShowing());
+            EXPECT_TRUE(Sees(kLesson)) << "a tap on the box only nudges a lesson that waits for PLAY";
         });
     Launch([&] {
         Boot();
         game.UntilScene("MainMenu");
-        game.Wait(4);
-        EXPECT_FALSE(game.Sees(kLesson));
-        // The next lesson in its turn, sent away too.
-        Dismiss("FACTION CAMPAIGNS are open");
-        game.Wait(1.5);
-        for (const char* button : {"OFFERS", "TOURNAMENTS", "EVENTS", "NEWS"}) EXPECT_TRUE(Sees(button)) << button;
-        game.Load("QV_GameModes_Pro");
-        game.Wait(2);
-        EXPECT_FALSE(game.Sees("DUNGEONS tab"));
-        EXPECT_FALSE(game.Sees("descend into the Crypt"));
-        EXPECT_TRUE(DungeonOnboarding::IsIntroPending()) << "what it teaches stays for the Crypt's own stage";
+        Read(kLesson);
+        Follow(kLesson);
+        game.UntilScene("QV_GameModes_Pro", 5);
+        game.UntilText("DUNGEONS tab", 10);
+        EXPECT_TRUE(DungeonOnboarding::IsIntroPending());
     });
 }
 
-// The two questions between stages 1-2 and 1-3, declined, are not asked again when the game starts again.
-TEST_F(ReturningPlayerTest, TheQuestionsBeforeStageOneThreeOnceDeclinedStayDeclinedAfterARestart) {
-    const auto menuAfterAStart = [&](const std::function<void(PlayerProfile&)>& then) {
-        Launch([&] {
-            Boot();
-            game.UntilScene("MainMenu", 10);
-            game.Wait(4);
-            then(*GameServices::Player());
-            test::Await(GameServices::SavePlayer());
-        });
+// The two questions between stages 1-2 and 1-3, declined, keep away for the rest of the run, from the menu and the
+// stage map alike, each apart from the other, and are asked again when the game starts again.
+TEST_F(ReturningPlayerTest, TheQuestionsBeforeStageOneThreeDeclinedKeepAwayForTheRunOnly) {
+    constexpr const char* kHandoff = "POWER UP FOR STAGE 1-3";
+    constexpr const char* kContinue = "GEAR UPGRADED";
+    const auto settle = [&](const char* scene) {
+        game.UntilScene(scene, 10);
+        game.Wait(4);
+    };
+    const auto menuAndMapStayQuiet = [&](const char* question) {
+        CampaignContext::SelectChapter(ChapterData::LoadStory(1));
+        game.Load("StageSelect");
+        settle("StageSelect");
+        EXPECT_FALSE(game.Sees(question)) << "on the stage map";
+        game.Load("MainMenu");
+        settle("MainMenu");
+        EXPECT_FALSE(game.Sees(question)) << "on the menu again";
     };
     Launch([&] {
         Boot();
@@ -359,21 +360,30 @@ TEST_F(ReturningPlayerTest, TheQuestionsBeforeStageOneThreeOnceDeclinedStayDecli
         player.AddItem("UpgradeIronOre", 20);
         test::Await(GameServices::SavePlayer());
     });
-    menuAfterAStart([&](PlayerProfile&) {
-        ASSERT_TRUE(Sees("POWER UP FOR STAGE 1-3"));
+    Launch([&] {
+        Boot();
+        settle("MainMenu");
+        ASSERT_TRUE(Sees(kHandoff));
         game.Run("tap LATER \n wait 1");
+        menuAndMapStayQuiet(kHandoff);
     });
-    menuAfterAStart([&](PlayerProfile& player) {
-        EXPECT_FALSE(game.Sees("POWER UP FOR STAGE 1-3"));
-        FindBy(player.ownedGear, &OwnedGearData::slot, GearSlot::Helmet)->level = 1;
-    });
-    menuAfterAStart([&](PlayerProfile&) {
-        ASSERT_TRUE(Sees("GEAR UPGRADED"));
+    Launch([&] {
+        Boot();
+        settle("MainMenu");
+        ASSERT_TRUE(Sees(kHandoff)) << "a new start asks again";
+        game.Run("tap LATER \n wait 1");
+        FindBy(GameServices::Player()->ownedGear, &OwnedGearData::slot, GearSlot::Helmet)->level = 1;
+        test::Await(GameServices::SavePlayer());
+        game.Load("MainMenu");
+        settle("MainMenu");
+        ASSERT_TRUE(Sees(kContinue)) << "declined apart from the hand-off";
         game.Run("tap \"STAY HERE\" \n wait 1");
+        menuAndMapStayQuiet(kContinue);
     });
-    menuAfterAStart([&](PlayerProfile&) {
-        EXPECT_FALSE(game.Sees("GEAR UPGRADED"));
-        EXPECT_FALSE(game.Sees("POWER UP FOR STAGE 1-3"));
+    Launch([&] {
+        Boot();
+        settle("MainMenu");
+        EXPECT_TRUE(Sees(kContinue)) << "a new start asks again";
     });
 }
 

@@ -1,5 +1,8 @@
 #include "heroes/detail/hero_detail_guide.h"
 
+#include <algorithm>
+#include <iterator>
+
 #include "base/log.h"
 #include "base/scope_exit.h"
 #include "core/heroes/hero_talent_system.h"
@@ -80,12 +83,12 @@ Widget UltimateInTheSkillList(int index) {
     return button && button->IsActiveInHierarchy() ? button : Widget();
 }
 
-// What Diza's box leaves in view beside a row of that list: the skill's picture, name, level and effect, and the way
-// out where there is room.
+// What Diza's box leaves in view beside a row of that list: the way out, then the skill's effect, name, level and
+// picture.
 std::vector<Widget> RowDetails(const Widget& button) {
     const Widget row = button.Parent();
     const Widget list = row.Parent().Parent();
-    return {row["IconFrame"], row["SkillName"], row["LevelBg"], row["Description"], list["CloseButton"]};
+    return {list["CloseButton"], row["Description"], row["SkillName"], row["LevelBg"], row["IconFrame"]};
 }
 
 void ShowSkillUpgradeDoneMessage() {
@@ -194,9 +197,10 @@ Routine HeroDetailGuide::PointAtSkillUpgradeButton() {
     co_await RealSeconds(0.35f);
     const Widget button = SkillInfoPopup::LastActionButton();
     if (!SkillOnboarding::IsPending() || !button || !button->IsActiveInHierarchy()) co_return;
-    std::vector<Widget> details = SkillInfoPopup::LastUpgradeDetails();
-    // Where there is room, the way out too.
-    details.push_back(button.Parent()["CloseButton"]);
+    // The way out before all the rest: where the window leaves no room for everything, the skill's picture and name
+    // give way first.
+    std::vector<Widget> details{button.Parent()["CloseButton"]};
+    std::ranges::move(SkillInfoPopup::LastUpgradeDetails(), std::back_inserter(details));
     PointAtUpgrade(button, std::move(details));
 }
 

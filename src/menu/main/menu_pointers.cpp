@@ -14,7 +14,6 @@
 #include "events/boss/main_menu_boss_button_wirer.h"
 #include "menu/main/main_menu_controller.h"
 #include "tutorial/arena_onboarding.h"
-#include "tutorial/dismissed_lessons.h"
 #include "tutorial/dungeon_onboarding.h"
 #include "tutorial/early_retention_onboarding.h"
 #include "tutorial/faction_talent_onboarding.h"
@@ -76,31 +75,28 @@ bool CanPointAt(const Widget& target) {
 // The introduction on screen, while it points at the menu.
 std::string shownSequence;
 
-// Beats that the gate spaces out are reported through it; the others directly. A tap on Diza leaves a lesson as its
-// button does, so that none is stuck over the menu (whose corner of events and offers waits while a lesson stands),
-// and one left so stays away for the player's save.
-bool Point(const char* sequenceId, TutorialStep step, Beat beat = Beat::None) {
-    if (DismissedLessons::IsDismissed(sequenceId) || !CanPointAt(step.highlight)) return false;
-    if (!step.advanceOnAction.empty()) step.alsoAdvanceOnAction = std::exchange(step.advanceOnAction, {});
+// Beats that the gate spaces out are reported through it; the others directly.
+bool Point(const char* sequenceId, const TutorialStep& step, Beat beat = Beat::None) {
+    if (!CanPointAt(step.highlight)) return false;
     shownSequence = sequenceId;
     if (beat == Beat::Roulette || beat == Beat::Shop) {
         OnboardingGate::NotifyBeatStarted(beat);
     } else if (beat != Beat::None) {
         AnalyticsTracker::TrackOnboardingBeatStarted(ToString(beat), 0);
     }
-    TutorialPopup::ShowGuide(sequenceId, {step}, [sequenceId] { DismissedLessons::DismissIfLeftByATap(sequenceId); });
+    TutorialPopup::ShowGuide(sequenceId, {step});
     return true;
 }
 
 // The faction lesson on screen, which comes back when a feature it gave way to closes.
 std::optional<AccountFence> shownFence;
 
-// The faction lessons stay owed until the player has gone the whole way, and come back at each start until then, unless
-// the player has sent them away.
+// The faction lessons stay owed until the player has gone the whole way, and come back at each start until then: a tap
+// on Diza leaves them, as pressing the button does, so that one is never stuck over the menu.
 bool PointFenced(const char* sequenceId, TutorialStep step, const AccountFence& fence) {
     step.requiredButton = step.highlight;
-    if (DismissedLessons::IsDismissed(sequenceId) || !Factions::MenuPointerIsDue(fence) ||
-        !Factions::PresentationSurfaceIsClear() || !CanPointAt(step.highlight) ||
+    step.alsoAdvanceOnAction = std::exchange(step.advanceOnAction, {});
+    if (!Factions::MenuPointerIsDue(fence) || !Factions::PresentationSurfaceIsClear() || !CanPointAt(step.highlight) ||
         !step.requiredButton->IsInteractable() || !Factions::IsCurrent(fence)) {
         return false;
     }
@@ -159,15 +155,17 @@ bool TryShowShopPointer(Menu menu) {
 }
 
 // The skill lesson stays owed until the first skill upgrade, and a player may not want one yet: it shows once a
-// sitting to each account signed in, until the player sends it away.
+// sitting to each account signed in, and a tap on Diza leaves it, as pressing HEROES does, so that it never keeps the
+// menu's corner hidden.
 std::set<std::string> skillPointerShownTo;
 
 bool TryShowSkillPointer(Menu menu) {
     const std::shared_ptr<PlayerProfile> player = GameServices::Player();
     if (!player || skillPointerShownTo.contains(player->playerId) || !SkillOnboarding::IsPending()) return false;
-    const TutorialStep step =
+    TutorialStep step =
         TapHeroes(menu, "You've earned a <color=#FFD64A>Skill Tome</color>! Tap <color=#FFD64A>HEROES</color> "
                         "to upgrade Diza's ultimate.");
+    step.alsoAdvanceOnAction = std::exchange(step.advanceOnAction, {});
     if (!Point("skill_menu_pointer", step, Beat::Skill)) return false;
     skillPointerShownTo.insert(player->playerId);
     return true;
