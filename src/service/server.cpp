@@ -62,7 +62,7 @@ struct Server::Parts {
           named((databaseLock ? databaseLock->NameHolder() : void(), true)),
           guildNames((KeyGuildNames(*store), true)),
           mailKeeper((UseMailKeeperOf(settings.dataDir), true)),
-          watch(*store),
+          watch(*store, {.alongside = [this] { KeepLockNote(); }}),
           sessions(*store),
           accounts(*store, OpenOutbox(settings), HashingOnThisMachine()),
           titleData(
@@ -71,6 +71,11 @@ struct Server::Parts {
           router(service, settings.limits, metrics, watch),
           listener(settings.listener, router, metrics) {
         metrics.SetMailSource([this] { return accounts.mail.Figures(); });
+    }
+
+    // On the store watch's thread: the lock's note, which an older build locks alone, made again when deleted.
+    void KeepLockNote() {
+        if (databaseLock) databaseLock->KeepNote();
     }
 
     bool writable;                             // checked before anything opens there

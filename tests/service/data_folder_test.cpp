@@ -162,6 +162,24 @@ TEST(SharedDataFolderTest, AnOlderBuildsLockKeepsItOffAndItsOwnKeepsAnOlderBuild
     close(older);
 }
 
+// The note deleted beneath the running service (a tidy-up of the folder's files), once and again, is made again,
+// locked and naming it, by the next check of its store: an older build, which locks the note alone, stays off.
+TEST(SharedDataFolderTest, ItsNoteDeletedBeneathItIsMadeAndLockedAgain) {
+    TempFolder folder;
+    ServiceProcess running({folder.Path(), ""});
+    ServiceHttp http(running.Port());
+    const std::string note = folder.Path() + "/quorvane.db.lock";
+    for (int deletion = 0; deletion < 2; ++deletion) {
+        std::filesystem::remove(note);
+        EXPECT_EQ(http.Get("/healthz").status, 200);  // answered by a check begun for it
+        const int older = open(note.c_str(), O_RDWR | O_CLOEXEC);
+        ASSERT_GE(older, 0) << "the note was not made again";
+        EXPECT_NE(flock(older, LOCK_EX | LOCK_NB), 0) << "an older build would start beside it";
+        close(older);
+        EXPECT_EQ(FileText(note), std::to_string(running.Pid()) + "\n");
+    }
+}
+
 // A folder that served a PostgreSQL store keeps the mail's files and no database: a start on SQLite there says so,
 // and how to start either store, rather than ask for a backup of a database that never was. Without the note of an
 // older build's start, it says what such a folder may be.

@@ -148,6 +148,13 @@ protected:
         EXPECT_TRUE(status == 0 || status == 1) << "ended with " << status;
     }
 
+    // Whether a log was set aside in the folder, for the operator.
+    bool ALogWasSetAside() const {
+        return std::ranges::any_of(fs::directory_iterator(folder.Path()), [](const fs::directory_entry& entry) {
+            return entry.path().filename().string().starts_with("quorvane.db-wal.set-aside-") && entry.file_size() > 0;
+        });
+    }
+
     TempFolder folder;
     std::string firstTicket;  // the first player's, which the store keeps over a restart
     ServiceProcess service{{folder.Path(), "", {"--account-rate", "0"}, folder.Path() + "/errors.log"}};
@@ -429,15 +436,42 @@ const Restore kRestores[] = {
      }},
 };
 
-class RestoredWhileRunning : public LostStoreTest, public testing::WithParamInterface<Restore> {
+// How the service ends once it has found the fault: stopped, or killed at once, which leaves the files as the finding
+// left them.
+struct Ending {
+    const char* name;
+    bool killed;
+    const char* told;  // what the log says of the store's log
+};
+
+void PrintTo(const Ending& ending, std::ostream* out) { *out << ending.name; }
+
+const Ending kEndings[] = {
+    {"Stopped", false, "left as the service found them"},
+    {"Killed", true, "The store takes no more writes, and its log "},
+};
+
+void End(ServiceProcess& running, const Ending& ending) {
+    if (ending.killed) {
+        running.Kill();
+        return;
+    }
+    running.Signal(SIGTERM);
+    const int status = running.AwaitEnd();
+    EXPECT_TRUE(status == 0 || status == 1) << "ended with " << status;
+}
+
+class RestoredWhileRunning : public LostStoreTest, public testing::WithParamInterface<std::tuple<Restore, Ending>> {
 protected:
     void TearDown() override { fs::remove_all(folder.Path() + "-aside"); }
 };
 
 // A backup put in the database's place beneath the running service, with calls writing, is left byte for byte as it
-// was by the service and its stop, and the next start serves it: the players made before the backup, none after. The
-// store's log, which belongs to the database that the backup replaced, is moved out of its way and kept.
+// was by the service, its stop or its kill once a write was refused, and the next start serves it: the players made
+// before the backup, none after. The store's log, which belongs to the database that the backup replaced, is moved
+// out of its way and kept as the fault is found.
 TEST_P(RestoredWhileRunning, TheBackupIsLeftAsItWasAndServedAtTheNextStart) {
+    const auto& [restore, ending] = GetParam();
     const std::string errors = folder.Path() + "/../" + fs::path(folder.Path()).filename().string() + "-errors.log";
     ServiceProcess running({folder.Path(), "", {"--account-rate", "0", "--address-rate", "0"}, errors});
     ServiceHttp http(running.Port());
@@ -455,15 +489,16 @@ TEST_P(RestoredWhileRunning, TheBackupIsLeftAsItWasAndServedAtTheNextStart) {
 
     Writes load(running.Port(), http.SignInGuest("guest_0000000000000002").ticket);
     ASSERT_TRUE(load.AwaitAnswered(30));
-    GetParam().restore(folder.Path(), backup);
+    restore.restore(folder.Path(), backup);
     EXPECT_TRUE(TurnsDown(http));
     load.Stop();
     ExpectTheStoreDown(http);
-    ExpectACleanEnd(running);
+    End(running, ending);
     EXPECT_TRUE(FileText(Database()) == backup) << "the service wrote into the restored backup";
     // A connection opened after the log's deletion makes an empty one, which holds nothing to read.
-    EXPECT_EQ(FileText(Database() + "-wal"), "") << "a log that the next start would read is beside the backup";
-    EXPECT_THAT(FileText(errors), HasSubstr("left as the service found them"));
+    EXPECT_TRUE(FileText(Database() + "-wal").empty()) << "a log that the next start would read is beside the backup";
+    EXPECT_TRUE(ALogWasSetAside());
+    EXPECT_THAT(FileText(errors), HasSubstr(ending.told));
 
     ServiceProcess next({folder.Path(), "", {"--account-rate", "0"}});
     ServiceHttp after(next.Port());
@@ -478,8 +513,11 @@ TEST_P(RestoredWhileRunning, TheBackupIsLeftAsItWasAndServedAtTheNextStart) {
     fs::remove(errors);
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, RestoredWhileRunning, testing::ValuesIn(kRestores),
-                         [](const auto& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Each, RestoredWhileRunning,
+                         testing::Combine(testing::ValuesIn(kRestores), testing::ValuesIn(kEndings)),
+                         [](const auto& info) {
+                             return std::string(std::get<0>(info.param).name) + std::get<1>(info.param).name;
+                         });
 
 // A player that the store behind `port` knows, by its guest id; the sign-in makes none.
 bool Known(ServiceHttp& http, const std::string& id) {
@@ -495,21 +533,29 @@ std::string AccountsInTheFileAlone(const std::string& database) {
     return count;
 }
 
-class LogLostWhileRunning : public LostStoreTest, public testing::WithParamInterface<std::vector<const char*>> {};
+class LogLostWhileRunning : public LostStoreTest,
+                            public testing::WithParamInterface<std::tuple<std::vector<const char*>, Ending>> {};
 
 // The log deleted beneath the running service (a tidy-up of "*-wal" files, say) holds the commits that no checkpoint
-// has moved into the database yet, each answered: the service takes no more writes, and its stop writes the log back
-// from its own descriptor, so that the next start serves every one of them.
+// has moved into the database yet, each answered: the service takes no more writes, and writes the log back from its
+// own descriptor as it finds the loss, so that the next start serves every one of them, after a stop or a kill.
 TEST_P(LogLostWhileRunning, ItsCommitsAreServedAtTheNextStart) {
+    const auto& [deleted, ending] = GetParam();
     ServiceProcess running({folder.Path(), "", {"--account-rate", "0"}, folder.Path() + "/errors.log"});
     ServiceHttp http(running.Port());
+    std::string ticket;
     for (int player = 0; player < 3; ++player) {
-        ASSERT_TRUE(http.SignInGuest(fmt::format("newcomer_{:010x}", player)).newlyCreated);
+        const ServiceHttp::SignedIn made = http.SignInGuest(fmt::format("newcomer_{:010x}", player));
+        ASSERT_TRUE(made.newlyCreated);
+        ticket = made.ticket;
     }
     ASSERT_EQ(AccountsInTheFileAlone(Database()), "40") << "the new players are in the database already";
-    for (const char* file : GetParam()) fs::remove(folder.Path() + "/" + file);
+    for (const char* file : deleted) fs::remove(folder.Path() + "/" + file);
+    const Json save = Json::Object({{"Data", Json::Object({{"tutorialStep", "7"}})}});
+    const ServiceReply written = http.Post("/v1/user-data/update", save, ticket);
+    EXPECT_EQ(written.status, 503) << "a write was taken without its log: " << written.text;
     EXPECT_TRUE(TurnsDown(http));
-    ExpectACleanEnd(running);
+    End(running, ending);
     EXPECT_THAT(FileText(folder.Path() + "/errors.log"), HasSubstr("was written back as"));
 
     ServiceProcess next({folder.Path(), "", {"--account-rate", "0"}});
@@ -523,10 +569,14 @@ TEST_P(LogLostWhileRunning, ItsCommitsAreServedAtTheNextStart) {
     EXPECT_EQ(QueryOne(Database(), "PRAGMA integrity_check"), "ok");
 }
 
-INSTANTIATE_TEST_SUITE_P(Each, LogLostWhileRunning,
-                         testing::Values(std::vector<const char*>{"quorvane.db-wal"},
-                                         std::vector<const char*>{"quorvane.db-wal", "quorvane.db-shm"}),
-                         [](const auto& info) { return info.param.size() == 1 ? "Log" : "LogAndIndex"; });
+INSTANTIATE_TEST_SUITE_P(
+    Each, LogLostWhileRunning,
+    testing::Combine(testing::Values(std::vector<const char*>{"quorvane.db-wal"},
+                                     std::vector<const char*>{"quorvane.db-wal", "quorvane.db-shm"}),
+                     testing::ValuesIn(kEndings)),
+    [](const auto& info) {
+        return std::string(std::get<0>(info.param).size() == 1 ? "Log" : "LogAndIndex") + std::get<1>(info.param).name;
+    });
 
 uint32_t ChangeCounter(const std::string& database) {
     const std::string header = FileText(database).substr(0, 100);

@@ -52,6 +52,7 @@ StoreWatch::State StoreWatch::Fresh(std::chrono::milliseconds wait) {
 // A read of one row, then a write of one, unless the store's own commits show lately that it answers and writes: a
 // store whose disk is full still reads. A store that is damaged or lost its files is down whatever it answers.
 StoreWatch::State StoreWatch::Check() {
+    if (_settings.alongside) _settings.alongside();
     if (std::string fault = _store.Fault(); !fault.empty()) return {false, false, std::move(fault)};
     if (_store.CommittedLately(_settings.interval)) return {};
     try {

@@ -7,6 +7,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -23,6 +24,8 @@ public:
         std::chrono::milliseconds interval{500};
         // A check under way for this long means a store that hangs.
         std::chrono::milliseconds hangsAfter{500};
+        // Runs on the watch's thread before each check: the store's own upkeep beside it, off the calls' way.
+        std::function<void()> alongside;
     };
 
     struct State {

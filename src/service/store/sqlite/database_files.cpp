@@ -226,10 +226,14 @@ std::string DatabaseFiles::Lost() {
 
 bool DatabaseFiles::DatabaseIsOwn() {
     struct stat found{};
-    if (_databaseLost || !Differs(_path, _noted, found).empty()) return false;
+    if (_databaseLost || !Differs(_path, _noted, found).empty()) {
+        _databaseLost = true;
+        return false;
+    }
     // The store wrote nothing into it since its fault: whatever moved it since the last look was another's.
     if (found.st_size == _seenSize && SameTime(found.st_mtim, _seen)) return true;
-    return Examine(found.st_size).empty();
+    _databaseLost = !Examine(found.st_size).empty();
+    return !_databaseLost;
 }
 
 bool DatabaseFiles::CopyLogTo(const std::string& target, bool overEmpty) const {
@@ -250,21 +254,36 @@ bool DatabaseFiles::CopyLogTo(const std::string& target, bool overEmpty) const {
 
 std::string DatabaseFiles::KeepLog(bool damaged) {
     std::lock_guard lock(_mutex);
+    if (_logAside) return "";
     const std::string log = _path + "-wal";
     struct stat found{};
+    // The log as the store opened it, or as it wrote it back.
     const bool logInPlace = Differs(log, _log, found).empty();
     // Read through a log that is lost, the database shows as damaged; its header then tells whose it is.
     const bool own = (!damaged || !logInPlace) && DatabaseIsOwn();
     if (own && logInPlace) return "";
     const std::string aside =
         fmt::format("{}.set-aside-{:%Y%m%dT%H%M%SZ}", log, fmt::gmtime(std::chrono::system_clock::now()));
-    if (logInPlace) return rename(log.c_str(), aside.c_str()) == 0 ? "its log was set aside as " + aside : "";
-    // A connection opened once the log was deleted makes an empty one, which holds none of it.
-    const bool emptyInPlace = stat(log.c_str(), &found) == 0 && found.st_size == 0;
-    if (own && CopyLogTo(log, emptyInPlace)) {
-        return "its log, lost beneath it, was written back as " + log + " for the next start";
+    std::string done;
+    if (logInPlace) {
+        _logAside = rename(log.c_str(), aside.c_str()) == 0;
+        if (_logAside) done = "its log was set aside as " + aside;
+        SyncFolderOf(aside);
+    } else if (own && CopyLogTo(log, stat(log.c_str(), &found) == 0 && found.st_size == 0)) {
+        // A connection opened once the log was deleted makes an empty one, which holds none of it.
+        if (stat(log.c_str(), &found) == 0) _log = {found.st_dev, found.st_ino};
+        done = "its log, lost beneath it, was written back as " + log + " for the next start";
+    } else {
+        _logAside = CopyLogTo(aside, false);
+        if (_logAside) done = "its log was set aside as " + aside;
     }
-    return CopyLogTo(aside, false) ? "its log was set aside as " + aside : "";
+    if (!done.empty()) _kept = done;
+    return done;
+}
+
+std::string DatabaseFiles::Kept() {
+    std::lock_guard lock(_mutex);
+    return _kept;
 }
 
 }  // namespace qv::service

@@ -35,13 +35,16 @@ public:
     // lost, lost for good.
     std::string Lost();
 
-    // At the stop, once nothing writes any more, of a store that found a fault: keeps the store's log where the next
-    // start reads it into the database that it belongs to, and no other. When the database in the folder is no
-    // longer that one (deleted, replaced, overwritten or cut short), or `damaged`, the log moves out of its way (a
-    // backup restored, above all) and is kept for the operator; when the database is still the store's but the log
-    // was deleted or replaced beneath it, the commits that only the log holds are written back from the store's own
-    // descriptor. Answers what it did, for the stop's line, or nothing.
+    // From the moment that the store finds a fault, again at each later look and at its stop, with nothing writing
+    // into the log meanwhile: keeps the store's log where the next start reads it into the database that it belongs
+    // to, and no other, so that a kill at any time after the finding leaves the folder as a start must find it. When
+    // the database in the folder is no longer that one (deleted, replaced, overwritten or cut short), or `damaged`,
+    // the log moves out of its way (a backup restored, above all) and is kept for the operator; when the database is
+    // still the store's but the log was deleted or replaced beneath it, the commits that only the log holds are
+    // written back from the store's own descriptor. Answers what it did now, or nothing.
     std::string KeepLog(bool damaged);
+    // What `KeepLog` did last, for the stop's line, or nothing.
+    std::string Kept();
 
 private:
     struct Identity {
@@ -83,7 +86,9 @@ private:
     struct timespec _seen{};  // the database's last change as last seen, with its size
     off_t _seenSize = -1;
     std::string _lost;
-    bool _databaseLost = false;  // the database itself, not its log or index
+    bool _databaseLost = false;  // the database itself, not its log or index; once found, for good
+    bool _logAside = false;      // the log was set aside: nothing of it stands beside the database any more
+    std::string _kept;           // what `KeepLog` did last
 };
 
 }  // namespace qv::service

@@ -2,15 +2,18 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <string_view>
+#include <utility>
 
 #include <fmt/format.h>
 
+#include "base/log.h"
 #include "base/strings.h"
 #include "service/store/store.h"
 
@@ -71,6 +74,37 @@ void DatabaseLock::NameHolder() const {
     const bool written =
         ftruncate(_note, 0) == 0 && pwrite(_note, pid.data(), pid.size(), 0) == static_cast<ssize_t>(pid.size());
     if (!written) throw StoreError(fmt::format("cannot write {}: {}", _notePath, std::strerror(errno)));
+}
+
+void DatabaseLock::KeepNote() {
+    struct stat named{};
+    struct stat held{};
+    if (stat(_notePath.c_str(), &named) == 0 && fstat(_note, &held) == 0 && named.st_dev == held.st_dev &&
+        named.st_ino == held.st_ino) {
+        return;
+    }
+    const int note = open(_notePath.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (note < 0) return;
+    if (flock(note, LOCK_EX | LOCK_NB) != 0) {
+        close(note);
+        if (!std::exchange(_noteTaken, true)) {
+            Log::Error("[Service] {} was made again beneath the running service by another, which holds its lock: "
+                       "another service may serve the data folder beside this one",
+                       _notePath);
+        }
+        return;
+    }
+    close(_note);
+    _note = note;
+    _noteTaken = false;
+    try {
+        NameHolder();
+    } catch (const StoreError& fault) {
+        Log::Warning("[Service] {}", fault.what());
+    }
+    Log::Warning("[Service] {} was deleted beneath the running service: it is made and locked again, so that no older "
+                 "build starts beside it",
+                 _notePath);
 }
 
 }  // namespace qv::service

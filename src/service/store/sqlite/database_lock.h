@@ -22,11 +22,15 @@ public:
     // Writes this process's id into the note beside the database; once the store is open, since a note that names a
     // process also tells a later start that the folder has held a store.
     void NameHolder() const;
+    // Makes the note again, locked and naming this process, when it was deleted or replaced beneath the service: an
+    // older build, which locks the note alone, would otherwise start beside it. From one thread at a time.
+    void KeepNote();
 
 private:
     std::string _notePath;
     int _folder = -1;
     int _note = -1;
+    bool _noteTaken = false;  // another holds the lock on a note made meanwhile; told once
 };
 
 }  // namespace qv::service

@@ -98,19 +98,22 @@ public:
         StopThreads();
         std::lock_guard writer(_writerMutex);
         try {
-            if (_writer.InTransaction()) _writer.Run(Fault().empty() ? "COMMIT" : "ROLLBACK");
+            if (_writer.InTransaction()) _writer.Run(FaultWithWriter().empty() ? "COMMIT" : "ROLLBACK");
         } catch (const StoreError& fault) {
             Log::Error("[Service] The database could not be closed cleanly: {}", fault.what());
         }
         if (_log >= 0) close(_log);
-        if (const std::string fault = Fault(); !fault.empty()) LeaveTheFilesAsFound(fault);
+        if (const std::string fault = FaultWithWriter(); !fault.empty()) LeaveTheFilesAsFound(fault);
     }
 
-    // Damage that a statement met, else files lost beneath the store; once found, every write is refused.
+    // Damage that a statement met, else files lost beneath the store; once found, every write is refused, and the
+    // log is kept from the files found (with the writer, so that no commit goes into it meanwhile).
     std::string Fault() override {
-        std::string fault = Damage();
-        if (fault.empty() && _files) fault = _files->Lost();
-        if (!fault.empty()) _faulted = true;
+        std::string fault = FindFault();
+        if (!fault.empty()) {
+            std::lock_guard writer(_writerMutex);
+            KeepTheLogApart();
+        }
         return fault;
     }
 
@@ -199,6 +202,30 @@ public:
     }
 
 private:
+    std::string FindFault() {
+        std::string fault = Damage();
+        if (fault.empty() && _files) fault = _files->Lost();
+        if (!fault.empty()) _faulted = true;
+        return fault;
+    }
+
+    // `Fault`, with the writer held.
+    std::string FaultWithWriter() {
+        std::string fault = FindFault();
+        if (!fault.empty()) KeepTheLogApart();
+        return fault;
+    }
+
+    // With the writer held, from the finding of a fault on, at each look: a kill at any moment after it leaves the
+    // store's log where only the database that it belongs to reads it at the next start, and the answered commits
+    // that only the log held written back when the database is still the store's.
+    void KeepTheLogApart() {
+        if (!_files) return;
+        if (const std::string kept = _files->KeepLog(!Damage().empty()); !kept.empty()) {
+            Log::Error("[Service] The store takes no more writes, and {}", kept);
+        }
+    }
+
     void StopThreads() {
         {
             std::lock_guard lock(_groupMutex);
@@ -214,16 +241,15 @@ private:
         _checkpointer.join();
     }
 
-    // At the close, with the writer held, of a store whose files were replaced or damaged: no connection moves the
-    // log into the database as it closes, which would write the store's pages into whatever now stands in the
-    // folder (a backup restored over the database, above all), the log leaves the database's way when it no longer
-    // belongs to it, so that no start reads it into that file either, and comes back when only its name was lost.
+    // At the close, with the writer held, of a store whose files were replaced or damaged, once its log was kept
+    // apart from them: no connection moves the log into the database as it closes, which would write the store's
+    // pages into whatever now stands in the folder (a backup restored over the database, above all).
     void LeaveTheFilesAsFound(const std::string& fault) {
         _writer.KeepLogAtClose();
         _checkpoints.KeepLogAtClose();
         std::lock_guard lock(_readersMutex);
         for (const std::unique_ptr<SqliteConnection>& reader : _readers) reader->KeepLogAtClose();
-        const std::string kept = _files ? _files->KeepLog(!Damage().empty()) : "";
+        const std::string kept = _files ? _files->Kept() : "";
         Log::Error("[Service] The database's files are left as the service found them at its stop ({}){}", fault,
                    kept.empty() ? "" : "; " + kept);
     }
@@ -308,7 +334,7 @@ private:
         try {
             // Written into a file that is no longer the folder's, the group would be lost at the next start; into a
             // damaged one, with the file when the operator restores the backup, and it may spread the damage.
-            if (std::string fault = Fault(); !fault.empty()) throw StoreError(fault);
+            if (std::string fault = FaultWithWriter(); !fault.empty()) throw StoreError(fault);
             _writer.Run("COMMIT");
             return "";
         } catch (const StoreError& fault) {
