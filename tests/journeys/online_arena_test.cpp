@@ -108,18 +108,6 @@ TEST_F(OnlineArena, AWonAttackClimbsTheServicesLadderOnce) {
     EXPECT_EQ(StoredProfile().pvpWins, 1);
 }
 
-// The service started again on its port by a launch, and stopped with the launch.
-class ServiceOfThisLaunch {
-public:
-    explicit ServiceOfThisLaunch(test::ServiceProcess& service) : _service(service) { _service.RestartOnTheSamePort(); }
-    ServiceOfThisLaunch(const ServiceOfThisLaunch&) = delete;
-    ServiceOfThisLaunch& operator=(const ServiceOfThisLaunch&) = delete;
-    ~ServiceOfThisLaunch() { _service.Kill(); }
-
-private:
-    test::ServiceProcess& _service;
-};
-
 // A ladder fight whose scene is gone (the player went elsewhere while it was being fought) is given up as a loss when
 // another battle starts, so that the start is not refused for ever; the service counts the loss once.
 class ALeftArenaFight : public OnlineArena {
@@ -219,7 +207,7 @@ void ALeftArenaFight::WinWhileTheServiceIsDownAndSendItBy(const std::function<vo
     Launch(
         [&] {
             WinWhileTheServiceIsDown();
-            const ServiceOfThisLaunch back(service);
+            const test::ServiceOfThisLaunch back(service);
             game.Run("tap RETRY \n wait 2");
             Shot("online_arena_win_still_syncing");
             game.Run("tap CONTINUE \n until-scene QV_Arena_Pro 10 \n wait 2");

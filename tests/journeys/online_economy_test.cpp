@@ -328,7 +328,7 @@ TEST_F(OnlineEconomyOnGameTime, AVictoryWonWhileTheServiceIsDownShowsItsRewardsO
         game.Run("until-text CONTINUE 300 \n wait 3");
         EXPECT_TRUE(Sees("Rewards sync automatically"));
         EXPECT_FALSE(Sees("GOLD"));
-        service.RestartOnTheSamePort();
+        const test::ServiceOfThisLaunch back(service);
         for (int i = 0; i < 10 && Sees("RETRY"); ++i) game.Run("tap RETRY \n wait 3");
         game.UntilText("GOLD", 60);
         Shot("online_victory_after_outage");

@@ -61,4 +61,17 @@ private:
     uint16_t _port = 0;
 };
 
+// The service started again on its port by a game's launch, and stopped with the launch however it ends: a launch
+// plays in a process of its own, so a service that it starts is its own child, which no one else would end.
+class ServiceOfThisLaunch {
+public:
+    explicit ServiceOfThisLaunch(ServiceProcess& service) : _service(service) { _service.RestartOnTheSamePort(); }
+    ServiceOfThisLaunch(const ServiceOfThisLaunch&) = delete;
+    ServiceOfThisLaunch& operator=(const ServiceOfThisLaunch&) = delete;
+    ~ServiceOfThisLaunch() { _service.Kill(); }
+
+private:
+    ServiceProcess& _service;
+};
+
 }  // namespace qv::test
