@@ -42,7 +42,7 @@ int BottomUpStride(const Bitmap& bitmap) { return -bitmap.width * kChannels; }
 
 Bitmap Bitmap::Blank(int width, int height) {
     Bitmap bitmap{.width = std::max(width, 0), .height = std::max(height, 0), .bytes = {}};
-    bitmap.bytes.resize(OffsetOf(bitmap, 0, bitmap.height));
+    bitmap.bytes.assign(OffsetOf(bitmap, 0, bitmap.height), 0);
     return bitmap;
 }
 

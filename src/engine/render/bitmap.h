@@ -3,19 +3,46 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <memory>
 #include <optional>
+#include <utility>
 #include <vector>
 
 #include "base/color.h"
 
 namespace qv {
 
+// Makes its elements without setting them, for bytes that are written whole before they are read: a picture's decoder
+// writes every pixel, and zeroing them first would take the kernel's new pages on one thread, ahead of the decoders.
+template <class T>
+struct UnsetAllocator : std::allocator<T> {
+    template <class U>
+    struct rebind {
+        using other = UnsetAllocator<U>;
+    };
+    UnsetAllocator() = default;
+    template <class U>
+    explicit UnsetAllocator(const UnsetAllocator<U>& /*other*/) {}
+
+    template <class U>
+    void construct(U* at) noexcept {
+        ::new (static_cast<void*>(at)) U;
+    }
+    template <class U, class... Arguments>
+    void construct(U* at, Arguments&&... arguments) {
+        ::new (static_cast<void*>(at)) U(std::forward<Arguments>(arguments)...);
+    }
+};
+
+// `resize` leaves new bytes unset; `assign(count, 0)` zeroes them.
+using PixelBytes = std::vector<std::uint8_t, UnsetAllocator<std::uint8_t>>;
+
 // Four bytes a pixel (red, green, blue, straight alpha). As everywhere in the engine, y runs up: the first row is the
 // bottom one.
 struct Bitmap {
     int width = 0;
     int height = 0;
-    std::vector<std::uint8_t> bytes;
+    PixelBytes bytes;
 
     // Transparent black.
     static Bitmap Blank(int width, int height);

@@ -114,7 +114,7 @@ bool Unfilter(std::uint8_t filter, const std::uint8_t* in, const std::uint8_t* a
 
 // Each row is unfiltered into the place where the bitmap keeps it, just before its filtered bytes, which are then no
 // longer needed; the file's rows run from the top, so the bitmap's are turned over last.
-bool UnfilterInPlace(const Header& header, std::vector<std::uint8_t>& bytes) {
+bool UnfilterInPlace(const Header& header, PixelBytes& bytes) {
     const std::size_t rowBytes = std::size_t{header.width} * kChannels;
     const std::vector<std::uint8_t> zeros(rowBytes);
     std::vector<std::uint8_t> aside;

@@ -92,7 +92,10 @@ void Renderer::PaintIntoWindow() { _device->paintsWindow = true; }
 
 void Renderer::Finish() { glFinish(); }
 
-void Renderer::NewScreen() { _device->budget.NewScreen(kNewScreenFrames); }
+void Renderer::NewScreen() {
+    _device->budget.NewScreen(kNewScreenFrames);
+    _device->RestoreCompilerCode();
+}
 
 int Renderer::DrawCalls() const { return _device->drawCalls; }
 

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/code_pages.h"
 #include "engine/render/batcher.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/draw_list.h"
@@ -65,6 +66,8 @@ struct Decoded {
 bool WindowRowsCopyAsTheyStand();
 bool WindowRowsCopyAsTheyStand(std::string_view renderer, std::string_view version, std::string_view extensions);
 int BestSlotCount();
+// Where the driver compiles shaders by a library whose code it runs only then.
+std::shared_ptr<LibraryCode> SoftwareCompilerCode();
 
 // How coordinates reach a picture as it is kept: upside down in a target kept in the window's order.
 std::array<float, 4> PartWindow(const GpuTexture* picture);
@@ -119,6 +122,10 @@ public:
     // A frame of the window's is over.
     void EndWindowFrame();
     void ReleaseOldScenes();
+    // The compiler of a software rasteriser's shaders, whose code is let go once a screen has settled and after every
+    // stretch of shown frames, and mapped again for the next screen's first frames.
+    void ReleaseCompilerCodeWhenDue();
+    void RestoreCompilerCode();
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
 
@@ -211,6 +218,8 @@ private:
     bool _countsHidden = false;         // while the screen's frame is drawn, counting
     Texture _white = Texture::Generate(1, 1, [](int, int) { return Color{1, 1, 1, 1}; }, {.smooth = false});
     std::shared_ptr<GpuTexture> _scratch;  // a pixel, for ReleaseOldScenes
+    std::shared_ptr<LibraryCode> _compilerCode = SoftwareCompilerCode();
+    int _framesSinceCodeReleased = 0;
     // Whether render targets are painted in the window's format and order of rows (see CopyRowsToWindow).
     bool _windowOrder = WindowRowsCopyAsTheyStand();
     // Where masks draw into a window that has no stencil, and the frames since it was last drawn into.

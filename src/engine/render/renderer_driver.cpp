@@ -3,6 +3,7 @@
 #include <string>
 
 #include "base/strings.h"
+#include "engine/async/worker_pool.h"
 #include "engine/render/renderer_device.h"
 
 namespace qv {
@@ -44,6 +45,27 @@ bool WindowRowsCopyAsTheyStand() {
 
 // A software rasteriser pays for every branch of a shader on every pixel, and little for a draw call.
 int BestSlotCount() { return IsSoftwareDriver() ? 1 : Renderer::kHardwareSlots; }
+
+std::shared_ptr<LibraryCode> SoftwareCompilerCode() {
+    return IsSoftwareDriver() ? std::make_shared<LibraryCode>("libLLVM") : nullptr;
+}
+
+// Mesa's software rasteriser compiles a shader by LLVM when a draw first needs it, as a new screen's first frames do,
+// and runs none of LLVM's code while the screen goes on as it started: 45 MiB of it stayed mapped on the main menu.
+// What a new screen maps again is mapped on a worker while the screen is built and its pictures decoded, since its
+// first frame would pay 15 ms of the game's thread to fault it in a page at a time.
+void Renderer::Device::ReleaseCompilerCodeWhenDue() {
+    // A popup opened on a screen may compile shaders of its own: 20 seconds at 30 frames a second.
+    constexpr int kFramesBetweenReleases = 600;
+    if (!_compilerCode) return;
+    if (!budget.JustSettled() && ++_framesSinceCodeReleased < kFramesBetweenReleases) return;
+    _framesSinceCodeReleased = 0;
+    WorkerPool::Shared().Run([code = _compilerCode] { code->Release(); });
+}
+
+void Renderer::Device::RestoreCompilerCode() {
+    if (_compilerCode) WorkerPool::Shared().Run([code = _compilerCode] { code->Restore(); });
+}
 
 std::string Renderer::DeviceName() const { return DriverText(GL_RENDERER); }
 

@@ -23,7 +23,7 @@ Decoded Decode(const std::filesystem::path& file, int skipped, bool mipmaps, std
     PremultiplyAlpha(*bitmap);
     Bitmap largest = WithoutLevels(std::move(*bitmap), skipped);
     const RowCoverage rows = MeasureRows(largest);
-    if (part) largest = PartOf(largest, *part, skipped);
+    if (part) largest = PartOf(std::move(largest), *part, skipped);
     return {MipmapsFrom(std::move(largest), skipped, mipmaps), rows};
 }
 

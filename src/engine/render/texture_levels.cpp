@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <span>
 #include <tuple>
@@ -177,16 +178,19 @@ bool Holds(const std::optional<Texels>& kept, const std::optional<Texels>& neede
            needed->top <= kept->top;
 }
 
-Bitmap PartOf(const Bitmap& picture, const Texels& part, int level) {
+Bitmap PartOf(Bitmap picture, const Texels& part, int level) {
     const int left = part.left >> level, bottom = part.bottom >> level;
-    Bitmap kept = Bitmap::Blank((part.right >> level) - left, (part.top >> level) - bottom);
-    const auto row = static_cast<std::size_t>(kept.width) * 4;
-    for (int y = 0; y < kept.height; ++y) {
+    const int width = (part.right >> level) - left, height = (part.top >> level) - bottom;
+    const auto row = static_cast<std::size_t>(width) * 4;
+    // Each row moves down and to the left, never onto a row that is still to move.
+    for (int y = 0; y < height; ++y) {
         const auto from = (static_cast<std::size_t>(bottom + y) * picture.width + left) * 4;
-        std::copy_n(picture.bytes.begin() + static_cast<std::ptrdiff_t>(from), row,
-                    kept.bytes.begin() + static_cast<std::ptrdiff_t>(row * y));
+        std::memmove(picture.bytes.data() + row * y, picture.bytes.data() + from, row);
     }
-    return kept;
+    picture.bytes.resize(row * height);
+    picture.width = width;
+    picture.height = height;
+    return picture;
 }
 
 bool HalvesExactly(int width, int height) {

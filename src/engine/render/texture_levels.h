@@ -36,8 +36,9 @@ std::vector<LevelNeed> FileLevelNeeds(const DrawList& list, int width, int heigh
 // Whether a picture kept as `kept` (none for the whole) holds all of `needed` (none for the whole).
 bool Holds(const std::optional<Texels>& kept, const std::optional<Texels>& needed);
 
-// That part of a picture's level `level`.
-Bitmap PartOf(const Bitmap& picture, const Texels& part, int level);
+// That part of a picture's level `level`, moved within the picture's own bytes: a copy would take new memory, which
+// the kernel hands over a page at a time, 9 ms for the main menu's backdrop.
+Bitmap PartOf(Bitmap picture, const Texels& part, int level);
 
 // Whether each level down to the last mipmap is exactly half the one before. Only then are levels left out, and made
 // here rather than by the driver: their pixels are the driver's own, where a side of odd length would shift them.

@@ -30,12 +30,12 @@ TEST(Bitmap, AHalvedPixelIsTheMeanOfTheTwoByTwoThatItCovers) {
     picture.Set(0, 1, {0, 0, 1, 1});
     picture.Set(2, 0, {1, 1, 1, 1});
     picture.Set(2, 1, {1, 1, 1, 1});
-    const std::vector<std::uint8_t> half = picture.Halved().bytes;
+    const PixelBytes half = picture.Halved().bytes;
     EXPECT_EQ(std::vector<int>(half.begin(), half.end()), (std::vector<int>{64, 64, 64, 191}));
 
     Bitmap column = Bitmap::Blank(1, 2);
     column.Set(0, 1, {1, 1, 1, 1});
-    const std::vector<std::uint8_t> halfColumn = column.Halved().bytes;
+    const PixelBytes halfColumn = column.Halved().bytes;
     EXPECT_EQ(std::vector<int>(halfColumn.begin(), halfColumn.end()), (std::vector<int>{128, 128, 128, 128}));
 }
 

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "base/code_pages.h"
 #include "engine/assets/assets.h"
 #include "engine/host/window.h"
 #include "engine/render/bitmap.h"
@@ -128,6 +129,22 @@ TEST_F(RendererTest, ANewScreenKeepsOnlyThePicturesItsFirstFramesDraw) {
     Draw();
     EXPECT_FALSE(left.State()->gpu);
     EXPECT_TRUE(kept.State()->gpu);
+}
+
+// The compiler's code runs only while a screen's first frames need shaders; once the screen has settled it is let go,
+// beside the game's thread.
+TEST_F(RendererTest, ASoftwareRasterisersCompilerLetsItsCodeGoOnceANewScreenSettles) {
+    LibraryCode compiler("libLLVM");
+    if (!window.GetRenderer().IsSoftware() || compiler.Resident() == 0) GTEST_SKIP() << "no compiler of that name";
+    Show(Assets::LoadSprite("scenery/hall").GetTexture());
+    window.GetRenderer().NewScreen();
+    for (int frame = 0; frame < 60; ++frame) window.GetRenderer().DrawToWindow(list, 64, 64);
+    for (int waited = 0; waited < 500 && compiler.Resident() > 0; ++waited) usleep(10'000);
+    EXPECT_EQ(compiler.Resident(), 0u);
+    // What it draws next is compiled as before.
+    list.Clear();
+    Fill(kAll, kRed, Blend::Additive);
+    EXPECT_THAT(Draw().At(10, 10), IsColor(kRed));
 }
 
 // A picture that an earlier screen drew whole, of which the new one draws only a corner shrunk, is read again as the

@@ -1,0 +1,38 @@
+#include "base/code_pages.h"
+
+#include <gtest/gtest.h>
+
+#include "base/pattern.h"
+
+namespace qv {
+namespace {
+
+// The regular expressions' library runs only when a pattern does, here.
+bool Matches() { return Pattern("(?i)^q[a-z]+e$").IsFoundIn("Quorvane"); }
+
+TEST(LibraryCode, LetsGoOfItsPagesAndMapsThemAgainWhenRunOrRestored) {
+    LibraryCode code("libpcre2-8");
+    ASSERT_TRUE(Matches());
+    const std::size_t resident = code.Resident();
+    ASSERT_GT(resident, 0u);
+
+    EXPECT_EQ(code.Release(), resident);
+    EXPECT_EQ(code.Resident(), 0u);
+    EXPECT_TRUE(Matches());
+    EXPECT_GT(code.Resident(), 0u);
+
+    ASSERT_GT(code.Release(), 0u);
+    code.Restore();
+    EXPECT_EQ(code.Resident(), resident);
+    EXPECT_TRUE(Matches());
+}
+
+TEST(LibraryCode, FindsNothingOfALibraryNotLoaded) {
+    LibraryCode code("libnothing-of-this-name");
+    EXPECT_EQ(code.Resident(), 0u);
+    EXPECT_EQ(code.Release(), 0u);
+    code.Restore();
+}
+
+}  // namespace
+}  // namespace qv
