@@ -89,6 +89,7 @@ void GameServices::OnBackInTouch(const std::string& trigger) {
     FreshAccountPath& freshAccount = Part<FreshAccountPath>();
     if (freshAccount.IsPending()) {
         freshAccount.TryStartFreshAccountFirstBattleRecovery(trigger);
+        freshAccount.RecoverResultThatTheBattleAwaits();
     } else if (!freshAccount.TryStartFreshAccountPostPlayableBackendWork(trigger)) {
         Part<GuildPresence>().StartGuildLoginPresenceHeartbeat();
         Part<ProfileSync>().RecoverAndRefreshAfterReconnectAsync(NotifyPlayer::Yes);

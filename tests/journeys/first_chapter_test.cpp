@@ -11,14 +11,22 @@
 #include "app/game_services.h"
 #include "base/clock.h"
 #include "base/collections.h"
+#include "base/format.h"
 #include "base/random.h"
+#include "base/record.h"
 #include "core/profile/player_profile.h"
+#include "economy/optimistic_claim_coordinator.h"
+#include "economy/optimistic_upgrade_coordinator.h"
 #include "journeys/first_chapter_pay.h"
+#include "journeys/journey_steps.h"
 #include "offers/welcome_offer_popup.h"
+#include "service/store/store.h"
+#include "summon/roulette_controller.h"
 #include "support/game_test.h"
 #include "support/lesson_box_watch.h"
 #include "support/postgres_cluster.h"
 #include "support/service_process.h"
+#include "support/squad_choice.h"
 #include "support/temp_folder.h"
 #include "support/test_log.h"
 
@@ -44,10 +52,7 @@ protected:
     // As `quorvane-drive --seed 1 --utc kStart` does: each script moves the clock past the one before by itself.
     // Online, as `--server` does, on the service where it listens now. All of the script, or its first lines.
     const PlayerProfile& Play(const std::string& name, int lines = std::numeric_limits<int>::max()) {
-        std::ifstream file(fmt::format("{}/tests/journeys/{}.drive", QV_PROJECT_DIR, name));
-        if (!file) throw DriverError("there is no script " + name);
-        std::string script;
-        for (std::string line; lines-- > 0 && std::getline(file, line);) script += line + '\n';
+        const std::string script = Lines(name, 1, lines);
         PlayWhereTheServiceIs();
         Random::Seed(1);
         Clock::SetVirtual(kStart);
@@ -56,6 +61,22 @@ protected:
         // Every lesson of the way left what it pointed at in view.
         EXPECT_THAT(lessons.Faults(), testing::IsEmpty()) << name;
         return *GameServices::Player();
+    }
+    // The script's lines from `first` (counted from 1) to `last`, played on in the running game.
+    const PlayerProfile& PlayOn(const std::string& name, int first, int last = std::numeric_limits<int>::max()) {
+        game.Run(Lines(name, first, last));
+        EXPECT_THAT(lessons.Faults(), testing::IsEmpty()) << name;
+        return *GameServices::Player();
+    }
+    static std::string Lines(const std::string& name, int first, int last) {
+        std::ifstream file(fmt::format("{}/tests/journeys/{}.drive", QV_PROJECT_DIR, name));
+        if (!file) throw DriverError("there is no script " + name);
+        std::string script;
+        int number = 0;
+        for (std::string line; ++number <= last && std::getline(file, line);) {
+            if (number >= first) script += line + '\n';
+        }
+        return script;
     }
 
     // The service keeps the game's virtual time, so that energy comes back on both alike; and each frame is looked at
@@ -260,6 +281,139 @@ TEST_P(FirstChapterKills, AGivenUpBattleLetsTheNextOneStartAndPaysNothing) {
         EXPECT_EQ(GameServices::Player()->gold, 190 + 230 + 200);
     });
 }
+
+// What a player holds that the game shows as gained, one line each and in one order, so that a difference reads.
+// Energy is left out: it comes back with the clock.
+std::string Gains(const PlayerProfile& player) {
+    std::vector<std::string> lines;
+    for (const OwnedHeroData& hero : player.ownedHeroes)
+        lines.push_back(fmt::format("hero {} level {} stars {}", hero.heroId, hero.level, hero.stars));
+    for (const HeroShardCount& shards : player.heroShards) {
+        if (shards.count > 0) lines.push_back(fmt::format("shards of {}: {}", shards.heroId, shards.count));
+    }
+    for (const OwnedGearData& gear : player.ownedGear) {
+        if (gear.level > 0) lines.push_back(fmt::format("gear {} level {}", gear.templateName, gear.level));
+    }
+    for (const StageStarRecord& stage : player.stageStars)
+        lines.push_back(fmt::format("stage {}: {} stars", stage.stageId, stage.stars));
+    for (const std::string& reward : player.claimedChapterStarRewards) lines.push_back("star reward " + reward);
+    for (const MissionProgress& mission : player.missionProgress) {
+        if (mission.claimed) lines.push_back("claimed " + mission.missionId);
+    }
+    std::ranges::sort(lines);
+    lines.insert(lines.begin(), fmt::format("gold {}, gems {}, level {}, experience {}, pity {}, free spin used {}",
+                                            player.gold, player.gems, player.playerLevel, player.experience,
+                                            player.roulettePityCounter, player.rouletteFreeSpinUsed));
+    return fmt::format("{}", fmt::join(lines, "\n"));
+}
+
+std::string ReadWhole(const std::string& path) {
+    std::ifstream file(path);
+    return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+}
+
+// A new player's first hour online, by the first chapter's sittings, a summon and a mission claim. The service is
+// killed and started again where it listened twice on the way: in the tutorial's fight, and while a hero's levels wait
+// in the upgrade queue.
+class FirstHourOnline : public FirstChapterJourney {
+protected:
+    void ToTheMenu() {
+        PlayWhereTheServiceIs();
+        Boot();
+        test::Steps::ArriveOnTheMenu(game);
+        if (WelcomeOfferPopup::IsOpen()) test::Steps::TapAndWait(game, "@CancelButton");
+        test::Steps::DeclineTheWelcomePack(game);
+    }
+    // Ends on the squad screen of the next chapter's first stage.
+    void ToTheSquad() {
+        game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1 \n tap @EnterButton \n"
+                 "until-scene StageSelect 5 \n wait 1 \n tap @Stage_1 \n until-text \"SUGGESTED POWER\" 5 \n"
+                 "wait 0.5 \n tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
+    }
+    static std::string Squad() {
+        return fmt::format("{} (leader), {}, {}", test::HeroInSlot(0), test::HeroInSlot(1), test::HeroInSlot(2));
+    }
+    PlayerProfile StoredProfile() {
+        auto store = service::OpenStore({serviceFolder.Path(), ""});
+        const auto record = store->BeginRead()->LoadProfile(ReadWhole(DataPath() + "/player-id"));
+        return record ? FromJsonText<PlayerProfile>(record->recordJson).value_or(PlayerProfile{}) : PlayerProfile{};
+    }
+};
+
+TEST_P(FirstHourOnline, EverythingShownAsGainedIsKeptThroughTwoOutagesAndPaidOnce) {
+    constexpr int kIntoTheTutorialFight = 19;  // its auto play on
+    constexpr int kTheVictorysGold = 22;
+    constexpr int kBeforeTheHeroLevels = 11, kAfterDizasLevels = 13;
+    const std::string shownFile = DataPath() + "/shown";
+    Launch([&] {
+        Play("first_chapter", kIntoTheTutorialFight);
+        std::ofstream(DataPath() + "/player-id") << GameServices::SignedInPlayerId();
+        service->Kill();
+        test::ExpectError("SubmitBattleResult failed");
+        game.Run("until-text CONTINUE 300 \n until-text VICTORY! 1 \n wait 3");
+        EXPECT_TRUE(Sees("Connection lost"));
+        const test::ServiceOfThisLaunch back(*service);
+        for (int i = 0; i < 10 && Sees("RETRY"); ++i) game.Run("tap RETRY \n wait 3");
+        Shot("first_hour_tutorial_victory_after_outage");
+        const PlayerProfile& player = PlayOn("first_chapter", kTheVictorysGold);
+        EXPECT_EQ(Count(player.clearedStages), 4);
+        EXPECT_EQ(player.gold, 190 + 230 + 270 + 310 + 200 - 100);
+        EXPECT_EQ(player.gems, 10 + 14);
+    });
+    service->Restart();
+    Launch([&] {
+        Play("first_chapter_2", kBeforeTheHeroLevels);
+        service->Kill();
+        PlayOn("first_chapter_2", kBeforeTheHeroLevels + 1, kAfterDizasLevels);
+        EXPECT_EQ(test::HeroLevels(*GameServices::Player()), (std::vector{2, 1}));
+        EXPECT_TRUE(OptimisticUpgradeCoordinator::HasPending());
+        Shot("first_hour_hero_levels_queued");
+        const test::ServiceOfThisLaunch back(*service);
+        for (int i = 0; i < 10 && Sees("RETRY"); ++i) game.Run("tap RETRY \n wait 3");
+        const PlayerProfile& player = PlayOn("first_chapter_2", kAfterDizasLevels + 1);
+        EXPECT_EQ(Count(player.clearedStages), 9);
+        EXPECT_EQ(test::HeroLevels(player), (std::vector{2, 2, 1}));
+    });
+    service->Restart();
+    Launch([&] { test::ExpectTheWholeChapterPaid(Play("first_chapter_3")); });
+    Launch([&] {
+        ToTheMenu();
+        game.Run("tap @Button_Summon \n wait 2");
+        ASSERT_TRUE(RouletteController::IsOpen());
+        game.Run("tap @Button_Spin \n until-text \"tap to continue\" 20");
+        for (int card = 0; card < 12 && Scenes::Find("[RouletteController]/RouletteOverlayCanvas/ResultPopup"); ++card)
+            game.Run("tap @ResultPopup \n wait 0.3");
+        game.Run("back \n until-scene MainMenu 5 \n wait 1 \n tap @SubMenuMission \n until-scene Missions 5 \n wait 1");
+        test::Steps::TapAndWait(game, "@Mission_Daily_ClearStages/ClaimGroup/ClaimButton");
+        game.Wait(5);
+        EXPECT_FALSE(OptimisticClaimCoordinator::HasPendingClaims());
+        game.Run("back \n until-scene MainMenu 5 \n wait 1");
+        ToTheSquad();
+        std::ofstream(shownFile) << Squad() << '\n' << Gains(*GameServices::Player());
+    });
+
+    Launch([&] {
+        ToTheMenu();
+        game.Wait(5);
+        const PlayerProfile& player = *GameServices::Player();
+        EXPECT_TRUE(Sees(Grouped(player.gold)));
+        EXPECT_TRUE(Sees(Grouped(player.gems)));
+        ToTheSquad();
+        EXPECT_EQ(Squad() + '\n' + Gains(player), ReadWhole(shownFile));
+    });
+    service->Kill();
+    const PlayerProfile kept = StoredProfile();
+    const std::string shown = ReadWhole(shownFile);
+    EXPECT_EQ(Gains(kept), shown.substr(shown.find('\n') + 1));
+    // The chapter's pay, the free spin and the mission's ten gems, each once.
+    EXPECT_EQ(kept.gold, 6735);
+    EXPECT_EQ(kept.gems, 69 + 10);
+    EXPECT_EQ(kept.roulettePityCounter, 1);
+    EXPECT_TRUE(kept.IsMissionClaimed("Mission_Daily_ClearStages"));
+    EXPECT_EQ(test::HeroLevels(kept), (std::vector{4, 4, 4}));
+}
+
+INSTANTIATE_TEST_SUITE_P(OnlineSqlite, FirstHourOnline, testing::Values(Backend::Sqlite));
 
 INSTANTIATE_TEST_SUITE_P(Online, FirstChapterKills, testing::Values(Backend::Sqlite, Backend::Postgres),
                          [](const auto& info) { return info.param == Backend::Sqlite ? "Sqlite" : "Postgres"; });

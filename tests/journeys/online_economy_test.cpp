@@ -340,13 +340,15 @@ TEST_F(OnlineEconomyOnGameTime, AVictoryWonWhileTheServiceIsDownShowsItsRewardsO
     EXPECT_GT(StoredProfile().gold, kGold);
 }
 
-// The battle result's answer is dropped once, after the service paid it, and the service answers again: the victory
-// shows its gold and experience once the answer is in, and is paid once.
-TEST_F(OnlineEconomyOnGameTime, AVictoryWhoseResultIsDroppedOnceShowsItsRewards) {
+// The battle result's answer is dropped after the service paid it, and the client's own second attempt is dropped too,
+// so the victory says that its rewards will sync. The reconnect, which came while the second attempt was on its way,
+// then fetches the answer: the victory shows its gold and experience, and is paid once.
+TEST_F(OnlineEconomyOnGameTime, AVictoryWhoseResultAndItsSecondAttemptAreDroppedShowsItsRewardsFromTheReconnect) {
     PrepareOnTheService();
     test::DroppingRelay relay(service.Port());
     PlayOnlineThrough(relay);
     relay.DropNext("SubmitBattleResult", test::DroppingRelay::Loses::TheAnswer);
+    relay.DropNext("SubmitBattleResult", test::DroppingRelay::Loses::TheCall);
     Launch([&] {
         IntoTheFirstStageWithDiza();
         const int64_t goldBefore = Player().gold;
@@ -354,12 +356,12 @@ TEST_F(OnlineEconomyOnGameTime, AVictoryWhoseResultIsDroppedOnceShowsItsRewards)
         game.Run("until-text CONTINUE 300 \n wait 3");
         for (int i = 0; i < 10 && Sees("RETRY"); ++i) game.Run("tap RETRY \n wait 3");
         game.UntilText("GOLD", 60);
-        Shot("online_victory_dropped_once");
+        Shot("online_victory_dropped_twice");
         EXPECT_TRUE(Sees("XP"));
         EXPECT_FALSE(Sees("Rewards sync automatically"));
         EXPECT_GT(Player().gold, goldBefore);
     });
-    EXPECT_EQ(relay.Dropped(), 1);
+    EXPECT_EQ(relay.Dropped(), 2);
     EXPECT_EQ(relay.Answered("SubmitBattleResult"), 1);
     service.Kill();
     EXPECT_GT(StoredProfile().gold, kGold);

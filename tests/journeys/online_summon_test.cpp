@@ -237,28 +237,43 @@ TEST_F(OnlineSummon, AFreeSpinKilledWhileTheWheelTurnsShowsItsCardOnReturn) {
 }
 
 // The free spin's call is dropped once, before the service saw it or after it answered, and the service answers again:
-// the pull is paid once and its card is shown.
+// the spin is pressed again and its wheel turns, and the game is killed before the wheel stops. The next sitting shows
+// its card once, and the pull is paid once.
 class OnlineSummonDroppingACall : public OnlineSummon,
                                   public testing::WithParamInterface<test::DroppingRelay::Loses> {};
 
-TEST_P(OnlineSummonDroppingACall, AFreeSpinWhoseCallIsDroppedOnceShowsItsCard) {
+TEST_P(OnlineSummonDroppingACall, AFreeSpinDroppedOnceAndKilledWhileItsWheelTurnsShowsItsCardOnReturn) {
     PrepareAFreeSpin();
     test::DroppingRelay relay(service.Port());
     PlayOnlineThrough(relay);
     relay.DropNext("RequestRouletteSpin", GetParam());
+    Launch(
+        [&] {
+            IntoTheOrrery();
+            game.Run("tap @Button_Spin \n wait 2");
+            const auto turning = [] { return RouletteController::Current()->IsSpinning(); };
+            for (int i = 0; i < 60 && !turning(); ++i) {
+                if (Sees("RETRY")) game.Tap("RETRY");
+                if (i >= 10 && !RouletteController::Current()->IsRequestInFlight() && Sees("FREE!"))
+                    game.Tap("@Button_Spin");
+                game.Wait(1);
+            }
+            ASSERT_TRUE(turning());
+            game.Wait(0.7);
+            EXPECT_FALSE(Sees("tap to continue"));
+        },
+        Ending::Kill);
     Launch([&] {
         IntoTheOrrery();
-        game.Run("tap @Button_Spin \n wait 2");
-        for (int i = 0; i < 60 && !Sees("tap to continue"); ++i) {
-            if (Sees("RETRY")) game.Tap("RETRY");
-            if (i == 30 && Sees("SPIN")) game.Tap("@Button_Spin");
-            game.Wait(1);
-        }
-        ASSERT_TRUE(Sees("tap to continue"));
-        Shot("online_spin_dropped_once");
+        game.Run("until-text \"tap to continue\" 5");
+        EXPECT_TRUE(Sees("RECOVERED PULL"));
+        Shot("online_spin_dropped_and_killed");
         TapThroughTheCards();
         EXPECT_TRUE(Sees("CYCLE 1 • 1 / 60"));
         EXPECT_EQ(Player().gems, kGems);
+        game.Run("back \n wait 1 \n tap @Button_Summon \n wait 2");
+        ASSERT_TRUE(RouletteController::IsOpen());
+        EXPECT_FALSE(Sees("tap to continue"));
     });
     EXPECT_EQ(relay.Dropped(), 1);
     const PlayerProfile stored = StoredProfile();

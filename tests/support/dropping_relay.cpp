@@ -107,8 +107,7 @@ DroppingRelay::~DroppingRelay() {
 
 void DroppingRelay::DropNext(std::string function, Loses what) {
     const std::lock_guard hold(_lock);
-    _armedFunction = std::move(function);
-    _armedLoss = what;
+    _armed.push_back({std::move(function), what});
 }
 
 int DroppingRelay::Answered(const std::string& function) const {
@@ -135,9 +134,10 @@ void DroppingRelay::Relay(int client) {
         std::optional<Loses> loss;
         {
             const std::lock_guard hold(_lock);
-            if (!function.empty() && function == _armedFunction) {
-                loss = _armedLoss;
-                _armedFunction.clear();
+            const auto armed = std::ranges::find(_armed, function, &Drop::function);
+            if (!function.empty() && armed != _armed.end()) {
+                loss = armed->loss;
+                _armed.erase(armed);
             }
         }
         if (loss == Loses::TheCall) {

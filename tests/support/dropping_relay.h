@@ -32,8 +32,9 @@ public:
     uint16_t Port() const { return _port; }
     std::string Url() const { return "http://127.0.0.1:" + std::to_string(_port); }
 
-    // The next call of `function` (as the path /v1/functions/NAME names it) is dropped; the calls after it pass. The
-    // relay serves from the test's own process, so it is armed and read there, around a launch.
+    // The next call of `function` (as the path /v1/functions/NAME names it) is dropped; the calls after it pass. Armed
+    // again before that call came, it drops as many calls in a row, each as it was armed. The relay serves from the
+    // test's own process, so it is armed and read there, around a launch.
     void DropNext(std::string function, Loses what);
     // How many calls were dropped so far, and how many of `function` passed with their answer.
     int Dropped() const { return _dropped; }
@@ -49,8 +50,11 @@ private:
     std::atomic<bool> _stopping{false};
     std::atomic<int> _dropped{0};
     mutable std::mutex _lock;
-    std::string _armedFunction;
-    Loses _armedLoss = Loses::TheAnswer;
+    struct Drop {
+        std::string function;
+        Loses loss;
+    };
+    std::vector<Drop> _armed;
     std::vector<std::string> _answered;
     std::vector<std::thread> _connections;
     std::thread _acceptor;

@@ -164,6 +164,16 @@ void FreshAccountPath::TryStartFreshAccountFirstBattleRecovery(const std::string
         RecoverFreshAccountFirstBattleProgressAsync(AccountFence::Capture(), trigger);
 }
 
+// The victory of a first battle whose answer was lost says that its rewards will sync. The pending result is fetched
+// while it says so, as the reconnect does for every account; the rest of the first battle's recovery, its refresh and
+// the gate still wait for the battle's exit.
+void FreshAccountPath::RecoverResultThatTheBattleAwaits() {
+    const auto server = GameServices::Server();
+    if (!_freshAccountPostPlayablePending || !IsActiveBattleScene() || !server || !server->HasPendingBattleResult())
+        return;
+    BattleSettlement::Instance()->RecoverPendingBattleResultAsync(NotifyPlayer::No);
+}
+
 Task<> FreshAccountPath::RecoverFreshAccountFirstBattleProgressAsync(AccountFence owner, std::string trigger) {
     const auto ownerIsCurrent = [&] {
         return owner.IsCurrent() && _freshAccountPostPlayablePending && !IsActiveBattleScene();

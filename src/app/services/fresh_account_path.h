@@ -23,6 +23,8 @@ public:
 
     void NoteSceneLoaded();
     void TryStartFreshAccountFirstBattleRecovery(const std::string& trigger);
+    // Back in touch during the first battle: a result that its victory waits for is fetched there.
+    void RecoverResultThatTheBattleAwaits();
     // True when the deferred work is still outstanding and so takes the trigger for itself.
     bool TryStartFreshAccountPostPlayableBackendWork(const std::string& trigger);
 

@@ -77,6 +77,19 @@ Task<std::optional<BattleResult>> PlayFabBackend::RecoverPendingBattleResultForA
         co_return BattleResultFailure("", "account_context_changed",
                                       "The player account changed before recovery started");
     }
+    // A recovery that meets the live submission still on its way waits for its end instead of joining it: one that
+    // failed leaves the result in the journal, and the recovery that the reconnect asked for then sends it again.
+    if (Task<BattleResult> live = _activeBattleSubmissionTask; live.IsRunning()) {
+        try {
+            co_await live;
+        } catch (const std::exception&) {
+            // Its end is what matters; the journal says what is left to send.
+        }
+        if (!IsCurrentAccountOperation(owner, generation)) {
+            co_return BattleResultFailure("", "account_context_changed",
+                                          "The player account changed before recovery started");
+        }
+    }
     const std::string key = PendingBattleResultKeyFor(owner);
     if (key.empty() || !Prefs::HasKey(key)) co_return std::nullopt;
     std::string error;
