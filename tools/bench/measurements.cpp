@@ -215,11 +215,15 @@ enum class BattleFrame { Pan, Shake, ShaftStep, Other, PanEdge };
 constexpr const char* kBattleFrameNames[] = {"pans", "shakes", "shaft steps", "other frames",
                                              "frames round a pan's start or end (two on either side)"};
 
+bool Shaken() {
+    const Canvas* canvas = Canvas::OfScene();
+    return canvas && canvas->Offset() != Vec2{};
+}
+
 BattleFrame KindOfBattleFrame(bool shookBefore) {
     const auto* parallax = Scenes::FindComponent<ParallaxBackground>();
-    const Canvas* canvas = Canvas::OfScene();
     if (parallax && parallax->IsPanning()) return BattleFrame::Pan;
-    if (shookBefore || (canvas && canvas->Offset() != Vec2{})) return BattleFrame::Shake;
+    if (shookBefore || Shaken()) return BattleFrame::Shake;
     return Time::Ticks(GodRayShafts{}.frameRate) ? BattleFrame::ShaftStep : BattleFrame::Other;
 }
 
@@ -280,8 +284,7 @@ void MeasureBossFight(FrameLoop& loop, Window& window, bool detail) {
         frames.push_back(TimedFrame(loop));
         const double cpu = Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
         kinds.push_back({KindOfBattleFrame(shook), frames.back(), cpu});
-        const Canvas* canvas = Canvas::OfScene();
-        shook = canvas && canvas->Offset() != Vec2{};
+        shook = Shaken();
         drawCalls = std::max(drawCalls, window.GetRenderer().DrawCalls());
         KeepFighting(loop);
     }
@@ -361,19 +364,51 @@ void MeasureIdle(FrameLoop& loop, Renderer& renderer, bool detail) {
     Time::SetScale(1);
 }
 
+// Of a boss fight's frames of each kind: how many were shown, and what they painted into the window and into render
+// targets.
+struct PaintedByKind {
+    int shown[std::size(kBattleFrameNames)] = {};
+    PaintedPixels pixels[std::size(kBattleFrameNames)] = {};
+
+    void Add(BattleFrame kind, const PaintedPixels& painted) {
+        ++shown[static_cast<int>(kind)];
+        pixels[static_cast<int>(kind)] += painted;
+    }
+    void Print() const {
+        for (int kind = 0; kind < static_cast<int>(BattleFrame::PanEdge); ++kind) {
+            const double frames = std::max(shown[kind], 1);
+            fmt::print("# fight's {}: {} shown, each painting {:.0f} thousand pixels in the window, {:.0f} of them "
+                       "copied whole from a kept picture, after leaving out {:.0f} unseen; and {:.0f} thousand in "
+                       "render targets\n",
+                       kBattleFrameNames[kind], shown[kind], pixels[kind].Total() / frames / 1000,
+                       pixels[kind].copied / frames / 1000, pixels[kind].hidden / frames / 1000,
+                       pixels[kind].targets / frames / 1000);
+        }
+    }
+};
+
 // What frames paint, counted on virtual time rather than timed, so that they come out the same on a busy machine and
-// in any build: the idle menu's pixels a frame, and the most draw calls of a frame in some seconds of a boss fight.
-void MeasureCounts(FrameLoop& loop, Window& window) {
+// in any build: the idle menu's pixels a frame, and the most draw calls of a frame in some seconds of a boss fight; in
+// detail, what the fight's frames of each kind paint.
+void MeasureCounts(FrameLoop& loop, Window& window, bool detail) {
+    Renderer& renderer = window.GetRenderer();
     SettleOnMenu(loop);
-    Print("idle_painted_kpx", CountPainted(loop, window.GetRenderer()).pixels.Total() / 1000, "thousand");
+    Print("idle_painted_kpx", CountPainted(loop, renderer).pixels.Total() / 1000, "thousand");
     StartBossFight(loop);
     int drawCalls = 0;
+    PaintedByKind painted;
+    renderer.CountPixels(detail);
+    bool shook = false;
     for (int frame = 0; frame < kCountedFightSeconds * 60; ++frame) {
-        loop.RunFrame(kFrame);
-        drawCalls = std::max(drawCalls, window.GetRenderer().DrawCalls());
+        const bool shown = loop.RunFrame(kFrame);
+        if (shown && detail) painted.Add(KindOfBattleFrame(shook), renderer.LastPainted());
+        shook = Shaken();
+        drawCalls = std::max(drawCalls, renderer.DrawCalls());
         KeepFighting(loop);
     }
+    renderer.CountPixels(false);
     Print("battle_draw_calls", drawCalls, "calls");
+    if (detail) painted.Print();
 }
 
 void MeasureFightSpeed() {
@@ -475,7 +510,7 @@ void MeasureAll(const std::string& folder, double processStartedAt, const Option
     Print("boot_work_ms", WorkMilliseconds(), "ms");
 
     if (options.only == "counts") {
-        MeasureCounts(loop, window);
+        MeasureCounts(loop, window, options.detail);
         Application::Shutdown();
         Prefs::Close();
         return;

@@ -40,6 +40,7 @@ PaintedPixels& PaintedPixels::operator+=(const PaintedPixels& other) {
     still += other.still;
     over += other.over;
     hidden += other.hidden;
+    targets += other.targets;
     return *this;
 }
 

@@ -15,6 +15,8 @@ struct PaintedPixels {
     double still = 0;   // shapes that stand still but are painted with the moving ones, caught between them
     double over = 0;    // of the kept picture of what lies over everything that moves
     double hidden = 0;  // of the shapes above, what was left out as unseen: clear parts of pictures, or covered
+    // Painted into render targets, the kept pictures among them, by their triangles: apart from what the window shows.
+    double targets = 0;
 
     double Total() const { return copied + moving + still + over - hidden; }
     PaintedPixels& operator+=(const PaintedPixels& other);

@@ -131,6 +131,7 @@ public:
 
     int drawCalls = 0;
     std::optional<PaintedPixels> painted;  // of the last frame, while counting
+    double paintedIntoTargets = 0;         // so far in this frame, while counting
     bool loadedFiles = false;              // since the last frame
     bool targetsDropped = false;  // since the last frame: kept pictures of the screen's that gave up their memory
     bool paintsWindow = false;
@@ -181,6 +182,8 @@ private:
     };
 
     void DrawOne(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep);
+    // Of the window's list while pixels are counted: what `drawn` leaves out of it, and the first picture copied.
+    void CountLeftOut(const DrawList& list, const DrawList& drawn, std::span<const Scissor> regions, bool copiedFirst);
     // The screen's frame, counting what it leaves out unseen while pixels are counted.
     void DrawCounted(const DrawList& list, const Surface& screen);
     void LoadFiles(const DrawList& list, int width, int height);

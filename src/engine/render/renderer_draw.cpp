@@ -192,8 +192,9 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     // A first picture that is copied instead is left out too.
     const std::optional<Base> copied = blurStep ? std::nullopt : CopiedFirst(list, regions);
     const DrawList& drawn = _hidden.LeaveOut(list, copied ? 1 : 0) ? _hidden.Visible() : list;
-    if (_countsHidden && painted && _drawDepth == 1 && !copied && &drawn != &list)
-        painted->hidden += MovingPixels(list, regions, {}).moving - MovingPixels(drawn, regions, {}).moving;
+    const bool window = _countsHidden && _drawDepth == 1;
+    if (window && painted) CountLeftOut(list, drawn, regions, copied.has_value());
+    if (!window && painted) paintedIntoTargets += MovingPixels(drawn, regions, {}).moving;
     if (!list.IsEmpty()) {
         _batcher.Sort(drawn);
         _pieces.Sort(drawn, _batcher, regions);
@@ -229,6 +230,17 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     }
     DrawBatches(surface, reach, pieces, blurStep);
     if (surface.target && surface.regions.empty()) surface.target->KeepStencil(false);
+}
+
+// A first picture copied instead of painted covers every region, and takes the place of any kept picture's copy.
+void Renderer::Device::CountLeftOut(const DrawList& list, const DrawList& drawn, std::span<const Scissor> regions,
+                                    bool copiedFirst) {
+    const double copiedArea = copiedFirst ? AreaOf(regions) : 0;
+    if (copiedFirst) painted->copied = copiedArea;
+    painted->moving -= copiedArea;
+    if (&drawn != &list)
+        painted->hidden +=
+            MovingPixels(list, regions, {}).moving - MovingPixels(drawn, regions, {}).moving - copiedArea;
 }
 
 void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region,

@@ -55,8 +55,10 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
     bool fresh = false;
     const GLuint screen = _device->Screen(width, height, fresh);
     _device->drawCalls = 0;
+    _device->paintedIntoTargets = 0;
     const Scissor whole{0, 0, width, height};
     _device->DrawScreen(list, fresh ? std::span(&whole, 1) : regions, fresh ? std::span<const std::int32_t>() : pairs);
+    if (_device->painted) _device->painted->targets = _device->paintedIntoTargets;
     // The rasteriser paints the frame while the pictures that it no longer needs are let go.
     glFlush();
     _device->EndWindowFrame();

@@ -422,6 +422,27 @@ TEST_F(RendererTest, WhatAFrameLeavesOutUnseenIsCountedApart) {
     EXPECT_THAT(renderer.WindowPicture().At(8, 56), IsColor(kRed));
 }
 
+// A render target's own painting counts apart from the window's, and its picture copied whole into the window as
+// copied, not painted.
+TEST_F(RendererTest, ATargetsPaintingAndItsPictureCopiedWholeAreCountedApart) {
+    const Texture target =
+        Texture::Target(64, 64, [](DrawList& inner) { inner.AddSprite({}, {}, {0, 0, 64, 64}, kRed); });
+    Show(target);
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    const DrawList::Scissor whole{0, 0, 64, 64};
+    renderer.DrawToWindow(list, 64, 64, std::span(&whole, 1));
+    const PaintedPixels first = renderer.LastPainted();
+    renderer.DrawToWindow(list, 64, 64, std::span(&whole, 1));
+    const PaintedPixels again = renderer.LastPainted();
+    renderer.CountPixels(false);
+    EXPECT_DOUBLE_EQ(first.targets, 64 * 64);
+    EXPECT_DOUBLE_EQ(again.targets, 0);
+    EXPECT_DOUBLE_EQ(again.copied, 64 * 64);
+    EXPECT_DOUBLE_EQ(again.Total(), 64 * 64);
+    EXPECT_THAT(renderer.WindowPicture().At(8, 56), IsColor(kRed));
+}
+
 TEST_F(RendererTest, HairlinesNeverVanish) {
     Fill({0, 10.6f, 64, 0.5f}, kWhite);
     const Bitmap picture = Draw();
