@@ -45,6 +45,8 @@ public:
     bool OpenNetwork(const std::string& owner, Action onRetry, const std::string& title, const std::string& body,
                      const std::string& retryLabel) {
         if (IsUpdateRequired() || (_network && _owner == BattleStartOwner && owner != _owner)) return false;
+        // A check that failed may open the popup again for its owner: what the check said, or is about to say, stays.
+        const bool openAgain = _network && owner == _owner && !_checking;
         _owner = owner;
         _retry = std::move(onRetry);
         _idleLabel = OrStandard(retryLabel, "network.retry");
@@ -57,6 +59,10 @@ public:
         }
         _heading = fmt::format("<color=#E84B4B><b>{}</b></color>\n{}", OrStandard(title, "network.title"),
                                EscapeMarkup(OrStandard(body, "network.body")));
+        if (openAgain) {
+            ShowStatus(_status);
+            return _network.primary->IsUsable();
+        }
         ShowStatus("");
         SetChecking(false, owner);
         return _network.primary->IsUsable();
@@ -127,6 +133,7 @@ private:
     }
 
     void ShowStatus(const std::string& status) {
+        _status = status;
         _network.message->SetText(
             status.empty() ? _heading
                            : fmt::format("{}\n<size=80%><color=#F2C14E>{}</color></size>", _heading, status));
@@ -194,6 +201,7 @@ private:
 
     SystemPopupView _network;
     std::string _heading;
+    std::string _status;
     bool _checking = false;
     double _checkingSince = 0;
     RoutineHandle _settle;
