@@ -45,8 +45,8 @@ public:
     bool OpenNetwork(const std::string& owner, Action onRetry, const std::string& title, const std::string& body,
                      const std::string& retryLabel) {
         if (IsUpdateRequired() || (_network && _owner == BattleStartOwner && owner != _owner)) return false;
-        // A check that failed may open the popup again for its owner: what the check said, or is about to say, stays.
-        const bool openAgain = _network && owner == _owner && !_checking;
+        // A retry that failed may open the popup again for its owner: what the check said, or is about to say, stays.
+        const bool openAgain = _network && owner == _owner;
         _owner = owner;
         _retry = std::move(onRetry);
         _idleLabel = OrStandard(retryLabel, "network.retry");
@@ -61,24 +61,29 @@ public:
                                EscapeMarkup(OrStandard(body, "network.body")));
         if (openAgain) {
             ShowStatus(_status);
+            // Opened again while its retry checks: that retry failed.
+            SetChecking(false, owner);
             return _network.primary->IsUsable();
         }
+        _settle.Stop();
+        _checking = false;
         ShowStatus("");
-        SetChecking(false, owner);
+        ShowChecking(false);
         return _network.primary->IsUsable();
     }
 
     // A retry that ends says so, and only after its checking was on screen long enough to be read.
     void SetChecking(bool checking, const std::string& owner) {
         if (!_network || owner != _owner) return;
-        _settle.Stop();
         if (checking) {
+            _settle.Stop();
             _checkingSince = Time::UnscaledNow();
             _checking = true;
             ShowStatus(LocalizationManager::Get("network.trying"));
             return ShowChecking(true);
         }
-        if (!std::exchange(_checking, false)) return ShowChecking(false);
+        // A check already ended keeps what it says, or is about to say.
+        if (!std::exchange(_checking, false)) return;
         const double shown = Time::UnscaledNow() - _checkingSince;
         if (shown >= kLeastCheckingSeconds) return EndFailedCheck();
         ShowChecking(true);

@@ -58,15 +58,19 @@ TEST_F(SystemPopupsTest, RetryLocksItselfUntilItsOwnerAnswers) {
 }
 
 // The service down: a retry fails at once, yet the player sees it try and then hears that it failed, also where the
-// failed check opens the popup again, as the connectivity monitor does when its probe finds no service.
+// failure opens the popup again, before or after its check ends, as the connectivity monitor does when its probe
+// finds no service.
 TEST_F(SystemPopupsTest, ARetryThatFailsSaysSo) {
-    for (const bool opensAgain : {false, true}) {
-        SCOPED_TRACE(opensAgain ? "the failure opens the popup again" : "the failure only ends the check");
+    enum class Failure { EndsTheCheck, OpensAgainAfter, OpensAgainBefore };
+    for (const Failure failure : {Failure::EndsTheCheck, Failure::OpensAgainAfter, Failure::OpensAgainBefore}) {
+        SCOPED_TRACE(static_cast<int>(failure));
+        const bool opensAgain = failure != Failure::EndsTheCheck;
         int retries = 0;
         std::function<void()> retry = [&] {
             ++retries;
+            if (failure == Failure::OpensAgainBefore) ShowNetwork(retry);
             SetNetworkChecking(false);
-            if (opensAgain) ShowNetwork(retry);
+            if (failure == Failure::OpensAgainAfter) ShowNetwork(retry);
         };
         ShowNetwork(retry);
         game.Tap("RETRY");
