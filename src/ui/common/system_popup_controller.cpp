@@ -45,6 +45,8 @@ public:
     bool OpenNetwork(const std::string& owner, Action onRetry, const std::string& title, const std::string& body,
                      const std::string& retryLabel) {
         if (IsUpdateRequired() || (_network && _owner == BattleStartOwner && owner != _owner)) return false;
+        // A retry that failed may open the popup again for its owner: what the check said, or is about to say, stays.
+        const bool openAgain = _network && owner == _owner;
         _owner = owner;
         _retry = std::move(onRetry);
         _idleLabel = OrStandard(retryLabel, "network.retry");
@@ -57,22 +59,31 @@ public:
         }
         _heading = fmt::format("<color=#E84B4B><b>{}</b></color>\n{}", OrStandard(title, "network.title"),
                                EscapeMarkup(OrStandard(body, "network.body")));
+        if (openAgain) {
+            ShowStatus(_status);
+            // Opened again while its retry checks: that retry failed.
+            SetChecking(false, owner);
+            return _network.primary->IsUsable();
+        }
+        _settle.Stop();
+        _checking = false;
         ShowStatus("");
-        SetChecking(false, owner);
+        ShowChecking(false);
         return _network.primary->IsUsable();
     }
 
     // A retry that ends says so, and only after its checking was on screen long enough to be read.
     void SetChecking(bool checking, const std::string& owner) {
         if (!_network || owner != _owner) return;
-        _settle.Stop();
         if (checking) {
+            _settle.Stop();
             _checkingSince = Time::UnscaledNow();
             _checking = true;
             ShowStatus(LocalizationManager::Get("network.trying"));
             return ShowChecking(true);
         }
-        if (!std::exchange(_checking, false)) return ShowChecking(false);
+        // A check already ended keeps what it says, or is about to say.
+        if (!std::exchange(_checking, false)) return;
         const double shown = Time::UnscaledNow() - _checkingSince;
         if (shown >= kLeastCheckingSeconds) return EndFailedCheck();
         ShowChecking(true);
@@ -127,6 +138,7 @@ private:
     }
 
     void ShowStatus(const std::string& status) {
+        _status = status;
         _network.message->SetText(
             status.empty() ? _heading
                            : fmt::format("{}\n<size=80%><color=#F2C14E>{}</color></size>", _heading, status));
@@ -194,6 +206,7 @@ private:
 
     SystemPopupView _network;
     std::string _heading;
+    std::string _status;
     bool _checking = false;
     double _checkingSince = 0;
     RoutineHandle _settle;

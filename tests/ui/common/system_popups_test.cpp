@@ -1,3 +1,5 @@
+#include <functional>
+
 #include "app/update/version_update_service.h"
 #include "core/records/title_config.h"
 #include "engine/ui/ui.h"
@@ -55,23 +57,37 @@ TEST_F(SystemPopupsTest, RetryLocksItselfUntilItsOwnerAnswers) {
     EXPECT_FALSE(IsNetworkVisible());
 }
 
-// The service down: a retry fails at once, yet the player sees it try and then hears that it failed.
+// The service down: a retry fails at once, yet the player sees it try and then hears that it failed, also where the
+// failure opens the popup again, before or after its check ends, as the connectivity monitor does when its probe
+// finds no service.
 TEST_F(SystemPopupsTest, ARetryThatFailsSaysSo) {
-    int retries = 0;
-    ShowNetwork([&] {
-        ++retries;
-        SetNetworkChecking(false);
-    });
-    game.Tap("RETRY");
-    EXPECT_EQ(retries, 1);
-    EXPECT_TRUE(Sees("Trying to reach the game servers"));
-    EXPECT_TRUE(Sees("CHECKING..."));
-    game.Wait(0.9);
-    EXPECT_TRUE(Sees("The game servers are still out of reach"));
-    Shot("network_still_out");
-    game.Tap("RETRY");
-    EXPECT_EQ(retries, 2);
-    EXPECT_TRUE(Sees("CHECKING..."));
+    enum class Failure { EndsTheCheck, OpensAgainAfter, OpensAgainBefore };
+    for (const Failure failure : {Failure::EndsTheCheck, Failure::OpensAgainAfter, Failure::OpensAgainBefore}) {
+        SCOPED_TRACE(static_cast<int>(failure));
+        const bool opensAgain = failure != Failure::EndsTheCheck;
+        int retries = 0;
+        std::function<void()> retry = [&] {
+            ++retries;
+            if (failure == Failure::OpensAgainBefore) ShowNetwork(retry);
+            SetNetworkChecking(false);
+            if (failure == Failure::OpensAgainAfter) ShowNetwork(retry);
+        };
+        ShowNetwork(retry);
+        game.Tap("RETRY");
+        EXPECT_EQ(retries, 1);
+        EXPECT_TRUE(Sees("Trying to reach the game servers"));
+        EXPECT_TRUE(Sees("CHECKING..."));
+        game.Wait(0.9);
+        EXPECT_TRUE(Sees("The game servers are still out of reach"));
+        if (opensAgain) ShowNetwork(retry);
+        EXPECT_TRUE(Sees("The game servers are still out of reach")) << "a failure found again keeps the word";
+        Shot("network_still_out");
+        game.Tap("RETRY");
+        EXPECT_EQ(retries, 2);
+        EXPECT_TRUE(Sees("CHECKING..."));
+        HideNetwork();
+        game.Wait(0.1);
+    }
 }
 
 TEST_F(SystemPopupsTest, ABattleStartTakesThePopupOverAndKeepsIt) {
