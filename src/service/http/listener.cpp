@@ -203,7 +203,8 @@ Listener::~Listener() {
     Stop();
     _state->workers.join();
     _state->health.join();
-    _state->aside.join();
+    _state->timeCalls.join();
+    _state->metricsCalls.join();
     _state->metrics.SetConnectionSource(nullptr);
 }
 

@@ -32,7 +32,8 @@ struct Listener::State {
           drainWait(io),
           workers(settings.workerThreads),
           health(2),
-          aside(4) {}
+          timeCalls(4),
+          metricsCalls(2) {}
 
     ListenerSettings settings;
     Router& router;
@@ -52,12 +53,19 @@ struct Listener::State {
     std::unique_ptr<boost::asio::ssl::context> tls;
     boost::asio::thread_pool workers;
     // For the calls that never wait on the store without a short bound (Router::LaneOf), so that they are answered
-    // while every worker waits on a store that hangs: the health check, and apart from it the metrics and the time.
+    // while every worker waits on a store that hangs: the health check, the time and the metrics, each on its own.
     boost::asio::thread_pool health;
-    boost::asio::thread_pool aside;
+    boost::asio::thread_pool timeCalls;
+    boost::asio::thread_pool metricsCalls;
     // Picks the pool of a call's lane.
     boost::asio::thread_pool& PoolOf(Lane lane) {
-        return lane == Lane::Workers ? workers : lane == Lane::Health ? health : aside;
+        switch (lane) {
+            case Lane::Health: return health;
+            case Lane::Time: return timeCalls;
+            case Lane::Metrics: return metricsCalls;
+            case Lane::Workers: break;
+        }
+        return workers;
     }
 };
 

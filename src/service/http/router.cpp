@@ -216,7 +216,8 @@ void Router::LimitEvents(const std::string& address) {
 
 Lane Router::LaneOf(std::string_view path) {
     if (path == kHealthPath) return Lane::Health;
-    return path == kMetricsPath || path == kTimePath ? Lane::Aside : Lane::Workers;
+    if (path == kMetricsPath) return Lane::Metrics;
+    return path == kTimePath ? Lane::Time : Lane::Workers;
 }
 
 std::string Router::TimeCaller(std::string_view authorization, DateTime now) {

@@ -52,9 +52,10 @@ class ServiceMetrics;
 class StoreWatch;
 
 // Where a call runs. The workers may all be waiting on a store that hangs, so the operator's calls and the time run on
-// threads of their own beside them; and the health check, which waits for a check of the store begun for it, apart
-// from the metrics and the time, which answer at once however often it is polled.
-enum class Lane { Workers, Health, Aside };
+// threads of their own beside them, each apart from the others: the health check waits for a check of the store begun
+// for it, and the time for its ticket's read (250 ms at most), while the metrics read no store and answer at once
+// however many health checks and times wait.
+enum class Lane { Workers, Health, Time, Metrics };
 
 class Router {
 public:
