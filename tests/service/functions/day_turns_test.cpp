@@ -18,8 +18,11 @@
 #include "economy/rules/sweep_rules.h"
 #include "events/rules/weekly_arena_event_profile.h"
 #include "events/weekly_arena_event_schedule.h"
+#include "progression/rules/battle_pass_rules.h"
 #include "progression/rules/daily_login_rules.h"
 #include "progression/rules/mission_rules.h"
+#include "service/functions/battle_pass.h"
+#include "service/functions/function.h"
 #include "service/functions/mission_progress.h"
 #include "service/functions/new_profile.h"
 #include "service/functions/run_function.h"
@@ -199,14 +202,16 @@ public:
         return service::RunFunction(store, kPlayer, request, now)["FunctionResult"];
     }
 
-    void ChangeProfile(const std::function<void(PlayerProfile&)>& change) {
-        const auto record = services[0]->BeginRead()->LoadProfile(kPlayer);
+    // Changes the stored profile on that service, in a transaction of the player's in which `change` may write too.
+    void ChangeProfile(service::Store& store,
+                       const std::function<void(PlayerProfile&, service::Transaction&)>& change) {
+        const auto record = store.BeginRead()->LoadProfile(kPlayer);
         PlayerProfile profile = record ? FromJsonText<PlayerProfile>(record->recordJson).value_or(PlayerProfile{})
                                        : service::NewServerProfile(kPlayer, kMidnight.AddDays(-3));
         const int64_t revision = profile.progressionRevision;
-        change(profile);
+        auto tx = store.BeginForPlayer(kPlayer);
+        change(profile, *tx);
         profile.progressionRevision = revision + 1;
-        auto tx = services[0]->BeginForPlayer(kPlayer);
         tx->SaveProfile(kPlayer, {profile.progressionRevision, ToJsonText(profile)});
         tx->Commit();
     }
@@ -241,8 +246,9 @@ TEST_P(DayTurnsOnStoresTest, EachDayPaysOnceWhateverTheClockOfTheServiceThatAnsw
         {"a daily mission", 2, 1,
          [](DayTurnsOnStoresTest& test, service::Store& store, DateTime now, const std::string& id) {
              test.Call(store, now, "GetMissionState", Json::Object());
-             test.ChangeProfile(
-                 [](PlayerProfile& profile) { profile.SetMissionProgress("Mission_Daily_WinBattles", 1000); });
+             test.ChangeProfile(store, [](PlayerProfile& profile, service::Transaction&) {
+                 profile.SetMissionProgress("Mission_Daily_WinBattles", 1000);
+             });
              return test.Call(store, now, "ClaimMissionReward",
                               ToJson(MissionClaimRequest{
                                   .requestId = id, .missionId = "Mission_Daily_WinBattles", .claimDay = now.DayKey()}));
@@ -252,10 +258,22 @@ TEST_P(DayTurnsOnStoresTest, EachDayPaysOnceWhateverTheClockOfTheServiceThatAnsw
              return test.Call(store, now, "RequestEnergyRefill",
                               ToJson(EnergyRefillRequest{.requestId = id, .maxGemCost = 1'000}));
          }},
+        {"the battle pass's daily experience, a cap's worth a day", 2 * BattlePassRules::kDailyXpCap / 20, 8,
+         [](DayTurnsOnStoresTest& test, service::Store& store, DateTime now, const std::string&) {
+             bool credited = false;
+             test.ChangeProfile(store, [&](PlayerProfile& profile, service::Transaction& tx) {
+                 const int before = profile.battlePassXp;
+                 const Json nothing = Json::Object();
+                 service::FunctionCall call{kPlayer, profile, tx, nothing, nothing, now};
+                 service::CreditBattlePassWin(call);
+                 credited = profile.battlePassXp > before;
+             });
+             return Json::Object({{"success", credited}});
+         }},
     };
     int round = 0;
     for (const FunctionCase& rule : cases) {
-        ChangeProfile([](PlayerProfile& profile) {
+        ChangeProfile(*services[0], [](PlayerProfile& profile, service::Transaction&) {
             profile = service::NewServerProfile(kPlayer, kMidnight.AddDays(-3));
             profile.gems = 100'000;
             profile.tutorialEnergyRefillClaimed = true;
