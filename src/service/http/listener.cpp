@@ -201,6 +201,7 @@ Listener::Listener(const ListenerSettings& settings, Router& router, ServiceMetr
 
 Listener::~Listener() {
     Stop();
+    _state->AwaitEveryDurability();  // handed on by the workers, which are joined after
     _state->workers.join();
     _state->health.join();
     _state->timeCalls.join();

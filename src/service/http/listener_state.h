@@ -10,6 +10,8 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "service/http/connection_table.h"
 #include "service/http/listener.h"
@@ -57,6 +59,20 @@ struct Listener::State {
     boost::asio::thread_pool health;
     boost::asio::thread_pool timeCalls;
     boost::asio::thread_pool metricsCalls;
+    // Answers that wait for the disk to sync what they were made of, for the store to hand on (DurabilityAwaited):
+    // counted so that the listener ends only once the store has handed on every one.
+    void AwaitDurability(bool begins) {
+        std::lock_guard lock(durabilityMutex);
+        awaitingDurability += begins ? 1 : -1;
+        if (awaitingDurability == 0) durabilityDone.notify_all();
+    }
+    void AwaitEveryDurability() {
+        std::unique_lock lock(durabilityMutex);
+        durabilityDone.wait(lock, [this] { return awaitingDurability == 0; });
+    }
+    std::mutex durabilityMutex;
+    std::condition_variable durabilityDone;
+    int awaitingDurability = 0;
     // Picks the pool of a call's lane.
     boost::asio::thread_pool& PoolOf(Lane lane) {
         switch (lane) {

@@ -1,6 +1,7 @@
 // From a request on the wire to an operation and back: the route, the limits, the session and the error record.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "service/http/rate_limiter.h"
 #include "service/log_throttle.h"
 #include "service/operation.h"
+#include "service/store/store.h"
 
 namespace qv::service {
 
@@ -64,6 +66,9 @@ public:
 
     // Never throws: every failure is an error record with its status.
     HttpAnswer Handle(const HttpCall& call);
+    // Hands `answer` to `send` once what it was made of is durable, as `awaited` noted it while the call was handled,
+    // or a refusal in its place when that failed; at once when it waits for nothing.
+    void SendWhenDurable(const DurabilityAwaited& awaited, HttpAnswer answer, std::function<void(HttpAnswer)> send);
     static Lane LaneOf(std::string_view path);
 
 private:
