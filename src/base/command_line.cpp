@@ -66,7 +66,11 @@ std::optional<int> CommandLine::Parse(int argc, const char* const* argv) {
 
 int CommandLine::Fail(const std::string& message) const {
     std::fflush(stdout);
-    fmt::print(stderr, "{}: {}\n", _parser->get_name(), message);
+    // Written without throwing: an error stream that cannot take it (a full disk, /dev/full) loses the line, and the
+    // status still tells.
+    const std::string line = fmt::format("{}: {}\n", _parser->get_name(), message);
+    std::fwrite(line.data(), 1, line.size(), stderr);
+    std::fflush(stderr);
     return EXIT_FAILURE;
 }
 

@@ -111,4 +111,22 @@ std::string DateTime::Format(std::string_view pattern) const {
     return text;
 }
 
+namespace {
+
+std::optional<DateTime> DateOf(std::string_view text) {
+    std::optional<DateTime> moment = text.size() == 8 ? DateTime::ParseCompactDayKey(text) : DateTime::Parse(text);
+    if (moment) moment = moment->Date();
+    return moment;
+}
+
+}  // namespace
+
+bool IsLaterDay(std::string_view day, std::string_view last) {
+    if (day == last) return false;
+    const std::optional<DateTime> date = DateOf(day);
+    if (!date) return false;
+    const std::optional<DateTime> lastDate = DateOf(last);
+    return !lastDate || *date > *lastDate;
+}
+
 }  // namespace qv

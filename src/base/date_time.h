@@ -117,4 +117,9 @@ private:
     int64_t _ticks = 0;
 };
 
+// Whether `day` falls on a later UTC date than `last`, each a day key (yyyy-MM-dd or yyyyMMdd) or an ISO moment; a
+// `last` that names no date is earlier than every day, and a `day` that names none is later than nothing. A day moves
+// on only this way, so that a clock stepped back, or a service whose clock lags another's, never opens a day again.
+bool IsLaterDay(std::string_view day, std::string_view last);
+
 }  // namespace qv

@@ -111,14 +111,14 @@ Task<WeeklyArenaProgressClaimResult> Manager::ClaimProgress(std::string eventId)
 
 void Manager::RecordAcceptedResult(const LadderAttackResult& result, IBackendService&, PlayerProfile& profile) {
     if (!result.success || result.arenaEventId.empty()) return;
-    EnsureActiveProfileEvent(profile, result.arenaEventId);
+    if (!EnsureActiveProfileEvent(profile, result.arenaEventId)) return;
     profile.weeklyArenaEventScoringVersion = std::max(1, result.arenaEventScoringVersion);
     profile.weeklyArenaEventScore = std::max(0, result.arenaEventScore);
     profile.weeklyArenaEventCompletedBattles = std::max(0, result.arenaEventCompletedBattles);
 }
 
-void Manager::EnsureActiveProfileEvent(PlayerProfile& profile, std::string_view eventId) {
-    WeeklyArenaEventProfile::EnsureActiveEvent(profile, eventId);
+bool Manager::EnsureActiveProfileEvent(PlayerProfile& profile, std::string_view eventId) {
+    return WeeklyArenaEventProfile::EnsureActiveEvent(profile, eventId);
 }
 
 WeeklyArenaEventStatus Manager::BuildPresentedStatus(const WeeklyArenaEventStatus& trusted, std::string_view playerId) {

@@ -36,7 +36,7 @@ public:
     static void RecordAcceptedResult(const LadderAttackResult& result, IBackendService& backend,
                                      PlayerProfile& profile);
     // Moves the profile to this event. Nothing carries over from another week.
-    static void EnsureActiveProfileEvent(PlayerProfile& profile, std::string_view eventId);
+    static bool EnsureActiveProfileEvent(PlayerProfile& profile, std::string_view eventId);
 
     // For the claim outbox.
     static bool TryGetTrustedProgressSnapshot(std::string_view eventId, WeeklyArenaEventStatus& status,

@@ -22,7 +22,7 @@ public:
     static constexpr int RequestTimeoutMs = 15000;
 
     static WeeklyBossEventWindow CurrentWindow();
-    // Moves the profile to this event. Nothing carries over from another week.
+    // Moves the profile to this event, when it is a later one. Nothing carries over from another week.
     static void EnsureActiveProfileEvent(PlayerProfile& profile, std::string_view eventId);
     // Offline only, while the rush runs: adds newly earned boss points to the week's score and submits the total.
     static void RecordBossPoints(PlayerProfile& profile, int bossPoints);

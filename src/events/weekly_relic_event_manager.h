@@ -21,7 +21,7 @@ public:
     static constexpr int RequestTimeoutMs = 15000;
 
     static WeeklyEventWindow CurrentWindow();
-    // Moves the profile to this event. Nothing carries over from another week.
+    // Moves the profile to this event, when it is a later one. Nothing carries over from another week.
     static void EnsureActiveProfileEvent(PlayerProfile& profile, std::string_view eventId);
     // Only the week's boss scores, and only while the hunt runs.
     static int PointsForKill(std::string_view bossId, int bossStage, DateTime utcNow);

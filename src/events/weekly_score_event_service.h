@@ -16,6 +16,7 @@
 #include "core/records/arena_records.h"
 #include "engine/async/gate.h"
 #include "events/bounded_request.h"
+#include "events/rules/weekly_event_order.h"
 
 namespace qv {
 
@@ -29,10 +30,13 @@ public:
 
     static WeeklyEventWindow CurrentWindow() { return Traits::Schedule::Current(Clock::UtcNow()); }
 
-    static void EnsureActiveProfileEvent(PlayerProfile& profile, std::string_view eventId) {
-        if (eventId.empty() || profile.*Traits::EventId == eventId) return;
+    // False when the profile holds a later event than this one, which it keeps.
+    static bool EnsureActiveProfileEvent(PlayerProfile& profile, std::string_view eventId) {
+        if (profile.*Traits::EventId == eventId) return true;
+        if (!IsLaterWeeklyEvent(eventId, profile.*Traits::EventId)) return false;
         profile.*Traits::EventId = eventId;
         profile.*Traits::Score = 0;
+        return true;
     }
 
     // Offline only: adds points to the running event's score and submits the total without waiting.
@@ -40,8 +44,7 @@ public:
         const auto backend = GameServices::ActiveBackend();
         if (points <= 0 || !backend || !backend->IsOffline()) return;
         const WeeklyEventWindow window = CurrentWindow();
-        if (!window.isActive) return;
-        EnsureActiveProfileEvent(profile, window.eventId);
+        if (!window.isActive || !EnsureActiveProfileEvent(profile, window.eventId)) return;
         profile.*Traits::Score = std::max(0, profile.*Traits::Score) + points;
         const auto context = TryCaptureContext();
         if (context && context->backend == backend && context->profile.get() == &profile) {

@@ -105,6 +105,22 @@ TEST(FullDiskTest, AStoreThatCannotWriteIsToldOnceASecond) {
               "2");
 }
 
+// A refusal at the start whose error stream cannot be written (/dev/full, a full disk holding the log) loses its line
+// and still ends with its status, where the write once threw out of the refusal and aborted the start.
+TEST(FullDiskTest, ARefusedStartWithAnUnwritableErrorStreamEndsWithItsStatus) {
+    EXPECT_EQ(ServiceProcess::RunToEnd({"--bogus"}, nullptr, "/dev/full"), 2);
+
+    TempFolder folder;
+    SmallDisk disk(folder.Path() + "/disk", 1);
+    ASSERT_TRUE(disk.Mounted());
+    disk.Fill();
+    const std::vector<std::string> start = {"--port", "0", "--data-dir", disk.Path() + "/data"};
+    EXPECT_EQ(ServiceProcess::RunToEnd(start, nullptr, disk.Path() + "/errors.log"), 1);
+    std::string output;
+    EXPECT_EQ(ServiceProcess::RunToEnd(start, &output), 1);
+    EXPECT_THAT(output, HasSubstr("cannot be written: No space left on device"));
+}
+
 // One service at a time on a data folder: a second is refused with the reason, the first serves on, even once the
 // note that names it is deleted, and a service killed with its folder still locked leaves no lock behind.
 TEST(SharedDataFolderTest, ASecondServiceOnTheFolderIsRefused) {

@@ -146,11 +146,15 @@ void ServiceProcess::RestartOnTheSamePort() {
     Start(port);
 }
 
-int ServiceProcess::RunToEnd(const std::vector<std::string>& arguments, std::string* output) {
+int ServiceProcess::RunToEnd(const std::vector<std::string>& arguments, std::string* output,
+                             const std::string& errorFile) {
     int pipeFds[2];
     if (pipe(pipeFds) != 0) return -1;
-    const pid_t pid = Spawn(arguments, pipeFds[1], pipeFds[1]);
+    const int errorFd =
+        errorFile.empty() ? pipeFds[1] : open(errorFile.c_str(), O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC, 0600);
+    const pid_t pid = Spawn(arguments, pipeFds[1], errorFd);
     close(pipeFds[1]);
+    if (errorFd != pipeFds[1] && errorFd >= 0) close(errorFd);
     std::string text;
     char chunk[256];
     for (ssize_t got; (got = read(pipeFds[0], chunk, sizeof chunk)) > 0;) text.append(chunk, static_cast<size_t>(got));

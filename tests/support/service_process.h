@@ -49,8 +49,10 @@ public:
     // while and is back.
     void RestartOnTheSamePort();
 
-    // Runs the program with these arguments to its end and answers its exit status; `output` gets what it printed.
-    static int RunToEnd(const std::vector<std::string>& arguments, std::string* output = nullptr);
+    // Runs the program with these arguments to its end and answers its exit status (-1 when a signal ended it);
+    // `output` gets what it printed. With an `errorFile`, its standard error goes there (appended) instead.
+    static int RunToEnd(const std::vector<std::string>& arguments, std::string* output = nullptr,
+                        const std::string& errorFile = {});
     static std::string ProgramPath();
 
 private:

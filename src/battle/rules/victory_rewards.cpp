@@ -1,6 +1,7 @@
 #include "battle/rules/victory_rewards.h"
 
 #include "base/collections.h"
+#include "base/date_time.h"
 #include "base/log.h"
 #include "base/random.h"
 #include "campaign/campaign_difficulty_progression.h"
@@ -137,7 +138,9 @@ bool VictoryRewards::ClaimHardDay(int chapter, int stage, const std::string& tod
     auto& claims = _profile.hardCampaignDailyShardClaims;
     HardCampaignDailyShardClaim* claim = FindBy(claims, &HardCampaignDailyShardClaim::stageId, stageId);
     if (!claim) claim = &claims.emplace_back(HardCampaignDailyShardClaim{stageId, ""});
-    return std::exchange(claim->utcDay, today) != today || firstClear;
+    const bool later = IsLaterDay(today, claim->utcDay);
+    if (later) claim->utcDay = today;
+    return later || firstClear;
 }
 
 void VictoryRewards::ApplyHardCampaignShardReward(int chapter, int stage, bool firstClear, DateTime now) {

@@ -48,8 +48,11 @@ int EarnedStars(const PlayerProfile& profile, int chapterNumber) {
 }
 
 void EnterWeek(PlayerProfile& profile, int week) {
-    if (profile.trustedDungeonProgressWeek != week) Purge(profile);
-    profile.trustedDungeonProgressWeek = week;
+    // Only a later week starts over: a clock stepped back keeps the week that it reached.
+    if (week > profile.trustedDungeonProgressWeek) {
+        Purge(profile);
+        profile.trustedDungeonProgressWeek = week;
+    }
     profile.trustedDungeonStars = EarnedStars(profile, DungeonWeeklyRotation::PrimaryDungeonChapterNumber);
     profile.trustedSunkenSunDungeonStars = EarnedStars(profile, DungeonWeeklyRotation::SunkenSunDungeonChapterNumber);
 }

@@ -33,7 +33,9 @@ void ReturnOrders(PlayerProfile& profile, DateTime now) {
 void RenewWeeklyBonus(PlayerProfile& profile, DateTime now) {
     const std::optional<DateTime> reset = DateTime::Parse(profile.factionWeeklyResetUtc);
     if (reset && now >= *reset) profile.factionWeeklyStage10TokenClaimed = false;
-    profile.factionWeeklyResetUtc = DungeonWeeklyRotation::GetNextResetUtc(now).ToIso();
+    // A clock stepped back never moves the reset back to one that has passed.
+    const DateTime next = DungeonWeeklyRotation::GetNextResetUtc(now);
+    if (!reset || *reset < next) profile.factionWeeklyResetUtc = next.ToIso();
 }
 
 bool TrySpendOrder(PlayerProfile& profile, DateTime now) {

@@ -2,14 +2,15 @@
 
 #include <algorithm>
 
+#include "base/date_time.h"
 #include "base/math.h"
 #include "core/profile/player_profile.h"
 
 namespace qv::EnergyRefillRules {
 
 int RefillsToday(const PlayerProfile& profile, DateTime now) {
-    const std::optional<DateTime> last = DateTime::Parse(profile.lastEnergyRefillUtc);
-    return last && last->Date() == now.Date() ? std::max(0, profile.energyRefillsToday) : 0;
+    const bool counted = !profile.lastEnergyRefillUtc.empty() && !IsLaterDay(now.DayKey(), profile.lastEnergyRefillUtc);
+    return counted ? std::max(0, profile.energyRefillsToday) : 0;
 }
 
 int Price(const PlayerProfile& profile, const Terms& terms, bool firstRefillFree, DateTime now) {
@@ -36,7 +37,9 @@ Refill Buy(PlayerProfile& profile, const Terms& terms, bool firstRefillFree, Dat
     refill.energyAfter = profile.energy;
     if (refill.price > 0) {
         profile.energyRefillsToday = bought + 1;
-        profile.lastEnergyRefillUtc = now.ToIso();
+        // The count is the latest day's: a clock behind the last refill's leaves its day as it was.
+        const std::optional<DateTime> last = DateTime::Parse(profile.lastEnergyRefillUtc);
+        if (!last || *last < now) profile.lastEnergyRefillUtc = now.ToIso();
     }
     return refill;
 }

@@ -3,6 +3,7 @@
 #include <array>
 
 #include "base/collections.h"
+#include "base/date_time.h"
 #include "base/format.h"
 #include "base/math.h"
 #include "base/random.h"
@@ -202,7 +203,7 @@ std::optional<HardDailyShardReward> AvailableHardDailyShardReward(int chapterNum
     if (!reward || reward->DailyAmount < 1) return std::nullopt;
     const auto* claim = FindBy(profile.hardCampaignDailyShardClaims, &HardCampaignDailyShardClaim::stageId,
                                HardStageId(chapterNum, stageNum));
-    if (claim && claim->utcDay == now.DayKey()) return std::nullopt;
+    if (claim && !IsLaterDay(now.DayKey(), claim->utcDay)) return std::nullopt;
     return HardDailyShardReward{reward->HeroName, reward->DailyAmount};
 }
 

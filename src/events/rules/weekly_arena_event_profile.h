@@ -9,8 +9,9 @@ struct PlayerProfile;
 
 namespace WeeklyArenaEventProfile {
 
-// Moves the profile to this event. Nothing carries over from another week; the last claimed event stays.
-void EnsureActiveEvent(PlayerProfile& profile, std::string_view eventId);
+// Moves the profile to this event when it is a later one than the profile's. Nothing carries over from another week;
+// the last claimed event stays. False when the profile holds another event, a later one.
+bool EnsureActiveEvent(PlayerProfile& profile, std::string_view eventId);
 
 }  // namespace WeeklyArenaEventProfile
 }  // namespace qv

@@ -1,5 +1,6 @@
 // The refresh of the login tracks, and what the popups ask of it.
 #include "progression/daily_reward_manager.h"
+#include "base/date_time.h"
 
 #include "app/game_services.h"
 #include "backend/backend_service.h"
@@ -154,7 +155,7 @@ void DailyRewardManager::CheckAndAdvance() { (void)CheckAndAdvanceAsync(); }
 bool DailyRewardManager::IsFromAnEarlierDay() {
     const Manager& self = Self();
     return !self.state.StateRefreshInFlight && !self.refreshedDay.empty() &&
-           self.refreshedDay != Clock::UtcNow().DayKey();
+           IsLaterDay(Clock::UtcNow().DayKey(), self.refreshedDay);
 }
 
 Task<> DailyRewardManager::CheckAndAdvanceAsync() {

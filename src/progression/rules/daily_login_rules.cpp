@@ -23,7 +23,7 @@ bool CanClaim(const PlayerProfile& profile, bool shortTrack) {
 }
 
 bool Advance(Track track, std::string_view today) {
-    if (track.lastLoginUtc == today) return false;
+    if (!IsLaterDay(today, track.lastLoginUtc)) return false;
     track.lastLoginUtc = today;
     const int next = track.currentDay + 1;
     if (next > track.maxDay) {

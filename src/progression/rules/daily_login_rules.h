@@ -30,7 +30,7 @@ struct Track {
 
 Track TrackOf(PlayerProfile& profile, bool shortTrack);
 bool CanClaim(const PlayerProfile& profile, bool shortTrack);
-// The first login of a date moves the track a day; true when it moved.
+// The first login of a date later than the track's last moves the track a day; true when it moved.
 bool Advance(Track track, std::string_view today);
 // Seconds until a new account's first reward, 0 when it is due.
 int FirstDaySecondsRemaining(DateTime createdUtc, DateTime now);

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "base/date_time.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
 #include "progression/rules/claim_request_id.h"
@@ -9,7 +10,7 @@
 namespace qv::MissionRules {
 
 bool ResetDailyMissionsForDay(PlayerProfile& profile, const MissionCatalogue& missions, std::string_view dayKey) {
-    if (profile.lastDailyResetUtc == dayKey) return false;
+    if (!IsLaterDay(dayKey, profile.lastDailyResetUtc)) return false;
     profile.lastDailyResetUtc = dayKey;
     profile.dailyBundleClaimed = false;
     const std::vector<std::string> dailies = missions.GetDailyMissionIds();
@@ -77,8 +78,7 @@ bool AllDailiesClaimed(const PlayerProfile& profile, const MissionCatalogue& mis
 }
 
 bool IsBundleClaimedOn(const PlayerProfile& profile, std::string_view dayKey) {
-    const std::optional<DateTime> claimed = DateTime::Parse(profile.dailyBundleLastClaimUtc);
-    return claimed && claimed->DayKey() == dayKey;
+    return !profile.dailyBundleLastClaimUtc.empty() && !IsLaterDay(dayKey, profile.dailyBundleLastClaimUtc);
 }
 
 std::string BundleObstacle(const PlayerProfile& profile, const MissionCatalogue& missions, std::string_view dayKey) {

@@ -1,6 +1,7 @@
 #include "service/functions/arena_clash.h"
 
 #include "base/collections.h"
+#include "base/date_time.h"
 #include "base/math.h"
 #include "core/profile/player_profile.h"
 #include "core/records/arena_records.h"
@@ -22,7 +23,7 @@ using Schedule = WeeklyArenaEventSchedule;
 constexpr const char* kBounties = "arena_clash_bounties";
 constexpr int kLargestPage = 100;
 
-// The opponents whose bounty a player took today.
+// The opponents whose bounty a player took today: the latest day's, whatever the clock of the service that asks.
 struct TodaysBounties {
     std::string dayKey;
     std::vector<std::string> opponentIds;
@@ -32,7 +33,7 @@ struct TodaysBounties {
 TodaysBounties LoadBounties(FunctionCall& call) {
     const std::optional<std::string> row = call.store.FindRow(kBounties, call.playerId);
     TodaysBounties bounties = row ? FromJsonText<TodaysBounties>(*row).value_or(TodaysBounties{}) : TodaysBounties{};
-    if (bounties.dayKey != call.now.DayKey()) bounties = {.dayKey = call.now.DayKey()};
+    if (IsLaterDay(call.now.DayKey(), bounties.dayKey)) bounties = {.dayKey = call.now.DayKey()};
     return bounties;
 }
 
@@ -122,7 +123,11 @@ FunctionAnswer ClaimProgress(FunctionCall& call) {
         return FunctionAnswer::Result(ToJson(result));
     }
     PlayerProfile& profile = call.profile;
-    WeeklyArenaEventProfile::EnsureActiveEvent(profile, eventId);
+    if (!WeeklyArenaEventProfile::EnsureActiveEvent(profile, eventId)) {
+        result.errorCode = "event_closed";
+        result.errorMessage = "This Arena Clash is over";
+        return FunctionAnswer::Result(ToJson(result));
+    }
     const std::vector<WeeklyArenaProgressMilestone> milestones = WeeklyArenaEventProgress::Milestones(
         profile.weeklyArenaEventCompletedBattles, profile.weeklyArenaEventProgressClaimMask);
     // A milestone's bit is its place on the track, whatever was claimed before it.
@@ -153,7 +158,8 @@ void ScoreArenaClash(FunctionCall& call, LadderAttackResult& result, const Arena
     result.arenaEventScoringVersion = ticket.arenaEventScoringVersion;
     if (ticket.arenaEventId.empty()) return;
     PlayerProfile& profile = call.profile;
-    WeeklyArenaEventProfile::EnsureActiveEvent(profile, ticket.arenaEventId);
+    // A ticket of an earlier week than the profile's counts for no event.
+    if (!WeeklyArenaEventProfile::EnsureActiveEvent(profile, ticket.arenaEventId)) return;
     TodaysBounties bounties = LoadBounties(call);
     const bool bountyScoring = ticket.arenaEventScoringVersion >= Schedule::kBountyScoringVersion;
     const bool takenToday = Contains(bounties.opponentIds, ticket.targetPlayerId);

@@ -3,6 +3,7 @@
 // tier's reward by the rules the offline game uses. A claim's answer echoes the request's season, tier and track,
 // refusals too.
 #include "service/functions/battle_pass.h"
+#include "base/date_time.h"
 
 #include "base/data_assets.h"
 #include "core/profile/player_profile.h"
@@ -24,11 +25,15 @@ struct DayUse {
     QV_RECORD(day, used)
 };
 
-int UsedToday(FunctionCall& call) {
+// The day's use, which is the latest day's: a clock behind the day stored counts on that day.
+DayUse TodaysUse(FunctionCall& call) {
     const std::optional<std::string> row = call.store.FindRow(kDaysTable, call.playerId);
     const std::optional<DayUse> use = row ? FromJsonText<DayUse>(*row) : std::nullopt;
-    return use && use->day == call.now.DayKey() ? use->used : 0;
+    if (!use || IsLaterDay(call.now.DayKey(), use->day)) return {call.now.DayKey(), 0};
+    return *use;
 }
+
+int UsedToday(FunctionCall& call) { return TodaysUse(call).used; }
 
 bool IsRunning(const BattlePassData& season, DateTime now) {
     const std::optional<DateTime> end = DateTime::Parse(season.seasonEndUtc);
@@ -140,12 +145,13 @@ void CreditBattlePassWin(FunctionCall& call) {
     const BattlePassData* season = ServiceBattlePassSeason();
     if (!season || !IsRunning(*season, call.now)) return;
     EnterSeason(call.profile, *season);
-    const int used = UsedToday(call);
+    DayUse use = TodaysUse(call);
     const int credit = BattlePassRules::CreditableXp(season->xpPerBattleWin, call.profile.battlePassXp, season->MaxXp(),
-                                                     BattlePassRules::kDailyXpCap, used);
+                                                     BattlePassRules::kDailyXpCap, use.used);
     if (credit <= 0) return;
     call.profile.battlePassXp += credit;
-    call.store.SaveRow(kDaysTable, {call.playerId, ToJsonText(DayUse{call.now.DayKey(), used + credit})});
+    use.used += credit;
+    call.store.SaveRow(kDaysTable, {call.playerId, ToJsonText(use)});
 }
 
 }  // namespace qv::service

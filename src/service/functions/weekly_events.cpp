@@ -10,6 +10,7 @@
 #include "core/records/arena_records.h"
 #include "core/records/weekly_event_records.h"
 #include "events/boss/rules/boss_definition.h"
+#include "events/rules/weekly_event_order.h"
 #include "events/weekly_boss_event_schedule.h"
 #include "events/weekly_event_reward_tiers.h"
 #include "events/weekly_relic_event_schedule.h"
@@ -54,6 +55,8 @@ void AddPoints(FunctionCall& call, const EventKind& kind, int points) {
     if (points <= 0 || !window.isActive) return;
     PlayerProfile& profile = call.profile;
     if (profile.*kind.eventId != window.eventId) {
+        // Points of an earlier week than the profile's, from a clock behind it, count for no event.
+        if (!IsLaterWeeklyEvent(window.eventId, profile.*kind.eventId)) return;
         profile.*kind.eventId = window.eventId;
         profile.*kind.score = 0;
     }

@@ -137,8 +137,30 @@ private:
         const std::string_view path = target.substr(0, target.find('?'));
         const auto authorization = request[http::field::authorization];
         const std::string_view method(request.method_string().data(), request.method_string().size());
+        // The worker goes on to other calls while the disk syncs what this answer was made of.
+        const DurabilityAwaited awaited;
         HttpAnswer answer = _state.router.Handle(
             {method, path, std::string_view(authorization.data(), authorization.size()), address, request.body()});
+        if (!awaited.Awaits()) return Send(std::move(answer), address, method, path, arrived, keepAlive, callId, head);
+        // Handed back to a worker, so that the store's syncs wait for no log line.
+        _state.AwaitDurability(true);
+        _state.router.SendWhenDurable(
+            awaited, std::move(answer),
+            [self = this->shared_from_this(), address, method = std::string(method), path = std::string(path), arrived,
+             keepAlive, callId, head](HttpAnswer answer) mutable {
+                boost::asio::post(self->_state.workers, [self, answer = std::move(answer), address = std::move(address),
+                                                         method = std::move(method), path = std::move(path), arrived,
+                                                         keepAlive, callId = std::move(callId), head]() mutable {
+                    self->Send(std::move(answer), address, method, path, arrived, keepAlive, callId, head);
+                    self->_state.AwaitDurability(false);
+                });
+            });
+    }
+
+    // From the worker, or from the store once the answer is durable.
+    void Send(HttpAnswer answer, const std::string& address, std::string_view method, std::string_view path,
+              Clock::time_point arrived, bool keepAlive, const std::string& callId, bool head) {
+        const Log::Label label(callId);
         const double seconds = std::chrono::duration<double>(Clock::now() - arrived).count();
         _state.metrics.CountCall(answer.route, answer.status, answer.error, seconds);
         _state.metrics.CallEnded();

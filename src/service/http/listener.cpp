@@ -201,9 +201,11 @@ Listener::Listener(const ListenerSettings& settings, Router& router, ServiceMetr
 
 Listener::~Listener() {
     Stop();
+    _state->AwaitEveryDurability();  // handed on by the workers, which are joined after
     _state->workers.join();
     _state->health.join();
-    _state->aside.join();
+    _state->timeCalls.join();
+    _state->metricsCalls.join();
     _state->metrics.SetConnectionSource(nullptr);
 }
 

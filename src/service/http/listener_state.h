@@ -10,6 +10,8 @@
 #include <boost/asio/thread_pool.hpp>
 
 #include <atomic>
+#include <condition_variable>
+#include <mutex>
 
 #include "service/http/connection_table.h"
 #include "service/http/listener.h"
@@ -32,7 +34,8 @@ struct Listener::State {
           drainWait(io),
           workers(settings.workerThreads),
           health(2),
-          aside(4) {}
+          timeCalls(4),
+          metricsCalls(2) {}
 
     ListenerSettings settings;
     Router& router;
@@ -52,12 +55,33 @@ struct Listener::State {
     std::unique_ptr<boost::asio::ssl::context> tls;
     boost::asio::thread_pool workers;
     // For the calls that never wait on the store without a short bound (Router::LaneOf), so that they are answered
-    // while every worker waits on a store that hangs: the health check, and apart from it the metrics and the time.
+    // while every worker waits on a store that hangs: the health check, the time and the metrics, each on its own.
     boost::asio::thread_pool health;
-    boost::asio::thread_pool aside;
+    boost::asio::thread_pool timeCalls;
+    boost::asio::thread_pool metricsCalls;
+    // Answers that wait for the disk to sync what they were made of, for the store to hand on (DurabilityAwaited):
+    // counted so that the listener ends only once the store has handed on every one.
+    void AwaitDurability(bool begins) {
+        std::lock_guard lock(durabilityMutex);
+        awaitingDurability += begins ? 1 : -1;
+        if (awaitingDurability == 0) durabilityDone.notify_all();
+    }
+    void AwaitEveryDurability() {
+        std::unique_lock lock(durabilityMutex);
+        durabilityDone.wait(lock, [this] { return awaitingDurability == 0; });
+    }
+    std::mutex durabilityMutex;
+    std::condition_variable durabilityDone;
+    int awaitingDurability = 0;
     // Picks the pool of a call's lane.
     boost::asio::thread_pool& PoolOf(Lane lane) {
-        return lane == Lane::Workers ? workers : lane == Lane::Health ? health : aside;
+        switch (lane) {
+            case Lane::Health: return health;
+            case Lane::Time: return timeCalls;
+            case Lane::Metrics: return metricsCalls;
+            case Lane::Workers: break;
+        }
+        return workers;
     }
 };
 

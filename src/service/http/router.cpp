@@ -144,6 +144,18 @@ HttpAnswer Router::Handle(const HttpCall& call) {
     }
 }
 
+void Router::SendWhenDurable(const DurabilityAwaited& awaited, HttpAnswer answer,
+                             std::function<void(HttpAnswer)> send) {
+    if (!awaited.Awaits()) return send(std::move(answer));
+    _service.store.WhenDurable(awaited.First(), awaited.Last(),
+                               [this, answer = std::move(answer), send = std::move(send)](bool durable) mutable {
+                                   if (durable) return send(std::move(answer));
+                                   _metrics.CountStoreFailure();
+                                   send(Refused(std::move(answer), Errors::ServiceUnavailable,
+                                                "The service could not finish the request; try again"));
+                               });
+}
+
 HttpAnswer Router::Dispatch(const HttpCall& call, HttpAnswer& answer) {
     const std::string address = LimitedAddress(call.address);
     if (!_limiter.Allow("a:" + address, _limits.perAddress)) {
@@ -216,7 +228,8 @@ void Router::LimitEvents(const std::string& address) {
 
 Lane Router::LaneOf(std::string_view path) {
     if (path == kHealthPath) return Lane::Health;
-    return path == kMetricsPath || path == kTimePath ? Lane::Aside : Lane::Workers;
+    if (path == kMetricsPath) return Lane::Metrics;
+    return path == kTimePath ? Lane::Time : Lane::Workers;
 }
 
 std::string Router::TimeCaller(std::string_view authorization, DateTime now) {

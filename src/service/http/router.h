@@ -1,6 +1,7 @@
 // From a request on the wire to an operation and back: the route, the limits, the session and the error record.
 #pragma once
 
+#include <functional>
 #include <string>
 #include <string_view>
 
@@ -8,6 +9,7 @@
 #include "service/http/rate_limiter.h"
 #include "service/log_throttle.h"
 #include "service/operation.h"
+#include "service/store/store.h"
 
 namespace qv::service {
 
@@ -52,9 +54,10 @@ class ServiceMetrics;
 class StoreWatch;
 
 // Where a call runs. The workers may all be waiting on a store that hangs, so the operator's calls and the time run on
-// threads of their own beside them; and the health check, which waits for a check of the store begun for it, apart
-// from the metrics and the time, which answer at once however often it is polled.
-enum class Lane { Workers, Health, Aside };
+// threads of their own beside them, each apart from the others: the health check waits for a check of the store begun
+// for it, and the time for its ticket's read (250 ms at most), while the metrics read no store and answer at once
+// however many health checks and times wait.
+enum class Lane { Workers, Health, Time, Metrics };
 
 class Router {
 public:
@@ -63,6 +66,9 @@ public:
 
     // Never throws: every failure is an error record with its status.
     HttpAnswer Handle(const HttpCall& call);
+    // Hands `answer` to `send` once what it was made of is durable, as `awaited` noted it while the call was handled,
+    // or a refusal in its place when that failed; at once when it waits for nothing.
+    void SendWhenDurable(const DurabilityAwaited& awaited, HttpAnswer answer, std::function<void(HttpAnswer)> send);
     static Lane LaneOf(std::string_view path);
 
 private:

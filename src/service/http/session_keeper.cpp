@@ -35,18 +35,24 @@ std::string SessionKeeper::PlayerOf(std::string_view authorization, DateTime now
     if (!authorization.starts_with(kScheme) || !IsTicketText(authorization.substr(kScheme.size()))) {
         throw ServiceFailure(Errors::InvalidSessionTicket, "The session ticket is not valid");
     }
-    const std::optional<SessionRecord> session = _store.FindSession(Sha256Hex(authorization.substr(kScheme.size())));
-    if (!session || session->expiresMs <= now.UnixMilliseconds()) {
+    const std::string hash = Sha256Hex(authorization.substr(kScheme.size()));
+    const std::optional<SessionRecord> session = _store.FindSession(hash);
+    if (!session) throw ServiceFailure(Errors::InvalidSessionTicket, "The session ticket is not valid");
+    if (session->expiresMs <= now.UnixMilliseconds()) {
+        // Refused once for good: a clock set back, or a service whose clock lags, finds no ticket to take again.
+        Delete(hash);
         throw ServiceFailure(Errors::InvalidSessionTicket, "The session ticket is not valid");
     }
     return session->playerId;
 }
 
 void SessionKeeper::End(std::string_view authorization) {
-    if (!authorization.starts_with(kScheme)) return;
-    const std::string hash = Sha256Hex(authorization.substr(kScheme.size()));
+    if (authorization.starts_with(kScheme)) Delete(Sha256Hex(authorization.substr(kScheme.size())));
+}
+
+void SessionKeeper::Delete(const std::string& ticketHash) {
     std::unique_ptr<Transaction> tx = _store.Begin();
-    tx->DeleteSession(hash);
+    tx->DeleteSession(ticketHash);
     tx->Commit();
 }
 

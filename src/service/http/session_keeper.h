@@ -1,5 +1,6 @@
 // Session tickets: 32 bytes of the system's secure random source, handed out once as hexadecimal text and kept only
-// as their SHA-256, with an expiry. A ticket that is unknown, expired or malformed answers InvalidSessionTicket.
+// as their SHA-256, with an expiry. A ticket that is unknown, expired or malformed answers InvalidSessionTicket, and an
+// expired one is deleted as it is refused, so that no clock behind the one that refused it takes it again.
 //
 // Every call reads its ticket's row from the store, and no service keeps a ticket in memory: a session that a
 // sign-out, a password's reset or the account's deletion ended refuses the next call on every service that shares
@@ -31,6 +32,8 @@ public:
     void End(std::string_view authorization);
 
 private:
+    void Delete(const std::string& ticketHash);
+
     Store& _store;
 };
 

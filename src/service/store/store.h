@@ -6,13 +6,16 @@
 // `Commit` returns. A transaction dropped without `Commit` rolls back. Times are Unix milliseconds.
 #pragma once
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
+#include <functional>
 #include <map>
 #include <memory>
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace qv::service {
@@ -230,6 +233,34 @@ protected:
     int64_t _writes = 0;
 };
 
+// What an answer made on this thread still waits for before it may leave. While one lives on a thread, a commit there
+// (or a read's) returns once it is in the database, and notes here the sync that it still needs instead of waiting for
+// it, so that the thread goes on to other calls meanwhile; the caller sends its answer once `Store::WhenDurable` has
+// called back. A thread without one waits in `Commit` as ever. Only a store whose commit is durable later than it is
+// visible (SQLite under `SyncMode::Full`) notes anything.
+class DurabilityAwaited {
+public:
+    DurabilityAwaited() : _outer(std::exchange(current, this)) {}
+    ~DurabilityAwaited() { current = _outer; }
+    DurabilityAwaited(const DurabilityAwaited&) = delete;
+    DurabilityAwaited& operator=(const DurabilityAwaited&) = delete;
+
+    static DurabilityAwaited* OnThisThread() { return current; }
+    void Note(int64_t mark) {
+        _first = _first == 0 ? mark : std::min(_first, mark);
+        _last = std::max(_last, mark);
+    }
+    bool Awaits() const { return _last != 0; }
+    int64_t First() const { return _first; }
+    int64_t Last() const { return _last; }
+
+private:
+    static inline thread_local DurabilityAwaited* current = nullptr;
+    DurabilityAwaited* _outer;
+    int64_t _first = 0;
+    int64_t _last = 0;
+};
+
 class Store {
 public:
     virtual ~Store() = default;
@@ -254,6 +285,10 @@ public:
     // Why the store must not be taken as healthy even while it answers (its files damaged, or no longer the ones in
     // its folder), or nothing.
     virtual std::string Fault() { return ""; }
+    // Calls `then` once everything from `first` to `last` (as a `DurabilityAwaited` noted them) is durable, with
+    // false when some of it could not be made so; at once when it is already. From any thread, and `then` may run on
+    // the store's own: it should only hand the answer on.
+    virtual void WhenDurable(int64_t first, int64_t last, std::function<void(bool durable)> then) { then(true); }
 };
 
 // When SQLite's commit counts as done. `Normal`: once the commit is in the log file, which `kill -9` cannot lose;

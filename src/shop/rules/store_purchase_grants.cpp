@@ -1,5 +1,6 @@
 #include "shop/rules/store_purchase_grants.h"
 
+#include "base/date_time.h"
 #include "core/profile/player_profile.h"
 #include "offers/rules/store_pack_catalog.h"
 #include "offers/shop_item_data.h"
@@ -43,7 +44,7 @@ std::string Grant(PlayerProfile& profile, const ShopItemData& item) {
 
 int GrantGemPassPortion(PlayerProfile& profile, const std::string& today) {
     if (profile.gemPackRemainingPortions <= 0 || profile.gemPackDailyAmount <= 0 ||
-        profile.gemPackLastGrantDay == today)
+        !IsLaterDay(today, profile.gemPackLastGrantDay))
         return 0;
     profile.gemPackLastGrantDay = today;
     profile.gems += profile.gemPackDailyAmount;

@@ -3,6 +3,7 @@
 // answered within the store's bounds, and a drain ends with the calls in flight answered.
 #include <gmock/gmock.h>
 
+#include <algorithm>
 #include <atomic>
 #include <csignal>
 #include <future>
@@ -158,6 +159,38 @@ TEST_F(DatabaseHungTest, TheMetricsAndTheTimeAnswerAtOnceHoweverOftenTheHealthIs
     EXPECT_GT(polls, 6) << "the health check was not polled";
     EXPECT_LT(slowestMetrics, 0.5);
     EXPECT_LT(slowestTime, 0.5);
+}
+
+// Each time waits up to 250 ms for its ticket's read while the database hangs; 16 of them polled without pause once
+// held the metrics up behind them for half a second and more, on the threads that they shared.
+TEST_F(DatabaseHungTest, TheMetricsAnswerAtOnceHoweverManyTimesWaitOnTheStore) {
+    // Without the address's rate, which would answer most of the pollers 429 at once.
+    TempFolder otherFolder;
+    ServiceProcess unlimited({otherFolder.Path(), cluster.Url(), {"--account-rate", "0", "--address-rate", "0"}});
+    const std::string player = ServiceHttp(unlimited.Port()).SignInGuest("polling-player").ticket;
+    Pause();
+    std::atomic<bool> polling = true;
+    std::atomic<int> waiting = 0;
+    std::vector<std::future<void>> pollers;
+    for (int poller = 0; poller < 16; ++poller) {
+        pollers.push_back(std::async(std::launch::async, [&, port = unlimited.Port()] {
+            ServiceHttp times(port);
+            ++waiting;
+            while (polling) times.Post("/v1/time", Json::Object(), player);
+        }));
+    }
+    while (waiting < 16) std::this_thread::yield();
+    ServiceHttp scraper(unlimited.Port());
+    std::vector<double> scrapes;
+    for (int scrape = 0; scrape < 10; ++scrape) {
+        const Timed metrics = Time([&] { return scraper.Get("/metrics"); });
+        EXPECT_EQ(metrics.reply.status, 200);
+        scrapes.push_back(metrics.seconds);
+    }
+    polling = false;
+    for (std::future<void>& poller : pollers) poller.get();
+    EXPECT_LT(scrapes.front(), 0.1) << "the first scrape";
+    EXPECT_LT(*std::ranges::max_element(scrapes), 0.1);
 }
 
 // The drain waits for the calls in flight, and those wait on the store no longer than its bounds.

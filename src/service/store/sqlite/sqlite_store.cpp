@@ -1,9 +1,11 @@
 // One writer connection inside one long SQLite transaction: each of the service's transactions is a savepoint in it,
-// and a committer thread commits the whole group at once, so that many answers share one commit (and, syncing each
-// commit, one sync to disk). A savepoint that was released waits for its group's commit before `Commit` returns, so
-// no answer leaves before it is durable. A checkpointer thread moves the log into the database on a connection of
-// its own, so that the writer waits for that copy and its syncs only when the committer moves the last few pages of
-// a long log, which lets it start again.
+// and a committer thread commits the whole group at once, so that many answers share one commit. With `Full` a syncer
+// thread syncs the log beside it, each sync covering every group committed since the last, so that many groups share
+// one sync and the committer never waits for the disk. A savepoint that was released waits for its group's commit
+// (and with `Full` its sync) before `Commit` returns, so no answer leaves before it is durable; a caller that holds a
+// `DurabilityAwaited` hears of the sync later instead, and sends its answer only then. A checkpointer thread moves the
+// log into the database on a connection of its own, so that the writer waits for that copy and its syncs only when the
+// committer moves the last few pages of a long log, which lets it start again.
 
 #include "service/store/sqlite/sqlite_store.h"
 
@@ -14,6 +16,7 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -89,6 +92,7 @@ public:
         _writer.WatchLog([this](int pages) { OnLogGrown(pages); });
         _serving = true;
         _committer = std::thread([this] { CommitGroups(); });
+        _syncer = std::thread([this] { SyncGroups(); });
         _checkpointer = std::thread([this] { MoveLogIntoDatabase(); });
     }
 
@@ -179,26 +183,43 @@ public:
         std::unique_lock lock(_groupMutex);
         const int64_t group = _openGroup;
         const int64_t outer = _outer;
+        DurabilityAwaited* const awaited = Deferring();
         ++_waitingInOpenGroup;
+        if (awaited) ++_deferredInOpenGroup;
         ++_waitingInOuter;
         writer.unlock();
         _groupChanged.notify_all();
-        _groupChanged.wait(lock, [&] { return _endedGroup >= group; });
-        const bool failed = HearFailure(group);
+        _groupChanged.wait(lock, [&] { return (awaited ? _committedGroup : _endedGroup) >= group; });
+        const bool failed = HearFailure(_failedGroups, group);
+        const bool unsynced = !awaited && HearFailure(_unsyncedGroups, group);
         if (HearLoss(outer)) throw StoreError(kDropped);
-        if (failed) throw StoreError("the database could not commit: " + _failure);
+        if (failed || unsynced) throw StoreError("the database could not commit: " + _failure);
+        if (awaited) awaited->Note(group);
     }
 
     size_t UnheardFailures() {
         std::lock_guard lock(_groupMutex);
-        return _failedGroups.size() + _lostOuters.size();
+        return _failedGroups.size() + _unsyncedGroups.size() + _lostOuters.size();
     }
 
-    // Committed transactions are visible to readers before the committer's sync has made them durable.
+    // Committed transactions are visible to readers before the syncer has made them durable.
     void AwaitVisibleDurable() {
         std::unique_lock lock(_groupMutex);
         const int64_t visible = _visibleGroup;
+        if (_endedGroup >= visible) return;
+        if (DurabilityAwaited* const awaited = Deferring()) return awaited->Note(visible);
         _groupChanged.wait(lock, [&] { return _endedGroup >= visible; });
+    }
+
+    void WhenDurable(int64_t first, int64_t last, std::function<void(bool)> then) override {
+        std::unique_lock lock(_groupMutex);
+        if (_endedGroup < last) {
+            _whenDurable.emplace(last, std::make_pair(first, std::move(then)));
+            return;
+        }
+        const bool durable = !SyncFailedWithin(first, last);
+        lock.unlock();
+        then(durable);
     }
 
 private:
@@ -234,6 +255,12 @@ private:
         _groupChanged.notify_all();
         _committer.join();
         {
+            std::lock_guard lock(_groupMutex);
+            _syncsEnd = true;
+        }
+        _syncWanted.notify_all();
+        _syncer.join();
+        {
             std::lock_guard lock(_checkpointMutex);
             _checkpointsEnd = true;
         }
@@ -263,6 +290,7 @@ private:
             std::string failure;
             int64_t group = 0;
             int waiters = 0;
+            int deferred = 0;
             {
                 std::lock_guard writer(_writerMutex);
                 // Set before the commit shows the group to readers, so that a reader that saw it waits for it.
@@ -274,32 +302,86 @@ private:
                 lock.lock();
                 group = _openGroup++;
                 waiters = std::exchange(_waitingInOpenGroup, 0);
+                deferred = std::exchange(_deferredInOpenGroup, 0);
                 _waitingInOuter = 0;  // the outer transaction has ended, committed or not
             }
-            // The next group runs on the writer while this one reaches the disk.
-            lock.unlock();
-            if (failure.empty() && _sync == SyncMode::Full) failure = SyncLog();
-            lock.lock();
-            (failure.empty() ? _committedAt : _failedAt) = Clock::now().time_since_epoch().count();
+            _committedGroup = group;
             if (!failure.empty()) {
-                // A full disk fails every group, as fast as calls arrive.
-                if (const std::optional<int64_t> held = _commitFaults.Pass()) {
-                    Log::Error("[Service] A group of transactions failed to commit: {}{}", failure,
-                               HeldBackNote(*held));
-                }
-                _failure = failure;
+                NoteFailure(failure);
                 _failedGroups.emplace(group, waiters);
             }
-            _endedGroup = group;
+            if (_sync == SyncMode::Full) {
+                // The next groups commit while this one reaches the disk; its waiters in `Commit` wait for that.
+                _unsynced.push_back({group, waiters - deferred, failure.empty()});
+                _syncWanted.notify_one();
+            } else {
+                if (failure.empty()) _committedAt = Clock::now().time_since_epoch().count();
+                _endedGroup = group;
+            }
             _groupChanged.notify_all();
         }
     }
 
-    // With the group mutex held, by a waiter of the group once it has ended: whether it failed.
-    bool HearFailure(int64_t group) {
-        const auto failed = _failedGroups.find(group);
-        if (failed == _failedGroups.end()) return false;
-        if (--failed->second == 0) _failedGroups.erase(failed);
+    // With `Full`: one sync covers every group committed since the last one began, and ends them all in order.
+    void SyncGroups() {
+        std::unique_lock lock(_groupMutex);
+        for (;;) {
+            _syncWanted.wait(lock, [&] { return _syncsEnd || !_unsynced.empty(); });
+            if (_unsynced.empty()) return;  // ending
+            const std::vector<Unsynced> batch = std::exchange(_unsynced, {});
+            const bool written = std::ranges::any_of(batch, &Unsynced::committed);
+            lock.unlock();
+            const std::string failure = written ? SyncLog() : "";
+            lock.lock();
+            if (written && failure.empty()) _committedAt = Clock::now().time_since_epoch().count();
+            if (!failure.empty()) {
+                NoteFailure(failure);
+                for (const Unsynced& group : batch) {
+                    if (group.committed && group.waiters > 0) _unsyncedGroups.emplace(group.group, group.waiters);
+                }
+                _syncFailures.emplace_back(batch.front().group, batch.back().group);
+                if (_syncFailures.size() > kSyncFailuresKept) _syncFailures.pop_front();
+            }
+            _endedGroup = batch.back().group;
+            std::vector<std::pair<bool, std::function<void(bool)>>> due;
+            while (!_whenDurable.empty() && _whenDurable.begin()->first <= _endedGroup) {
+                auto& [last, awaited] = *_whenDurable.begin();
+                due.emplace_back(!SyncFailedWithin(awaited.first, last), std::move(awaited.second));
+                _whenDurable.erase(_whenDurable.begin());
+            }
+            _groupChanged.notify_all();
+            lock.unlock();
+            for (auto& [durable, then] : due) then(durable);
+            lock.lock();
+        }
+    }
+
+    // With the group mutex held: a group that failed to commit or to sync. A full disk fails every group, as fast as
+    // calls arrive.
+    void NoteFailure(const std::string& failure) {
+        _failedAt = Clock::now().time_since_epoch().count();
+        if (const std::optional<int64_t> held = _commitFaults.Pass()) {
+            Log::Error("[Service] A group of transactions failed to commit: {}{}", failure, HeldBackNote(*held));
+        }
+        _failure = failure;
+    }
+
+    // With the group mutex held: whether a sync failed for any group from `first` to `last`.
+    bool SyncFailedWithin(int64_t first, int64_t last) const {
+        return std::ranges::any_of(_syncFailures,
+                                   [&](const auto& range) { return range.first <= last && first <= range.second; });
+    }
+
+    // The caller's note of what its answer waits for, when it keeps one and commits are durable only once synced.
+    DurabilityAwaited* Deferring() const {
+        return _sync == SyncMode::Full ? DurabilityAwaited::OnThisThread() : nullptr;
+    }
+
+    // With the group mutex held, by a waiter of the group once it has ended: whether it failed as `failures` tell.
+    static bool HearFailure(std::map<int64_t, int>& failures, int64_t group) {
+        const auto failed = failures.find(group);
+        if (failed == failures.end()) return false;
+        if (--failed->second == 0) failures.erase(failed);
         return true;
     }
 
@@ -446,7 +528,7 @@ private:
     int _logPages = 0;               // as the last commit left it; the committer's
     int _restartAt = kRestartPages;  // the committer's
     int _pagesAtCheckpoint = 0;      // the log's size when the last checkpoint was asked for; the committer's
-    int _log = -1;                   // only the committer uses it
+    int _log = -1;                   // only the syncer uses it
     // Noted once the store has opened them; destroyed after every connection, since it holds the database open.
     std::optional<DatabaseFiles> _files;
     std::atomic<bool> _faulted = false;  // a fault was found: no more writes
@@ -458,11 +540,29 @@ private:
     std::mutex _groupMutex;
     std::condition_variable _groupChanged;
     int64_t _openGroup = 1;
-    int64_t _endedGroup = 0;    // synced, or failed
-    int64_t _visibleGroup = 0;  // the last group whose commit began
-    // Failed groups, each with its waiters that have yet to hear so. A full disk fails every group as calls arrive, so
-    // a group is forgotten once all of its waiters have heard.
+    int64_t _committedGroup = 0;  // the last group whose commit ended, done or failed
+    int64_t _endedGroup = 0;      // synced (with `Full`), or failed
+    int64_t _visibleGroup = 0;    // the last group whose commit began
+    // Groups that failed to commit, each with its waiters that have yet to hear so. A full disk fails every group as
+    // calls arrive, so a group is forgotten once all of its waiters have heard.
     std::map<int64_t, int> _failedGroups;
+    // Groups committed whose sync failed, each with its waiters in `Commit` that have yet to hear so.
+    std::map<int64_t, int> _unsyncedGroups;
+    // The groups of the last few syncs that failed, first and last, for the answers that wait for them.
+    static constexpr size_t kSyncFailuresKept = 64;
+    std::deque<std::pair<int64_t, int64_t>> _syncFailures;
+    // Committed groups that wait for the syncer, in order, each with the waiters that wait in `Commit` for its sync.
+    struct Unsynced {
+        int64_t group = 0;
+        int waiters = 0;
+        bool committed = false;  // else it failed, and only ends in its turn
+    };
+    std::vector<Unsynced> _unsynced;
+    // The answers that wait for a sync, by the last group that they wait for: the first, and whom to tell.
+    std::multimap<int64_t, std::pair<int64_t, std::function<void(bool)>>> _whenDurable;
+    int _deferredInOpenGroup = 0;  // waiters of the open group that hear of its sync later
+    std::condition_variable _syncWanted;
+    bool _syncsEnd = false;
     // Outer transactions that SQLite gave up, each with its waiters that have yet to hear so.
     std::map<int64_t, int> _lostOuters;
     int _waitingInOpenGroup = 0;
@@ -475,6 +575,7 @@ private:
     LogThrottle _commitFaults;
     LogThrottle _abandonedLine;
     std::thread _committer;
+    std::thread _syncer;
 
     SqliteConnection _checkpoints;  // only the checkpointer uses it
     std::mutex _checkpointMutex;
