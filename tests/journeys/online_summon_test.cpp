@@ -51,6 +51,19 @@ protected:
             player.roulettePityCounter = 0;
         });
     }
+    // A sitting after the spin's kill: its card shows once, as a recovered pull, and nothing more is paid.
+    void SeeTheRecoveredCardOnce(const std::string& shot) {
+        IntoTheOrrery();
+        game.Run("until-text \"tap to continue\" 5");
+        EXPECT_TRUE(Sees("RECOVERED PULL"));
+        Shot(shot);
+        TapThroughTheCards();
+        EXPECT_TRUE(Sees("CYCLE 1 • 1 / 60"));
+        EXPECT_EQ(Player().gems, kGems);
+        game.Run("back \n wait 1 \n tap @Button_Summon \n wait 2");
+        ASSERT_TRUE(RouletteController::IsOpen());
+        EXPECT_FALSE(Sees("tap to continue"));
+    }
     void IntoTheOrrery() {
         Boot();
         game.UntilScene("MainMenu");
@@ -218,19 +231,7 @@ TEST_F(OnlineSummon, AFreeSpinKilledWhileTheWheelTurnsShowsItsCardOnReturn) {
             EXPECT_FALSE(Sees("tap to continue"));
         },
         Ending::Kill);
-    Launch([&] {
-        IntoTheOrrery();
-        game.Run("until-text \"tap to continue\" 5");
-        EXPECT_TRUE(Sees("RECOVERED PULL"));
-        Shot("recovered_free_spin");
-        TapThroughTheCards();
-        EXPECT_TRUE(Sees("CYCLE 1 • 1 / 60"));
-        EXPECT_EQ(Player().gems, kGems);
-        // Shown once.
-        game.Run("back \n wait 1 \n tap @Button_Summon \n wait 2");
-        ASSERT_TRUE(RouletteController::IsOpen());
-        EXPECT_FALSE(Sees("tap to continue"));
-    });
+    Launch([&] { SeeTheRecoveredCardOnce("recovered_free_spin"); });
     const PlayerProfile stored = StoredProfile();
     EXPECT_EQ(stored.orreryContractProgress, 1);
     EXPECT_EQ(stored.gems, kGems);
@@ -263,18 +264,7 @@ TEST_P(OnlineSummonDroppingACall, AFreeSpinDroppedOnceAndKilledWhileItsWheelTurn
             EXPECT_FALSE(Sees("tap to continue"));
         },
         Ending::Kill);
-    Launch([&] {
-        IntoTheOrrery();
-        game.Run("until-text \"tap to continue\" 5");
-        EXPECT_TRUE(Sees("RECOVERED PULL"));
-        Shot("online_spin_dropped_and_killed");
-        TapThroughTheCards();
-        EXPECT_TRUE(Sees("CYCLE 1 • 1 / 60"));
-        EXPECT_EQ(Player().gems, kGems);
-        game.Run("back \n wait 1 \n tap @Button_Summon \n wait 2");
-        ASSERT_TRUE(RouletteController::IsOpen());
-        EXPECT_FALSE(Sees("tap to continue"));
-    });
+    Launch([&] { SeeTheRecoveredCardOnce("online_spin_dropped_and_killed"); });
     EXPECT_EQ(relay.Dropped(), 1);
     const PlayerProfile stored = StoredProfile();
     EXPECT_EQ(stored.orreryContractProgress, 1);
