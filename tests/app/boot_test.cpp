@@ -4,6 +4,7 @@
 #include "app/audio_manager.h"
 #include "app/boot/boot_result.h"
 #include "app/boot/boot_watchdog.h"
+#include "app/connectivity_monitor.h"
 #include "app/game_services.h"
 #include "app/scene_fader.h"
 #include "app/scene_loader.h"
@@ -17,6 +18,7 @@
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 #include "platform/prefs.h"
+#include "platform/service_client.h"
 #include "support/builders.h"
 #include "support/game_test.h"
 #include "support/scripted_server.h"
@@ -238,6 +240,39 @@ TEST_F(OnlineBoot, AHangingBackendShowsTheCardThenPausesAndRetryRecovers) {
     game.Tap("RETRY");
     game.UntilScene("MainMenu");
     EXPECT_EQ(events.Last("boot_flow_outcome")["outcome"], "success");
+}
+
+// The service down from the start: the lost connection, found by the failing sign-in, never takes the paused start's
+// popup over, and its retry says that it tries and that it failed.
+TEST_F(OnlineBoot, ARetryOfAPausedStartSaysThatItTriesAndThatTheServersAreStillOutOfReach) {
+    GameServices::Instance()->backendType = BackendType::PlayFab;
+    auto& login = server->On(&IBackendService::LoginAsGuest);
+    login.AnswerWith([] {
+        ServiceClient::ErrorReceived().Raise(ServiceError{.error = ServiceErrorCode::ConnectionError});
+        return AuthResult{.errorMessage = "Cannot reach the server"};
+    });
+    Boot();
+    game.UntilText("STARTUP PAUSED");
+    ASSERT_TRUE(ConnectivityMonitor::IsOffline()) << "the sign-in found the connection lost";
+    EXPECT_FALSE(Sees("Connection lost"));
+    for (int retry = 1; retry <= 2; ++retry) {
+        SCOPED_TRACE(retry);
+        game.Tap("RETRY");
+        EXPECT_TRUE(Sees("Trying to reach the game servers..."));
+        EXPECT_TRUE(Sees("CHECKING..."));
+        game.Wait(0.5);
+        EXPECT_TRUE(Sees("STARTUP PAUSED"));
+        EXPECT_FALSE(Sees("Connection lost"));
+        EXPECT_TRUE(Sees("CHECKING...")) << "the check stays on screen long enough to be read";
+        game.UntilText("The game servers are still out of reach. Check your connection, then tap RETRY.", 2);
+        EXPECT_TRUE(Sees("STARTUP PAUSED"));
+    }
+    Shot("boot_retry_still_out");
+
+    login.Answer({.success = true, .playerId = server->playerId});
+    game.Tap("RETRY");
+    game.UntilScene("MainMenu");
+    EXPECT_FALSE(SystemPopupController::IsNetworkVisible());
 }
 
 TEST_F(OnlineBoot, TheBootAfterAnAccountChangeIsWatchedToo) {

@@ -4,6 +4,7 @@
 #include "arena/pvp_context.h"
 #include "core/profile/player_profile.h"
 #include "engine/scene/scenes.h"
+#include "engine/ui/ui.h"
 #include "support/game_test.h"
 #include "support/offline_game.h"
 
@@ -79,9 +80,19 @@ TEST_F(ArenaProScreen, TheTiersAndTheDefenceOpenFromIt) {
     EXPECT_TRUE(Sees("Defense Team"));
     EXPECT_TRUE(Sees("LEADER SLOT") && Sees("SLOT 2") && Sees("SLOT 3"));
     EXPECT_FALSE(Sees("No heroes found"));
+    // SAVE TEAM is gray, and its tap says why, until three heroes stand in the team.
+    const auto face = [] { return Widget(Scenes::Find("Panel/Save")).With<Image>().GetSprite().Name(); };
+    EXPECT_EQ(face(), "button_gray");
     game.Tap("SAVE TEAM");
     EXPECT_TRUE(Sees("Pick exactly 3 heroes for defense!"));
-    for (const char* hero : {"@Hero_Ada_01", "@Hero_Bran_01", "@Hero_Cael_01"}) game.Tap(hero);
+    for (const char* hero : {"@Hero_Ada_01", "@Hero_Bran_01"}) game.Tap(hero);
+    EXPECT_EQ(face(), "button_gray");
+    game.Tap("@Hero_Cael_01");
+    EXPECT_EQ(face(), "button_green");
+    game.Tap("@Hero_Cael_01");
+    EXPECT_EQ(face(), "button_gray") << "a hero taken out locks it again";
+    game.Tap("@Hero_Cael_01");
+    EXPECT_EQ(face(), "button_green");
     EXPECT_TRUE(Sees("3 / 3 SELECTED"));
     EXPECT_FALSE(Sees("LEADER SLOT"));
     Shot("arena_defense");

@@ -160,6 +160,7 @@ Task<> BootController::RunBootAsync(int bootAttempt) {
 
 Task<> BootController::RouteAfterSuccessAsync(bool isNewPlayer, int bootAttempt) {
     SystemPopupController::HideNetwork("connectivity");
+    SystemPopupController::HideNetwork(SystemPopupController::BattleStartOwner);
     UpdateBootToFirstPlayableStep("services_initialized", "daily_reward");
     if (isNewPlayer) {
         TrackBootStep("fresh_account_daily_reward_deferred", true, "after_first_playable", 0.99f);
@@ -189,6 +190,8 @@ void BootController::StopForSignIn(int bootAttempt) {
     UpdateBootToFirstPlayableStep("AuthError", "sign_in_again");
     CompleteBootToFirstPlayable("AuthError", false);
     BootWatchdog::NotifyHandledTerminalUi();
+    // The servers answered: this is no failed retry, but a new question.
+    SystemPopupController::HideNetwork(SystemPopupController::BattleStartOwner);
     SystemPopupController::ShowRetry("STARTUP PAUSED", LocalizationManager::Get("account.device_link_cut_paused"),
                                      "RETRY", &BootController::RetryFreshBoot);
     AccountRecoveryPopup::ShowForCutDevice();
@@ -217,8 +220,9 @@ void BootController::RetryCurrentBootScene() {
     CancelBootFirstPlayableSceneExpectation();
     CompleteBootToFirstPlayable("retry_requested", false);
     _bootInProgress = false;
+    // The paused start's popup stays up, checking, while the attempt runs: the lost connection cannot take it over,
+    // and a failure that opens it again says that the servers are still out of reach.
     SystemPopupController::HideNetwork("connectivity");
-    SystemPopupController::HideNetwork("battle_start");
     errorPanel->SetActive(false);
     if (GameServices* services = GameServices::Instance()) services->ResetBootForRetry();
     StartBoot();

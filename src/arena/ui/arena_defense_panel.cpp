@@ -16,6 +16,7 @@
 #include "engine/scene_file/component_type.h"
 #include "engine/ui/ui.h"
 #include "ui/common/back_key.h"
+#include "ui/common/locked_button.h"
 #include "ui/common/popup_frame.h"
 #include "ui/common/toast.h"
 
@@ -25,6 +26,7 @@ namespace {
 using Contract = ArenaCombatSnapshotContract;
 
 constexpr int kTeamSize = 3;
+constexpr const char* kSaveFace = "ui/button_green";
 constexpr Color kLabelGold{1, 0.86f, 0.42f, 1};
 constexpr Color kSlotName{1, 0.94f, 0.72f, 1};
 constexpr Color kSlotMeta{0.68f, 0.88f, 1, 1};
@@ -99,7 +101,7 @@ void ArenaDefensePanel::Build() {
         .Label("CLOSE", Bold(30, {0.87f, 0.9f, 1, 1}));
     _saveButton = panel.Add("Save")
                       .Bottom({300, 76}, {160, 38})
-                      .Button("ui/button_green", this, &ArenaDefensePanel::SaveAndClose)
+                      .Button(kSaveFace, this, &ArenaDefensePanel::SaveAndClose)
                       .Label("SAVE TEAM", Bold(30));
     RefreshSlots();
     RefreshPool();
@@ -153,6 +155,7 @@ void ArenaDefensePanel::RefreshSlots() {
     _selectionCounter->SetText(fmt::format("{} / 3 SELECTED", Count(_selected)));
     const int power = profile ? ArenaPowerModelV2::ComputeOwnedTeamPower(_selected, *profile) : 0;
     _teamPowerText->SetText(fmt::format("POWER {}", Grouped(power)));
+    SetSaveFeedback(_saveInFlight);
 }
 
 void ArenaDefensePanel::RefreshPool() {
@@ -239,9 +242,17 @@ void ArenaDefensePanel::Close() {
     Widget(this).Destroy();
 }
 
+// A team that cannot be saved wears the gray button, whose tap says why; a save in flight only makes it wait.
 void ArenaDefensePanel::SetSaveFeedback(bool saving) {
-    _saveButton.Interactable(!saving && Count(_selected) == kTeamSize);
+    const std::string why = saving ? "" : SaveRefusal();
+    LockedButton::Set(_saveButton, saving || !why.empty(), kSaveFace, why);
     _saveButton["Label"].SetText(saving ? "SAVING..." : "SAVE TEAM");
+}
+
+std::string ArenaDefensePanel::SaveRefusal() const {
+    if (Count(_selected) < kTeamSize) return "Pick exactly 3 heroes for defense!";
+    const std::vector<std::string> unsupported = Contract::UnsupportedHeroIds(_selected);
+    return unsupported.empty() ? "" : Contract::UnsupportedHeroMessage(unsupported, true);
 }
 
 void ArenaDefensePanel::SaveAndClose() {

@@ -24,6 +24,8 @@ private:
     void RefreshSlots();
     void RefreshPool();
     void SetSaveFeedback(bool saving);
+    // Why the team cannot be saved as it stands, or the empty text.
+    std::string SaveRefusal() const;
     Task<> Save(std::vector<std::string> team);
 
     Action _onSaved;
