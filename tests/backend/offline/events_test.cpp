@@ -52,8 +52,14 @@ TEST_F(OfflineEvents, ABountyIsPaidOnceADayAndATicketScoresOnce) {
     for (int battle = 4; battle <= 12; ++battle) Score(fmt::format("t{}", battle), "b", false);
     EXPECT_FALSE(Score("t13", "b", false).arenaEventProgressAdded);
 
-    EXPECT_EQ(Score("old", "a", true, "arenaclash_20260724", 1).arenaEventScore, 150);
-    EXPECT_EQ(Score("old", "a", true, "arenaclash_20260724", 1).arenaEventScore, 150);
+    // A ticket of a week before the profile's scores nothing, in that week or this one: the event's week never goes
+    // back, and this week's score is its own.
+    const int score = game.profile->weeklyArenaEventScore;
+    const LadderAttackResult old = Score("old", "a", true, "arenaclash_20260724", 1);
+    EXPECT_TRUE(old.success);
+    EXPECT_EQ(old.arenaEventPointsAwarded, 0);
+    EXPECT_EQ(game.profile->weeklyArenaEventScore, score);
+    EXPECT_EQ(game.profile->weeklyArenaEventId, kClash);
 }
 
 TEST_F(OfflineEvents, LadderAttacksScoreAndCloseTheirBounty) {

@@ -38,9 +38,11 @@ constexpr const char* kInvalidEvent = "Invalid event";
 bool HasBounties(const WeeklyEventWindow& window) { return window.scoringVersion >= Schedule::kBountyScoringVersion; }
 bool IsOpen(const WeeklyEventWindow& window) { return window.isActive || window.isClaimWindow; }
 
-void SyncProfileToWindow(PlayerProfile& profile, const WeeklyEventWindow& window) {
-    WeeklyArenaEventManager::EnsureActiveProfileEvent(profile, window.eventId);
+// False for a window of a week before the profile's, which the profile never goes back to.
+bool SyncProfileToWindow(PlayerProfile& profile, const WeeklyEventWindow& window) {
+    if (!WeeklyArenaEventManager::EnsureActiveProfileEvent(profile, window.eventId)) return false;
     profile.weeklyArenaEventScoringVersion = window.scoringVersion;
+    return true;
 }
 
 int SaturatingScoreAdd(int score, int points) { return SaturatingAdd(std::max(0, score), std::max(0, points)); }
@@ -158,7 +160,8 @@ bool LocalWeeklyArenaEventStats::RecordAcceptedResult(PlayerProfile& profile, La
     if (authorizedEventId.empty()) return true;
     const WeeklyEventWindow window = Schedule::ForEventId(authorizedEventId, Clock::UtcNow());
     if (window.eventId != authorizedEventId || window.scoringVersion != authorizedScoringVersion) return false;
-    SyncProfileToWindow(profile, window);
+    // A fight of a week before the profile's stands, and scores in no week.
+    if (!SyncProfileToWindow(profile, window)) return true;
 
     const int opponentRank = result.arenaEventOpponentRank;
     const Receipt request{
