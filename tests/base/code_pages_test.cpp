@@ -21,9 +21,11 @@ TEST(LibraryCode, LetsGoOfItsPagesAndMapsThemAgainWhenRunOrRestored) {
     EXPECT_TRUE(Matches());
     EXPECT_GT(code.Resident(), 0u);
 
-    ASSERT_GT(code.Release(), 0u);
+    const std::size_t released = code.Release();
+    ASSERT_GT(released, 0u);
     code.Restore();
-    EXPECT_EQ(code.Resident(), resident);
+    // The kernel may map a released page's neighbours with it, as it does for any fault on a file.
+    EXPECT_GE(code.Resident(), released);
     EXPECT_TRUE(Matches());
 }
 
