@@ -70,6 +70,15 @@ protected:
         game.Run("tap @BattleButton \n until-scene HeroSelect 5 \n wait 1");
         test::Steps::StartWithTheSquad(game, {"Diza"});
     }
+    // The victory of a result that did not come back at once: RETRY until the answer is in, and then its rewards show.
+    void RetryUntilTheVictoryShowsItsRewards(const std::string& shot, int64_t goldBefore) {
+        for (int i = 0; i < 10 && Sees("RETRY"); ++i) game.Run("tap RETRY \n wait 3");
+        game.UntilText("GOLD", 60);
+        Shot(shot);
+        EXPECT_TRUE(Sees("XP"));
+        EXPECT_FALSE(Sees("Rewards sync automatically"));
+        EXPECT_GT(Player().gold, goldBefore);
+    }
     void EnterTheCampaign() {
         game.Run("tap PLAY! \n until-scene QV_GameModes_Pro 5 \n wait 1");
         TapAndWait("@ModeTab_Campaign");
@@ -329,12 +338,7 @@ TEST_F(OnlineEconomyOnGameTime, AVictoryWonWhileTheServiceIsDownShowsItsRewardsO
         EXPECT_TRUE(Sees("Rewards sync automatically"));
         EXPECT_FALSE(Sees("GOLD"));
         const test::ServiceOfThisLaunch back(service);
-        for (int i = 0; i < 10 && Sees("RETRY"); ++i) game.Run("tap RETRY \n wait 3");
-        game.UntilText("GOLD", 60);
-        Shot("online_victory_after_outage");
-        EXPECT_TRUE(Sees("XP"));
-        EXPECT_FALSE(Sees("Rewards sync automatically"));
-        EXPECT_GT(Player().gold, goldBefore);
+        RetryUntilTheVictoryShowsItsRewards("online_victory_after_outage", goldBefore);
     });
     service.Kill();
     EXPECT_GT(StoredProfile().gold, kGold);
@@ -354,12 +358,7 @@ TEST_F(OnlineEconomyOnGameTime, AVictoryWhoseResultAndItsSecondAttemptAreDropped
         const int64_t goldBefore = Player().gold;
         test::ExpectError("SubmitBattleResult failed");
         game.Run("until-text CONTINUE 300 \n wait 3");
-        for (int i = 0; i < 10 && Sees("RETRY"); ++i) game.Run("tap RETRY \n wait 3");
-        game.UntilText("GOLD", 60);
-        Shot("online_victory_dropped_twice");
-        EXPECT_TRUE(Sees("XP"));
-        EXPECT_FALSE(Sees("Rewards sync automatically"));
-        EXPECT_GT(Player().gold, goldBefore);
+        RetryUntilTheVictoryShowsItsRewards("online_victory_dropped_twice", goldBefore);
     });
     EXPECT_EQ(relay.Dropped(), 2);
     EXPECT_EQ(relay.Answered("SubmitBattleResult"), 1);

@@ -51,6 +51,15 @@ protected:
         return total;
     }
 
+    // The fourth stage's fight in a window of this size, waiting for the player, and its floating numbers.
+    FloatingTexts& IntoAFightsNumbersAt(WindowSize size) {
+        SignInOffline(10);
+        game.Resize(size);
+        Enter(1, 4);
+        AwaitInput();
+        return BattleUI::Instance()->Texts();
+    }
+
     void PassUntilTurnOf(const BattleUnitPtr& hero) {
         for (AwaitInput(); Battle().GetActiveUnit() != hero && !HasFatalFailure(); AwaitInput()) game.Tap("@Slot1");
     }
@@ -393,11 +402,7 @@ TEST_F(BattleScene, AResultTurnedWhileThePanelWaitsForTheFieldShowsItsOwnStars) 
 }
 
 TEST_F(BattleScene, AHeavyHitPopsNoTallerThanASixthOfTheScreen) {
-    SignInOffline(10);
-    game.Resize({1280, 720});
-    Enter(1, 4);
-    AwaitInput();
-    FloatingTexts& texts = BattleUI::Instance()->Texts();
+    FloatingTexts& texts = IntoAFightsNumbersAt({1280, 720});
     texts.ShowFloatingDamage(
         Widget(&BattleUI::Instance()->GetViewFor(*Battle().enemyUnits[0])->PresentationTransform()), 300, 3,
         std::nullopt);
@@ -414,11 +419,7 @@ TEST_F(BattleScene, AHeavyHitPopsNoTallerThanASixthOfTheScreen) {
 }
 
 TEST_F(BattleScene, AHeavyHitPopsInsideTheScreenEvenAtItsEdge) {
-    SignInOffline(10);
-    game.Resize({1024, 768});
-    Enter(1, 4);
-    AwaitInput();
-    FloatingTexts& texts = BattleUI::Instance()->Texts();
+    FloatingTexts& texts = IntoAFightsNumbersAt({1024, 768});
     const Widget edge = texts.GetNode().AddChild("RightEdge");
     edge.Place({1, 0.5f}, {10, 10});
     texts.ShowFloatingDamage(edge, 12345, 3, std::nullopt);
@@ -436,11 +437,7 @@ TEST_F(BattleScene, AHeavyHitPopsInsideTheScreenEvenAtItsEdge) {
 
 // A window resized while a number rises moves the units; the number goes with its own, whole on screen.
 TEST_F(BattleScene, ANumberRisingWhileTheWindowChangesShapeFollowsItsUnit) {
-    SignInOffline(10);
-    game.Resize({1280, 720});
-    Enter(1, 4);
-    AwaitInput();
-    FloatingTexts& texts = BattleUI::Instance()->Texts();
+    FloatingTexts& texts = IntoAFightsNumbersAt({1280, 720});
     const Widget body(&BattleUI::Instance()->GetViewFor(*Battle().enemyUnits[0])->PresentationTransform());
     texts.ShowFloatingDamage(body, 301, 3, std::nullopt);
     game.Wait(0.1);
