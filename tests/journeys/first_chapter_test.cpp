@@ -408,7 +408,7 @@ TEST_P(FirstHourOnline, EverythingShownAsGainedIsKeptThroughTwoOutagesAndPaidOnc
     // The chapter's pay, the free spin and the mission's ten gems, each once.
     EXPECT_EQ(kept.gold, 6735);
     EXPECT_EQ(kept.gems, 69 + 10);
-    EXPECT_EQ(kept.roulettePityCounter, 1);
+    EXPECT_EQ(kept.orreryContractProgress, 1);
     EXPECT_TRUE(kept.IsMissionClaimed("Mission_Daily_ClearStages"));
     EXPECT_EQ(test::HeroLevels(kept), (std::vector{4, 4, 4}));
 }
