@@ -242,6 +242,7 @@ Task<bool> RecoverFactionTalentAsync(GameServices* services, EntryRef entry, Dat
     if (!answer.success) {
         if (answer.errorCode == "target_reached") co_await services->RefreshTrustedProfileAsync(true);
         if (!IsCurrentFactionTalentRecoveryContext(services, entry, owner)) co_return false;
+        TalentUpgrade::TellIfReplayRefused(*request, answer);
         co_return ResolveFailure(*entry, answer.errorCode, answer.errorMessage, started);
     }
     Journal::Resolve(entry->flow, entry->requestId, Journal::CommittedOutcome(answer, ElapsedMs(started)));

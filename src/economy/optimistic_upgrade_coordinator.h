@@ -43,6 +43,8 @@ ItemCategory ResolveCanonicalTome(std::string_view heroId, ItemCategory fallback
 // The profile's day of daily missions, "yyyy-MM-dd"; empty when it has none.
 std::string ResolveMissionServerDay(const PlayerProfile* profile);
 bool IsTerminalBusinessError(std::string_view errorCode);
+// Tells the player that an upgrade was not kept: what it was, and why.
+void TellUpgradeUndone(const std::string& subject, const std::string& reason);
 
 bool HasPending();
 bool IsRecoveryPaused();

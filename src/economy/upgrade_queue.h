@@ -68,8 +68,6 @@ bool MatchesProjectedBalances(const UpgradeTransaction& head, const TrustedUpgra
 // and sent once more.
 Task<bool> ReconcileHeadAsync(TransactionPtr head, std::shared_ptr<TrustedProfileSnapshot> knownSnapshot,
                               bool confirmedIntent, std::string errorCode, std::string refusal = {});
-// Tells the player that the game took back what it showed of this subject, and why.
-void TellUpgradeUndone(const std::string& subject, const std::string& reason);
 void RebaseTailTransactions(const PlayerProfile* profile, const std::vector<TransactionPtr>& tail);
 bool TryRebaseOwnedTransaction(UpgradeTransaction& transaction);
 void ArmSnapshotGuard(int durationMs);

@@ -1,7 +1,7 @@
 // An upgrade that the game showed and the server did not keep is never taken back in silence.
 #include "base/log.h"
+#include "economy/optimistic_upgrade_coordinator.h"
 #include "economy/rules/upgrade_queue_rules.h"
-#include "economy/upgrade_queue.h"
 #include "ui/common/toast.h"
 
 namespace qv::OptimisticUpgradeCoordinator {

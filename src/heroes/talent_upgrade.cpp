@@ -6,10 +6,12 @@
 #include "base/random.h"
 #include "base/strings.h"
 #include "core/definitions/hero_data.h"
+#include "core/definitions/hero_database.h"
 #include "core/heroes/faction_feature_gate.h"
 #include "core/heroes/hero_talent_system.h"
 #include "core/profile/player_profile.h"
 #include "core/records/upgrade_records.h"
+#include "economy/optimistic_upgrade_coordinator.h"
 #include "economy/trusted_upgrade_state_applier.h"
 #include "ui/common/toast.h"
 
@@ -61,8 +63,10 @@ Outcome Settle(const Order& order, const TrustedUpgradeRequest& request, const T
                 {.profileSyncPending = result.errorCode == "target_reached",
                  .errorCode = result.errorCode,
                  .errorMessage = unanswered ? "Talent upgrade returned an empty response." : result.errorMessage});
-        Toast::Show(OrElse(unanswered ? "" : result.errorMessage,
-                           "Talent upgrade is still being confirmed. Tap again to resume."));
+        if (!order.parked || !TellIfReplayRefused(request, result)) {
+            Toast::Show(OrElse(unanswered ? "" : result.errorMessage,
+                               "Talent upgrade is still being confirmed. Tap again to resume."));
+        }
         return Journal::IsDefinitiveNoChange(result.errorCode, result.errorMessage) ? "rejected" : "pending";
     }
     if (!TrustedUpgradeStateApplier::Apply(*order.account.profile, result)) {
@@ -140,7 +144,24 @@ Task<Outcome> Start(const Order& order) {
     return order.parked ? FinishParked(order) : SendNew(order);
 }
 
+// "Diza's Iron Bark Rank 2", as the undone notice names it.
+std::string SubjectOf(const TrustedUpgradeRequest& request) {
+    const HeroData* hero = HeroDatabase::GetById(request.heroId);
+    const std::optional<HeroTalentTree> tree = HeroTalentSystem::TryParseTree(request.talentTree);
+    const HeroTalentNodeDefinition* node = tree ? HeroTalentSystem::GetDefinition(*tree, request.talentNode) : nullptr;
+    return fmt::format("{}'s {} Rank {}", hero ? hero->heroName : request.heroId, node ? node->name : "talent",
+                       request.targetLevel);
+}
+
 }  // namespace
+
+bool TellIfReplayRefused(const TrustedUpgradeRequest& request, const TrustedUpgradeResult& result) {
+    if (result.success || result.errorCode == "target_reached" ||
+        !Journal::IsDefinitiveNoChange(result.errorCode, result.errorMessage))
+        return false;
+    OptimisticUpgradeCoordinator::TellUpgradeUndone(SubjectOf(request), result.errorMessage);
+    return true;
+}
 
 std::optional<Order> Prepare(const HeroData& hero, HeroTalentTree tree, int node) {
     if (!FactionFeatureGate::IsAvailable()) return std::nullopt;

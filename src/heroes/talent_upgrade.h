@@ -14,6 +14,7 @@ namespace qv {
 
 struct HeroData;
 struct TrustedUpgradeRequest;
+struct TrustedUpgradeResult;
 
 namespace TalentUpgrade {
 
@@ -37,6 +38,10 @@ Task<> RunAsync(Order order);
 // The request's tree, when it is a well-formed talent upgrade that belongs to the entry.
 std::optional<HeroTalentTree> IsValidDurableTalentRequest(const DurablePendingEconomy::Entry& entry,
                                                           const TrustedUpgradeRequest& request);
+// A request sent again from the journal that the server refused for good was never made, though the player was told
+// that it was being confirmed: says so and why, and answers whether it did. A rank that the server already holds was
+// made, and says nothing.
+bool TellIfReplayRefused(const TrustedUpgradeRequest& request, const TrustedUpgradeResult& result);
 
 }  // namespace TalentUpgrade
 }  // namespace qv

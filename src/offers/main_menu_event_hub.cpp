@@ -54,7 +54,7 @@ Vec2 SlotPosition(int slot) {
 }
 
 bool AnyOverlayOpen() {
-    return TutorialPopup::IsShowing() || HeroUnlockPopup::IsOpen() || WelcomeOfferPopup::IsOpen() ||
+    return TutorialPopup::IsStepOnScreen() || HeroUnlockPopup::IsOpen() || WelcomeOfferPopup::IsOpen() ||
            RuvavirAscensionOfferPopup::IsOpen() || LimitedProgressEventPopup::IsOpen();
 }
 

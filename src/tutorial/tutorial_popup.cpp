@@ -103,6 +103,10 @@ void TutorialPopup::ResetOneTime(std::string_view id) {
 
 bool TutorialPopup::IsShowing() { return Instance() && Instance()->_view && Instance()->_view->IsShowing(); }
 
+bool TutorialPopup::IsStepOnScreen() {
+    return IsShowing() && Instance()->CurrentStep() && !Instance()->_view->IsGivingWay();
+}
+
 bool TutorialPopup::IsShowingSequence(std::string_view idPrefix) {
     return IsShowing() && !idPrefix.empty() && Instance()->_sequenceId.starts_with(idPrefix);
 }

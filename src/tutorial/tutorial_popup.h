@@ -42,6 +42,8 @@ public:
     static void ResetOneTime(std::string_view id);
 
     static bool IsShowing();
+    // A step is on screen to be read: neither waiting unseen for its control, nor fading out after the last.
+    static bool IsStepOnScreen();
     // What the step on screen points at, its required button before its highlight, found again where its screen built
     // it anew; nothing while no step shows or its target is gone.
     static Widget ShownTarget();

@@ -275,6 +275,55 @@ TEST_F(OnlineBoot, ARetryOfAPausedStartSaysThatItTriesAndThatTheServersAreStillO
     EXPECT_FALSE(SystemPopupController::IsNetworkVisible());
 }
 
+// The servers back after "Connection lost", a retry that reaches them and fails on the game's data says what failed and
+// what to do about it, never that the servers are still out of reach; one that meets the network again still does.
+TEST_F(OnlineBoot, ARetryThatReachesTheServersAndFailsOnTheDataSaysWhatFailed) {
+    constexpr const char* kStillOut = "The game servers are still out of reach.";
+    GameServices::Instance()->backendType = BackendType::PlayFab;
+    auto& login = server->On(&IBackendService::LoginAsGuest);
+    const auto unreachable = [] {
+        ServiceClient::ErrorReceived().Raise(ServiceError{.error = ServiceErrorCode::ConnectionError});
+        return AuthResult{.errorMessage = "Cannot reach the server"};
+    };
+    const auto reached = [&] { return AuthResult{.success = true, .playerId = server->playerId}; };
+    struct Case {
+        const char* name;
+        std::function<void()> fail;
+        const char* says;
+        const char* body;
+    };
+    const Case cases[] = {
+        {"refused profile", [&] { server->On(&IBackendService::LoadPlayerProfile).AnswerOnce(nullptr); },
+         "Could not load player data.", "Required player data or game content could not be loaded."},
+        {"unreadable title data", [&] { server->On(&IBackendService::FetchTitleConfig).AnswerOnce(std::nullopt); },
+         "Could not fetch configuration.", "The game could not finish starting."},
+        {"refused sign-in", [&] { login.AnswerOnce({.errorMessage = "This account is <b>suspended</b>"}); },
+         "This account is <b>suspended</b>.", "The game could not finish starting."},
+    };
+    login.AnswerWith(unreachable);
+    Boot();
+    game.UntilText("STARTUP PAUSED");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        login.AnswerWith(reached);
+        c.fail();
+        game.Tap("RETRY");
+        game.UntilText(c.says, 3);
+        EXPECT_TRUE(Sees(c.body));
+        EXPECT_FALSE(Sees(kStillOut));
+        EXPECT_TRUE(Sees("STARTUP PAUSED"));
+        Shot(fmt::format("boot_retry_failed_on_{}", c.name));
+
+        login.AnswerWith(unreachable);
+        game.Tap("RETRY");
+        game.UntilText(kStillOut, 3);
+        EXPECT_FALSE(Sees(c.says));
+    }
+    login.AnswerWith(reached);
+    game.Tap("RETRY");
+    game.UntilScene("MainMenu");
+}
+
 TEST_F(OnlineBoot, TheBootAfterAnAccountChangeIsWatchedToo) {
     Boot();
     game.UntilScene("MainMenu");

@@ -1,7 +1,10 @@
 #include "heroes/talent_upgrade.h"
 
+#include "base/record.h"
 #include "collection_fixture.h"
 #include "core/heroes/hero_talent_system.h"
+#include "core/records/upgrade_records.h"
+#include "economy/durable_economy_recovery.h"
 #include "support/tracked_events.h"
 
 namespace qv {
@@ -113,6 +116,65 @@ TEST_F(TalentUpgradeTest, AParkedRequestIsFinishedInPlaceOfTheTappedOne) {
     EXPECT_EQ(Upgrades().Calls(), 1);
     EXPECT_EQ(Rank("Garrik"), 1);
     EXPECT_EQ(Rank(), 0);
+}
+
+// A rank asked for while the server could not answer is sent again from the journal, by the recovery in the background
+// or by the next tap. Refused for good, it was never made, and the player, who was told that it was being confirmed, is
+// told so and why; a refusal that proves nothing keeps it pending and quiet, and a rank the server already has was
+// made.
+TEST_F(TalentUpgradeTest, AReplayedRankThatTheServerRefusesSaysItWasNotMade) {
+    const std::string undone =
+        fmt::format("Upgrade undone: Diza's {} Rank 1. Not enough Dawn Seeds. What it cost is back.",
+                    HeroTalentSystem::GetDefinition(HeroTalentTree::Defense, 0)->name);
+    struct Case {
+        const char* code;
+        const char* message;
+        bool told;
+        bool settled;
+    };
+    const Case cases[] = {{"not_enough_faction_tokens", "Not enough Dawn Seeds.", true, true},
+                          {"talent_dependency_locked", "Not enough Dawn Seeds", true, true},
+                          {"target_reached", "This talent already has that rank", false, true},
+                          {"timeout", "The upgrade is still being confirmed.", false, false}};
+    GoOnline();
+    OpenTalents();
+    int request = 0;
+    for (const bool byTap : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(fmt::format("{} {}", byTap ? "tap" : "recovery", c.code));
+            const TrustedUpgradeRequest parked{.schemaVersion = 4,
+                                               .requestId = fmt::format("parked{}", ++request),
+                                               .action = "talent_upgrade",
+                                               .heroId = kDiza,
+                                               .talentTree = "defense",
+                                               .talentNode = 0,
+                                               .targetLevel = 1};
+            DurablePendingEconomy::Put("faction_talent", "upgrade", "Archer_01|defense|0", parked.requestId,
+                                       ToJsonText(parked));
+            Upgrades().AnswerWith([&](TrustedUpgradeRequest sent) {
+                TrustedUpgradeResult refusal = Granted(sent);
+                refusal.success = false;
+                refusal.errorCode = c.code;
+                refusal.errorMessage = c.message;
+                return refusal;
+            });
+            const int told = test::TimesLogged("Upgrade undone");
+            if (byTap) {
+                test::Await(TalentUpgrade::RunAsync(
+                    *TalentUpgrade::Prepare(*HeroDatabase::GetById("Garrik"), HeroTalentTree::Defense, 0)));
+            } else {
+                game.Wait(DurablePendingEconomy::ForegroundMutationGraceSeconds + 1);
+                test::Await(DurableEconomyRecovery::RunAsync(false));
+            }
+            EXPECT_EQ(test::TimesLogged("Upgrade undone"), told + (c.told ? 1 : 0));
+            if (c.told) EXPECT_TRUE(Sees(undone));
+            EXPECT_EQ(DurablePendingEconomy::GetPending("faction_talent", "upgrade").has_value(), !c.settled);
+            EXPECT_EQ(Rank(), 0);
+            EXPECT_EQ(profile->GetItemCount(HeroTalentSystem::ElvesTokenKey), 3) << "nothing is spent";
+            DurablePendingEconomy::Resolve("faction_talent", parked.requestId, {.committed = true});
+            game.Wait(6);
+        }
+    }
 }
 
 TEST_F(TalentUpgradeTest, TheTabStaysShutUntilTheServerOpensTheFactions) {

@@ -5,6 +5,7 @@
 #include "analytics/analytics_tracker.h"
 #include "app/game_services.h"
 #include "base/record.h"
+#include "core/heroes/hero_talent_system.h"
 #include "core/profile/player_profile.h"
 #include "economy/durable_pending_economy.h"
 #include "economy/gear_upgrade_manager.h"
@@ -202,6 +203,46 @@ TEST_F(OnlineEconomy, TwoGearTapsAsTheServiceGoesAreOneUpgradeGrantedOnceAfterAK
     EXPECT_EQ(Helmet(kept).level, 2);
     EXPECT_EQ(kept.gold, kGold - HelmetPrice(kept).goldCost);
     EXPECT_EQ(kept.GetItemCount("UpgradeIronOre"), OreLeft(kept));
+}
+
+// A talent's rank bought as the service goes is sent again once it is back. Meanwhile the token was spent elsewhere, so
+// the service refuses it: the player, told that it was being confirmed, is told that it was not made and why, and
+// neither the device nor the service has spent anything.
+TEST_F(OnlineEconomy, ATalentRefusedWhenTheServiceIsBackSaysItWasNotMade) {
+    constexpr const char* kToken = HeroTalentSystem::ElvesTokenKey;
+    const auto rank = [](const PlayerProfile& player) {
+        return HeroTalentSystem::GetRank(player, "Archer_01", HeroTalentTree::Defense, 0);
+    };
+    MakeAccountOnTheService([&](PlayerProfile& player) {
+        test::Steps::PastTheTutorial(player, 30, 7);
+        player.factionCampaignEnabled = true;
+        player.AddItem(kToken, 1);
+    });
+    PlayOnline();
+    Launch([&] {
+        ToTheMenu();
+        game.Run("tap HEROES \n until-scene HeroCollection 5 \n wait 1 \n tap Diza \n wait 0.5 \n tap @TALENTSTab");
+        game.Wait(1);
+        service.Kill();
+        game.Run("tap @TalentNode_defense|0/UpgradeTalent \n wait 3");
+        Shot("online_talent_outage");
+        EXPECT_EQ(rank(Player()), 0);
+        ChangeStoredProfile([&](PlayerProfile& player) { player.RemoveItem(kToken, 1); });
+        const test::ServiceOfThisLaunch back(service);
+        for (int i = 0; i < 60 && !Sees("Upgrade undone"); ++i) {
+            if (Sees("RETRY")) game.Tap("RETRY");
+            game.Wait(1);
+        }
+        Shot("online_talent_undone");
+        EXPECT_TRUE(Sees(fmt::format("Upgrade undone: Diza's {} Rank 1.",
+                                     HeroTalentSystem::GetDefinition(HeroTalentTree::Defense, 0)->name)));
+        EXPECT_EQ(rank(Player()), 0);
+        EXPECT_FALSE(DurablePendingEconomy::HasPending());
+    });
+    service.Kill();
+    const PlayerProfile kept = StoredProfile();
+    EXPECT_EQ(rank(kept), 0);
+    EXPECT_EQ(kept.GetItemCount(kToken), 0);
 }
 
 // The call of a shown upgrade is dropped once, before the service saw it or after it answered, and the service answers

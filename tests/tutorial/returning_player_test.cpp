@@ -331,6 +331,45 @@ TEST_F(ReturningPlayerTest, TheCryptsLessonStaysOwedAcrossStartsUntilItsFirstSta
     });
 }
 
+// The menu's column of offers, tournaments and events waits only while a lesson is there to be read. A player who
+// leaves each lesson standing finds it stepping aside after a while, for the rest of the run, with the column back; the
+// lesson is owed again at the next start.
+TEST_F(ReturningPlayerTest, APlayerWhoIgnoresTheLessonsStillReachesTheEventHub) {
+    const auto waitOutTheLessons = [&] {
+        for (int lesson = 0; lesson < 4; ++lesson) {
+            game.Wait(4);
+            if (!TutorialPopup::IsShowing()) break;
+            EXPECT_FALSE(Sees("OFFERS")) << "the column waits while a lesson stands";
+            game.Wait(25);
+            EXPECT_FALSE(TutorialPopup::IsShowing()) << "an ignored lesson steps aside";
+            game.Run("tap INVENTORY \n wait 1 \n back");
+            game.UntilScene("MainMenu", 10);
+        }
+        game.Wait(2);
+        EXPECT_FALSE(TutorialPopup::IsShowing()) << "ignored lessons stay away for the run";
+    };
+    ComeBackAfter(
+        4, [](PlayerProfile&) {},
+        [&](PlayerProfile&) {
+            Read("CRYPT OF THE DEEPHOLDS is open");
+            waitOutTheLessons();
+            Shot("event_hub_after_ignored_lessons");
+            for (const char* category : {"Offers", "Tournaments", "Events", "News"}) {
+                SCOPED_TRACE(category);
+                game.Tap(fmt::format("@Hub_{}", category));
+                game.Wait(1);
+                EXPECT_TRUE(Scenes::Find("MainMenuEventHubPopup/Panel"));
+                game.Back();
+                game.Wait(1);
+            }
+        });
+    Launch([&] {
+        Boot();
+        game.UntilScene("MainMenu");
+        Read("CRYPT OF THE DEEPHOLDS is open");
+    });
+}
+
 // The two questions between stages 1-2 and 1-3, declined, keep away for the rest of the run, from the menu and the
 // stage map alike, each apart from the other, and are asked again when the game starts again.
 TEST_F(ReturningPlayerTest, TheQuestionsBeforeStageOneThreeDeclinedKeepAwayForTheRunOnly) {

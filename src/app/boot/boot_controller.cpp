@@ -3,14 +3,17 @@
 #include "analytics/boot_telemetry.h"
 #include "app/boot/boot_result.h"
 #include "app/boot/boot_watchdog.h"
+#include "app/connectivity_monitor.h"
 #include "app/scene_loader.h"
 #include "app/update/version_update_service.h"
 #include "base/log.h"
+#include "base/strings.h"
 #include "engine/assets/assets.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene_file/component_type.h"
 #include "menu/settings/account_recovery_popup.h"
 #include "platform/device.h"
+#include "platform/service_client.h"
 #include "progression/daily_reward_manager.h"
 #include "summon/roulette_controller.h"
 #include "ui/common/localization_manager.h"
@@ -35,13 +38,11 @@ void RemoveTransientOverlays() {
     }
 }
 
-void ShowManualBootRetry(const std::string& reason) {
-    BootWatchdog::NotifyHandledTerminalUi();
-    SystemPopupController::ShowRetry(
-        "STARTUP PAUSED",
-        reason == "DataError" ? "Required player data or game content could not be loaded. Tap Retry to try again."
-                              : "The game could not finish starting. Check your connection, then tap Retry.",
-        "RETRY", &BootController::RetryFreshBoot);
+// What a retry that failed for another reason than the network says failed.
+std::string WhatFailed(const std::string& message) {
+    if (IsBlank(message)) return "The game could not finish starting.";
+    const std::string what = Trim(message);
+    return what.back() == '.' || what.back() == '!' ? what : what + ".";
 }
 
 void ReportDailyRewardFailure(const char* warning, const std::string& faultType) {
@@ -76,6 +77,9 @@ void BootController::OnCreate() {
     ApplyResponsiveLoadingBackground();
     RemoveTransientOverlays();
     SystemPopupController::HideNetwork("battle_start");
+    ServiceClient::ErrorReceived().Subscribe(this, [this](const ServiceError& error) {
+        if (ConnectivityMonitor::IsConnectionError(error)) _connectionFailedInAttempt = true;
+    });
 }
 
 void BootController::OnFirstFrame() {
@@ -119,6 +123,7 @@ bool BootController::IsBootAttemptCurrent(int bootAttempt) const {
 
 void BootController::StartBoot() {
     if (std::exchange(_bootInProgress, true)) return;
+    _connectionFailedInAttempt = false;
     try {
         AnalyticsTracker::BeginBootToFirstPlayable();
     } catch (const std::exception& fault) {
@@ -149,7 +154,7 @@ Task<> BootController::RunBootAsync(int bootAttempt) {
         } else if (result.signInRequired) {
             StopForSignIn(bootAttempt);
         } else {
-            FailBootAttempt(bootAttempt, ToString(result.status));
+            FailBootAttempt(bootAttempt, ToString(result.status), result.message);
         }
     } catch (const std::exception& fault) {
         if (!IsBootAttemptCurrent(bootAttempt)) co_return;
@@ -197,13 +202,24 @@ void BootController::StopForSignIn(int bootAttempt) {
     AccountRecoveryPopup::ShowForCutDevice();
 }
 
-void BootController::FailBootAttempt(int bootAttempt, const std::string& reason) {
+void BootController::FailBootAttempt(int bootAttempt, const std::string& reason, const std::string& message) {
     if (!IsBootAttemptCurrent(bootAttempt)) return;
     CancelBootFirstPlayableSceneExpectation();
     _bootInProgress = false;
     UpdateBootToFirstPlayableStep(reason, "retry_boot");
     CompleteBootToFirstPlayable(reason, false);
-    ShowManualBootRetry(reason);
+    ShowManualBootRetry(reason, message);
+}
+
+// A retry that reached the servers and failed on the game's data or content says what failed, where one that met the
+// network says that the servers are still out of reach.
+void BootController::ShowManualBootRetry(const std::string& reason, const std::string& message) const {
+    BootWatchdog::NotifyHandledTerminalUi();
+    SystemPopupController::ShowRetry(
+        "STARTUP PAUSED",
+        reason == "DataError" ? "Required player data or game content could not be loaded. Tap Retry to try again."
+                              : "The game could not finish starting. Check your connection, then tap Retry.",
+        "RETRY", &BootController::RetryFreshBoot, _connectionFailedInAttempt ? "" : WhatFailed(message));
 }
 
 void BootController::RetryFreshBoot() {

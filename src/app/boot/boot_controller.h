@@ -53,7 +53,9 @@ private:
     void StopForRequiredUpdate();
     void StopForSignIn(int bootAttempt);
     bool IsBootAttemptCurrent(int bootAttempt) const;
-    void FailBootAttempt(int bootAttempt, const std::string& reason);
+    // `message` is the player-facing words of what failed, when there are any.
+    void FailBootAttempt(int bootAttempt, const std::string& reason, const std::string& message = "");
+    void ShowManualBootRetry(const std::string& reason, const std::string& message) const;
     void RetryCurrentBootScene();
 
     Task<> LoadNextSceneAsync(bool offerOptionalUpdate, int bootAttempt);
@@ -64,6 +66,8 @@ private:
     std::string RouteIntoTutorial(const AccountFence& owner);
 
     bool _bootInProgress = false;
+    // The attempt met a connection that failed, so the servers were out of reach rather than its data unusable.
+    bool _connectionFailedInAttempt = false;
     int _bootAttemptGeneration = 0;
     std::shared_ptr<StarterBootstrap> _starter;
 };

@@ -75,16 +75,29 @@ bool CanPointAt(const Widget& target) {
 // The introduction on screen, while it points at the menu.
 std::string shownSequence;
 
+// A lesson left standing this long is not wanted now: it steps aside, and the menu's column of offers, tournaments,
+// events and news with it, for the rest of the run, and is owed again at the next start.
+constexpr float kIgnoredLessonSeconds = 20;
+std::set<std::string> ignoredLessons;  // the player's id and the lesson's
+
+std::string IgnoredKey(const char* sequenceId) {
+    const std::shared_ptr<PlayerProfile> player = GameServices::Player();
+    return fmt::format("{}|{}", player ? player->playerId : "", sequenceId);
+}
+
 // Beats that the gate spaces out are reported through it; the others directly.
-bool Point(const char* sequenceId, const TutorialStep& step, Beat beat = Beat::None) {
-    if (!CanPointAt(step.highlight)) return false;
+bool Point(const char* sequenceId, TutorialStep step, Beat beat = Beat::None) {
+    if (ignoredLessons.contains(IgnoredKey(sequenceId)) || !CanPointAt(step.highlight)) return false;
+    step.timeoutSeconds = kIgnoredLessonSeconds;
+    step.advanceOnTimeout = true;
+    step.timeoutRecovery = [key = IgnoredKey(sequenceId)] { ignoredLessons.insert(key); };
     shownSequence = sequenceId;
     if (beat == Beat::Roulette || beat == Beat::Shop) {
         OnboardingGate::NotifyBeatStarted(beat);
     } else if (beat != Beat::None) {
         AnalyticsTracker::TrackOnboardingBeatStarted(ToString(beat), 0);
     }
-    TutorialPopup::ShowGuide(sequenceId, {step});
+    TutorialPopup::ShowGuide(sequenceId, {std::move(step)});
     return true;
 }
 

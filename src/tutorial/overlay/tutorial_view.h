@@ -23,6 +23,8 @@ public:
     void EndSequence(Action done);
     void Hide();
     bool IsShowing() const { return GetNode().IsActive(); }
+    // Shown, but waiting unseen under a question or for its control to come back into sight.
+    bool IsGivingWay() const { return _givingWay; }
     // What the step points at, its required button before its highlight; nothing while it has no target on screen.
     Widget Target() const;
 

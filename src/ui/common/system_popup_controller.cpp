@@ -43,13 +43,15 @@ public:
 
     // True when this owner's retry button can be pressed afterwards.
     bool OpenNetwork(const std::string& owner, Action onRetry, const std::string& title, const std::string& body,
-                     const std::string& retryLabel) {
+                     const std::string& retryLabel, const std::string& failedRetry) {
         if (IsUpdateRequired() || (_network && _owner == BattleStartOwner && owner != _owner)) return false;
         // A retry that failed may open the popup again for its owner: what the check said, or is about to say, stays.
         const bool openAgain = _network && owner == _owner;
         _owner = owner;
         _retry = std::move(onRetry);
         _idleLabel = OrStandard(retryLabel, "network.retry");
+        _failedRetry =
+            IsBlank(failedRetry) ? LocalizationManager::Get("network.still_out") : EscapeMarkup(Trim(failedRetry));
         if (!_network) {
             _network = SystemPopupView::BuildNetwork(this, NetworkPrefabPath);
             _network.primary->SetHandler(this, &SystemPopups::Retry);
@@ -146,7 +148,7 @@ private:
 
     void EndFailedCheck() {
         ShowChecking(false);
-        ShowStatus(LocalizationManager::Get("network.still_out"));
+        ShowStatus(_failedRetry);
     }
 
     Routine EndFailedCheckAfter(float seconds) {
@@ -212,6 +214,7 @@ private:
     RoutineHandle _settle;
     std::string _owner;
     std::string _idleLabel;
+    std::string _failedRetry;
     Action _retry;
 
     SystemPopupView _update;
@@ -223,15 +226,18 @@ private:
 }  // namespace
 
 void ShowNetwork(Action onRetry) {
-    SystemPopups::Ensure().OpenNetwork(ConnectivityOwner, std::move(onRetry), "", "", "");
+    SystemPopups::Ensure().OpenNetwork(ConnectivityOwner, std::move(onRetry), "", "", "", "");
 }
 
-void ShowRetry(const std::string& title, const std::string& body, const std::string& retryLabel, Action onRetry) {
-    TryShowRetry(title, body, retryLabel, std::move(onRetry));
+void ShowRetry(const std::string& title, const std::string& body, const std::string& retryLabel, Action onRetry,
+               const std::string& failedRetry) {
+    TryShowRetry(title, body, retryLabel, std::move(onRetry), failedRetry);
 }
 
-bool TryShowRetry(const std::string& title, const std::string& body, const std::string& retryLabel, Action onRetry) {
-    return SystemPopups::Ensure().OpenNetwork(BattleStartOwner, std::move(onRetry), title, body, retryLabel);
+bool TryShowRetry(const std::string& title, const std::string& body, const std::string& retryLabel, Action onRetry,
+                  const std::string& failedRetry) {
+    return SystemPopups::Ensure().OpenNetwork(BattleStartOwner, std::move(onRetry), title, body, retryLabel,
+                                              failedRetry);
 }
 
 void HideNetwork(const std::string& owner) {

@@ -20,8 +20,11 @@ inline constexpr const char* UpdatePrefabPath = "UI/SystemPopups/VersionUpdatePo
 // A press puts the popup into its checking state; the caller ends that, hides the popup or shows it again.
 void ShowNetwork(Action onRetry);
 // These two are for BattleStartOwner; a blank text takes the standard one. True when the player can press retry now.
-void ShowRetry(const std::string& title, const std::string& body, const std::string& retryLabel, Action onRetry);
-bool TryShowRetry(const std::string& title, const std::string& body, const std::string& retryLabel, Action onRetry);
+// `failedRetry` is what a retry that opens the popup again says failed; blank, that the servers are still out of reach.
+void ShowRetry(const std::string& title, const std::string& body, const std::string& retryLabel, Action onRetry,
+               const std::string& failedRetry = "");
+bool TryShowRetry(const std::string& title, const std::string& body, const std::string& retryLabel, Action onRetry,
+                  const std::string& failedRetry = "");
 // The empty owner closes the popup whoever holds it.
 void HideNetwork(const std::string& owner = ConnectivityOwner);
 void SetNetworkChecking(bool checking, const std::string& owner = ConnectivityOwner);
