@@ -219,11 +219,10 @@ void RouletteController::BindOrrerySpinButton() {
     ring->SetSiblingIndex(1);
     _spinButtonText = _spinButton.Find("Text_Spin");
     if (_spinButtonText) {
-        TextStyle style = Title(40, true);
-        style.spacing = 2.5f;
-        // "SUMMONING..." and "PREPARING..." are wider than the button: they shrink to fit.
-        style.minSize = 20;
-        _spinButtonText.Centered({168, 62}, {0, 18}).Text("SUMMON", style).Gradient(kSpinInk[0], kSpinInk[1]);
+        // Inside the inner ring and above the cost: the box's corners keep clear of the ring's stroke.
+        _spinButtonText.Centered({128, 34}, {0, 6})
+            .Text("SUMMON", SpinLabel("SUMMON"))
+            .Gradient(kSpinInk[0], kSpinInk[1]);
         _spinButtonText.Shadow(Color::Hex(0xFFF29E, 0.8f), {0, 1.6f})
             .Shadow(Color::Hex(0x4C0805, 0x8C / 255.0f), {0, -2.2f});
     }

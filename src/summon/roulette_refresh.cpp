@@ -47,12 +47,15 @@ void RouletteController::RefreshDynamic() {
         _spinCostText.SetText(cost.text).Position(cost.gemIcon ? Vec2{10, -34} : Vec2{0, -34});
         if (_spinCostIcon) _spinCostIcon.Active(cost.gemIcon);
     }
-    if (_spinButtonText)
-        _spinButtonText.SetText(_requestInFlight ? "PREPARING..." : _spinning ? "SUMMONING..." : "SUMMON");
+    if (const Ref<Text> label = _spinButtonText) {
+        const std::string_view words = _requestInFlight ? "PREPARING..." : _spinning ? "SUMMONING..." : "SUMMON";
+        if (label->GetText() != words) label->Edit() = RouletteStyle::SpinLabel(words);
+        label->SetText(words);
+    }
     const Texts::PityTexts pity = Texts::Pity(profile.get(), static_cast<bool>(_orreryPityCountText));
     if (_pityLabel) _pityLabel.SetText(pity.label);
     if (_orreryPityCountText) _orreryPityCountText.SetText(pity.count);
-    if (_pityDetailText) _pityDetailText.SetText(RouletteStyle::BreakAtBullets(pity.detail));
+    if (_pityDetailText) RouletteStyle::SetBrokenAtBullets(_pityDetailText, pity.detail);
     SetFill(_pityFill, pity.fill, _pityFillMaxWidth, 6);
     const std::array<std::pair<Widget, Rarity>, 4> odds{{{_uncommonOddsText, Rarity::Uncommon},
                                                          {_rareOddsText, Rarity::Rare},
@@ -79,8 +82,8 @@ void RouletteController::RefreshOrreryWeeklyRosterCard() {
     }
     const Texts::RosterTexts texts = Texts::Roster(_presentedRotation, Clock::UtcNow());
     _orreryRotationNameText.SetText(texts.name);
-    _orreryRotationWeekText.SetText(RouletteStyle::BreakAtBullets(texts.week));
-    _orreryRotationCountdownText.SetText(RouletteStyle::BreakAtBullets(texts.countdown));
+    RouletteStyle::SetBrokenAtBullets(_orreryRotationWeekText, texts.week);
+    RouletteStyle::SetBrokenAtBullets(_orreryRotationCountdownText, texts.countdown);
 }
 
 void RouletteController::ApplyOrreryResponsiveLayout() {

@@ -18,7 +18,10 @@ namespace {
 using namespace RouletteStyle;
 
 constexpr Color kPanelRule = Color::Hex(0xC2913D, 0x9E / 255.0f);
-constexpr Color kTrack = Color::Hex(0x050611, 0xF5 / 255.0f);
+// A bar's track wears the game's inset, so that an empty bar reads as a bar waiting to fill, not as a black strip.
+Widget Track(const Widget& parent, const std::string& name, Vec2 anchor, Vec2 size, Vec2 position) {
+    return parent.Add(name).Place(anchor, size, position).Sliced(kBarTrack);
+}
 
 Widget Fill(const Widget& track, float inset, float height, Color color) {
     return track.Add("Fill").Place({0, 0.5f}, {0, height}, {inset, 0}, {0, 0.5f}).Image(color);
@@ -64,8 +67,7 @@ void RouletteController::BuildPityBar() {
     detail.maxLines = 4;
     detail.lineSpacing = -8;
     _pityDetailText = _orreryPityBar.Add("Detail").Place({0.5f, 1}, {216, 112}, {0, -168}).Text("", detail);
-    const Widget track =
-        _orreryPityBar.Add("Track").Place({0.5f, 0}, {196, 12}, {0, 18}).Image(Color::Hex(0x0A0817, 0xF5 / 255.0f));
+    const Widget track = Track(_orreryPityBar, "Track", {0.5f, 0}, {196, 12}, {0, 18});
     _pityFill = Fill(track, 8, 6, RouletteReveal::RarityColor(Rarity::Legendary));
     _pityFillMaxWidth = 180;
 }
@@ -137,7 +139,7 @@ void RouletteController::BuildOrreryContract(const Widget& panel) {
             .Text("90 SHARDS EVERY 60 PULLS", Sized(Readable(19, true), 14, Color::Hex(0xD6D1ED, 0.98f)));
     _orreryContractProgressText =
         panel.Add("FoundingProgress").Place({0.5f, 1}, {300, 28}, {100, -168}).Text("", Sized(Readable(20), 18));
-    const Widget contractTrack = panel.Add("FoundingTrack").Place({0.5f, 1}, {290, 16}, {100, -196}).Image(kTrack);
+    const Widget contractTrack = Track(panel, "FoundingTrack", {0.5f, 1}, {290, 16}, {100, -196});
     _orreryContractFill = Fill(contractTrack, 10, 10, Color::Hex(0xFF7A1F));
     _orreryContractFillMaxWidth = 270;
     panel.Add("FoundingSeparator").Place({0.5f, 1}, {500, 2}, {0, -226}).Image(kPanelRule);
@@ -158,7 +160,7 @@ void RouletteController::BuildOrreryFocus(const Widget& panel) {
     _focusRewardText = panel.Add("Reward").Place({0.5f, 1}, {300, 46}, {104, -348}).Text("", reward);
     _focusProgressText =
         panel.Add("Progress").Place({0.5f, 1}, {300, 28}, {104, -398}).Text("", Sized(Readable(20), 18));
-    _focusProgressTrack = panel.Add("ProgressTrack").Place({0.5f, 1}, {300, 16}, {104, -426}).Image(kTrack);
+    _focusProgressTrack = Track(panel, "ProgressTrack", {0.5f, 1}, {300, 16}, {104, -426});
     _focusProgressFill = Fill(_focusProgressTrack, 10, 10, RouletteReveal::RarityColor(Rarity::Epic));
     _focusProgressFillMaxWidth = 280;
     panel.Add("ContractSeparator").Place({0.5f, 1}, {500, 2}, {0, -462}).Image(kPanelRule);

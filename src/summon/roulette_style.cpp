@@ -24,24 +24,33 @@ TextStyle Readable(float size, bool bold, Align align) {
     return style;
 }
 
-std::string BreakAtBullets(std::string_view text) {
-    constexpr std::string_view kBullet = "\xE2\x80\xA2", kNoBreak = "\xC2\xA0";
-    std::vector<std::string> lines = Split(text, '\n');
-    for (std::string& line : lines) {
-        if (line.find(kBullet) == std::string::npos) continue;
-        std::string joined;
-        bool afterBullet = false;
-        for (const std::string& word : Split(line, ' ')) {
-            if (!joined.empty() || afterBullet) joined += afterBullet ? " " : kNoBreak;
-            joined += word;
-            if (word == kBullet)
-                afterBullet = true;
-            else if (!word.empty())
-                afterBullet = false;
+TextStyle SpinLabel(std::string_view label) {
+    const bool title = label == "SUMMON";
+    TextStyle style = Title(40, true);
+    style.spacing = title ? 2.5f : 1;
+    if (!title) style.font = "font/heavy";
+    style.minSize = 21.5f;  // ten pixels in the smallest window
+    return style;
+}
+
+std::string BreakAtBullets(std::string_view text, const std::function<bool(std::string_view)>& fitsOneRow) {
+    constexpr std::string_view kBullet = "\xE2\x80\xA2";
+    std::vector<std::string> rows;
+    for (const std::string& line : Split(text, '\n')) {
+        if (line.find(kBullet) == std::string::npos || fitsOneRow(line)) {
+            rows.push_back(line);
+            continue;
         }
-        line = joined;
+        for (const std::string& part : Split(Replace(line, kBullet, "\n"), '\n'))
+            if (!IsBlank(part)) rows.push_back(Trim(part));
     }
-    return Join(lines, "\n");
+    return Join(rows, "\n");
+}
+
+void SetBrokenAtBullets(const Widget& text, std::string_view line) {
+    const Ref<Text> words = text;
+    const float width = text->LocalRect().width;
+    text.SetText(BreakAtBullets(line, [&](std::string_view row) { return words->PreferredSize(row).x <= width; }));
 }
 
 Widget Words(const Widget& parent, const std::string& name, const std::string& text, const TextStyle& style) {

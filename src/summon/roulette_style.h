@@ -1,6 +1,7 @@
 // The Orrery's art and text styles, shared by every region of the screen.
 #pragma once
 
+#include <functional>
 #include <string>
 
 #include "engine/ui/widget.h"
@@ -46,6 +47,7 @@ inline constexpr const char* kGoldDecoRim =
 #undef QV_ORRERY_KIT
 inline constexpr const char* kBackground = "Assets/Art/Roulette/Orrery/Orrery_Background.png";
 inline constexpr const char* kWheelFrame = "Assets/Art/Roulette/WheelBackground.png";
+inline constexpr const char* kBarTrack = "Assets/Art/Roulette/PityBarBackground.png";
 inline constexpr const char* kSegmentBackground = "Assets/Art/Roulette/SegmentBackground.png";
 inline constexpr const char* kIgnarisPortrait = "Assets/Art/Heroes/Ignarisportrait..png";
 inline constexpr const char* kReadableFont =
@@ -69,8 +71,15 @@ TextStyle Title(float size, bool bold = false, Align align = Align::Center);
 TextStyle Body(float size, bool bold = false, Align align = Align::Center);
 // The readable body font, for the numbers and lines that matter most.
 TextStyle Readable(float size, bool bold = false, Align align = Align::Center);
-// A card's line that runs over two rows breaks after its bullets only: "NEXT ROSTER • 5D 11H" keeps "5D 11H" together.
-std::string BreakAtBullets(std::string_view text);
+// The spin button's words: "SUMMON" in the title font; the longer words of a spin under way ("SUMMONING...",
+// "PREPARING...") in the game's narrow heavy font, since the title font cannot set them inside the hub's ring at a
+// size that reads in a small window.
+TextStyle SpinLabel(std::string_view label);
+// A line with bullets that does not fit on one row breaks at its bullets, each giving way to the break, so that no row
+// begins or ends with one: "NEXT ROSTER • 5D 11H" becomes "NEXT ROSTER" over "5D 11H".
+std::string BreakAtBullets(std::string_view text, const std::function<bool(std::string_view)>& fitsOneRow);
+// Sets a card's line broken at its bullets where the text's box is too narrow for it.
+void SetBrokenAtBullets(const Widget& text, std::string_view line);
 Widget Words(const Widget& parent, const std::string& name, const std::string& text, const TextStyle& style);
 // A white text with a vertical gold gradient.
 Widget GoldGradient(const Widget& text);

@@ -81,10 +81,14 @@ bool Forgiven(const test::ScreenFault& fault) {
 // The sittings and the look at a screen, at one window.
 class EveryScreenBase : public LaterJourney {
 protected:
-    // Fails on each fault of the screen as it stands, but those known of it.
-    void Look(const std::string& screen) {
+    // Fails on each fault of the screen as it stands, but those known of it. A screen caught in its motion (the
+    // Orrery's wheel turning) holds its controls for that moment, dimmed in the faces they had: only its words and
+    // frames are read then.
+    enum class Moment { AtRest, InMotion };
+    void Look(const std::string& screen, Moment moment = Moment::AtRest) {
         _looked.insert(screen);
         for (const test::ScreenFault& fault : test::FindScreenFaults(test::SmallestReadableText(size.width))) {
+            if (moment == Moment::InMotion && fault.kind == Kind::LockedLooksLive) continue;
             const auto entry = std::ranges::find_if(kKnownFaults, [&](const KnownFault& known) {
                 return screen == known.screen && fault.kind == known.kind && ContainsText(fault.line, known.seen);
             });
@@ -349,6 +353,8 @@ TEST_P(EveryScreen, TheShopTheOrreryAndTheHeroes) {
         Open("ESSENCE", "orrery essence exchange");
         game.Run("back \n wait 0.5");
         game.Tap("@Button_Spin");
+        game.Wait(0.5);
+        Look("orrery spinning", Moment::InMotion);
         const auto aCard = [&] { return game.Sees("tap to continue") || game.Sees("tap for next reward"); };
         for (int i = 0; i < 200 && !aCard(); ++i) game.Wait(0.1);
         Look("summon result");
@@ -394,6 +400,43 @@ TEST_P(EveryScreen, TheOrreryWithEveryHeroFunded) {
         Look("orrery essence card");
         game.Run("tap @ResultPopup \n wait 0.5");
         BackToTheMenu();
+    });
+}
+
+// The Orrery three pulls short of its guarantee, and an attack in the arena that climbs the ladder.
+TEST_P(EveryScreen, TheOrreryNearItsGuaranteeAndTheArenasVictory) {
+    PrepareAVeteran([](PlayerProfile& player) { player.roulettePityCounter = 57; });
+    FromTheMenu([&] {
+        Open("SUMMON", "orrery near its guarantee", 2);
+        EXPECT_TRUE(Sees("57 / 60"));
+        BackToTheMenu();
+        EnterMode("Arena", "QV_Arena_Pro");
+        ReadTheLesson();
+        game.Run("tap ATTACK \n until-scene HeroSelect 5 \n wait 1");
+        test::Steps::StartWithTheSquad(game, kWholeSquad);
+        game.Run("until-text CONTINUE 300 \n until-text \"NEW RANK\" 20 \n wait 2");
+        Look("arena victory");
+        game.Run("tap CONTINUE \n until-scene QV_Arena_Pro 10 \n wait 1");
+        HomeToTheMenu();
+    });
+}
+
+// A squad far too weak for the arena's defenders loses, and the result offers its remedies.
+TEST_P(EveryScreen, TheArenasDefeat) {
+    PrepareAVeteran([](PlayerProfile& player) {
+        for (OwnedHeroData& hero : player.ownedHeroes) hero.level = hero.stars = 1;
+        player.ownedGear.clear();
+    });
+    FromTheMenu([&] {
+        EnterMode("Arena", "QV_Arena_Pro");
+        ReadTheLesson();
+        game.Run("tap ATTACK \n until-scene HeroSelect 5 \n wait 1");
+        test::Steps::StartWithTheSquad(game, kWholeSquad);
+        game.Run("until-text CONTINUE 300 \n wait 2");
+        EXPECT_TRUE(Sees("DEFEAT"));
+        Look("arena defeat");
+        game.Run("tap CONTINUE \n until-scene QV_Arena_Pro 10 \n wait 1");
+        HomeToTheMenu();
     });
 }
 

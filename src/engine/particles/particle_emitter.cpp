@@ -106,6 +106,19 @@ void ParticleEmitter::Update() {
     _onStopped.Raise();
 }
 
+Rect ParticleEmitter::DrawnBounds() const {
+    Rect bounds;
+    const Vec2 centre = GetNode().LocalRect().Center();
+    for (const Particle& particle : _particles) {
+        const float size =
+            particle.size * CurveAt(_settings.sizeOverLife, InverseLerp(0, particle.lifetime, particle.age));
+        const Rect drawn =
+            Transform2D::From(centre + particle.position, particle.rotation).Bounds(Rect::FromCenter({}, {size, size}));
+        bounds = bounds.IsEmpty() ? drawn : bounds.Union(drawn);
+    }
+    return bounds;
+}
+
 void ParticleEmitter::BuildMesh(Mesh& mesh, Rect rect) const {
     const Sprite& sprite = _settings.sprite ? _settings.sprite : SoftDot();
     mesh.texture = sprite.GetTexture();

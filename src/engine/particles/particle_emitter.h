@@ -55,6 +55,9 @@ public:
     void Clear();
     bool IsPlaying() const { return _playing; }
     int ParticleCount() const { return static_cast<int>(_particles.size()); }
+    // What the live particles cover together, in the node's units: each turned one by the square that holds it.
+    // Empty with none.
+    Rect DrawnBounds() const;
     // When emission is over and the last particle has died.
     Event<>& OnStopped() { return _onStopped; }
 

@@ -10,6 +10,7 @@
 #include "core/definitions/hero_database.h"
 #include "core/definitions/owned_hero.h"
 #include "core/profile/player_profile.h"
+#include "engine/particles/particle_emitter.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 #include "events/boss/boss_context.h"
@@ -17,6 +18,7 @@
 #include "platform/prefs.h"
 #include "support/builders.h"
 #include "support/game_test.h"
+#include "support/glyph_span.h"
 #include "support/scripted_backend.h"
 #include "support/test_account.h"
 #include "support/test_battle.h"
@@ -152,6 +154,25 @@ TEST_F(ResultPanelTest, EachFormClearsWhatTheLastOneLeft) {
     panel.ShowDefeat(1, 1, "", "", true);
     EXPECT_TRUE(Sees("RETRY"));
     EXPECT_FALSE(Sees("CONTINUE") || Sees("EDIT SQUAD"));
+}
+
+// The celebration's sparkles rise over the title and never reach the lines under it: the arena's rank, its heading
+// and the subtitle stay clear of every sparkle for as long as the panel shows.
+TEST_F(ResultPanelTest, TheSparklesStayClearOfTheRankAndTheSubtitle) {
+    panel.ShowArenaVictory(12, true, 0, 2, 30);
+    const Node& sparkles = *panel.Content()["Celebration/Sparkles"];
+    const auto& emitter = *sparkles.GetComponent<ParticleEmitter>();
+    int seen = 0;
+    for (int frame = 0; frame < 120; ++frame) {
+        StepSeconds(0.05f);
+        const Rect drawn = sparkles.WorldTransform().Bounds(emitter.DrawnBounds());
+        if (drawn.IsEmpty()) continue;
+        ++seen;
+        for (const char* line : {"ArenaRankBlock/ArenaRankCaption", "ArenaRankBlock/ArenaRankLabel", "Subtitle"})
+            ASSERT_FALSE(drawn.Overlaps(ShownLines(*panel.Content()[line]))) << line << " at frame " << frame;
+    }
+    EXPECT_GT(seen, 0);
+    EXPECT_TRUE(Sees("NEW RANK"));
 }
 
 TEST_F(ResultPanelTest, DropsAreSortedIntoBoxes) {
