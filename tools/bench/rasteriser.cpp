@@ -7,6 +7,7 @@
 #include <memory>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "engine/host/window.h"
@@ -395,26 +396,34 @@ struct Bench {
 };
 
 struct Cost {
-    double processNs;  // of every thread's processor time, a pixel
+    // Of every thread's processor time and of the wall clock, a pixel, with each draw a scene of its own.
+    double processNs;
     double wallNs;
+    // Processor time with all the draws in one scene, where a tile's pixels and texels stay in the caches from draw to
+    // draw, as a frame's layers do; but the rasteriser drops what a later opaque draw of the scene covers whole.
+    double sceneProcessNs;
 };
 
+// The processor's and the wall clock's nanoseconds.
+std::pair<double, double> TimeDraws(const Bench& bench, bool scenesApart) {
+    const double wallBefore = WallMilliseconds();
+    const double before = ProcessNanoseconds();
+    for (int draw = 0; draw < kTimedDraws; ++draw) {
+        bench.Draw();
+        if (scenesApart) glFlush();
+    }
+    glFinish();
+    return {ProcessNanoseconds() - before, (WallMilliseconds() - wallBefore) * 1e6};
+}
+
 Cost Measure(Bench& bench, const Road& road) {
-    const double pixels = bench.Prepare(road);
+    const double drawn = bench.Prepare(road) * kTimedDraws;
     for (int draw = 0; draw < kWarmDraws; ++draw) {
         bench.Draw();
         glFinish();
     }
-    const double wallBefore = WallMilliseconds();
-    const double before = ProcessNanoseconds();
-    // Each draw is a scene of its own: a rasteriser may drop what an opaque draw later in the scene covers whole.
-    for (int draw = 0; draw < kTimedDraws; ++draw) {
-        bench.Draw();
-        glFlush();
-    }
-    glFinish();
-    const double drawn = pixels * kTimedDraws;
-    return {(ProcessNanoseconds() - before) / drawn, (WallMilliseconds() - wallBefore) * 1e6 / drawn};
+    const auto [process, wall] = TimeDraws(bench, true);
+    return {process / drawn, wall / drawn, TimeDraws(bench, false).first / drawn};
 }
 
 // The game's road today, and the one believed fastest, each with one choice changed at a time.
@@ -481,11 +490,11 @@ void MeasureRasteriser(const Options& options) {
     const Vec2 pixels = window.PixelSize();
     fmt::print("# {} on {}; {} draws of {}x{} a road\n", window.GetRenderer().DeviceName(),
                options.window ? "a window" : "an offscreen window", kTimedDraws, kTargetWidth, kTargetHeight);
-    fmt::print("# process ns/px, wall ns/px, road: picture shader filter blending target shape\n");
+    fmt::print("# ns/px of processor and wall time, each draw a scene; of processor time, all in one scene; road\n");
     Bench bench(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
     for (const Road& road : Roads()) {
         const Cost cost = Measure(bench, road);
-        fmt::print("{:7.2f} {:6.2f}  {}\n", cost.processNs, cost.wallNs, road.Name());
+        fmt::print("{:7.2f} {:6.2f} {:7.2f}  {}\n", cost.processNs, cost.wallNs, cost.sceneProcessNs, road.Name());
     }
 }
 
