@@ -161,6 +161,9 @@ public:
         glBindAttribLocation(_program, GpuProgram::kPosition, "position");
         glBindAttribLocation(_program, GpuProgram::kUv, "vertexUv");
         glLinkProgram(_program);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(_program, GL_LINK_STATUS, &linked);
+        if (!linked) throw std::runtime_error("the driver could not link a benchmark shader");
         glUseProgram(_program);
         glUniform1i(glGetUniformLocation(_program, "picture"), 0);
         glUniform4f(glGetUniformLocation(_program, "tint"), 1, 1, 1, 1);
