@@ -39,16 +39,19 @@ int RunAll(const Options& options) {
 }
 
 constexpr const char* kUsage =
-    R"(usage: quorvane-bench [--detail] [--window WxH] [--only idle|battle|scenes|memory|counts]
+    R"(usage: quorvane-bench [--detail] [--window WxH] [--only idle|battle|scenes|memory|counts|rasteriser]
   --detail        also print each scene's figures
   --window WxH    play in a real window of that size on the display, instead of an offscreen one of 1920x1080
   --only FIGURE   measure the main menu left alone (idle), a battle on auto (battle), the start and the scenes'
                   first frames (scenes), the memory held on the menu after them (memory), or what the idle menu's
-                  frames paint and a boss fight's frames call, counted on virtual time (counts), and nothing else
+                  frames paint and a boss fight's frames call, counted on virtual time (counts), or what a pixel
+                  painted from a picture costs the graphics driver by each road it may take (rasteriser), and
+                  nothing else
 )";
 
 bool IsFigure(const std::string& only) {
-    return only == "idle" || only == "battle" || only == "scenes" || only == "memory" || only == "counts";
+    return only == "idle" || only == "battle" || only == "scenes" || only == "memory" || only == "counts" ||
+           only == "rasteriser";
 }
 
 std::optional<Options> Parse(const std::vector<std::string>& arguments) {
@@ -74,6 +77,7 @@ int Run(const std::vector<std::string>& arguments) {
     if (!step) {
         const std::optional<Options> options = Parse(arguments);
         if (!options) fmt::print("{}", kUsage);
+        if (options && options->only == "rasteriser") return MeasureRasteriser(*options), 0;
         return options ? RunAll(*options) : arguments == std::vector<std::string>{"--help"} ? 0 : 2;
     }
     if (arguments[0] == "prepare" || arguments[0] == "prepare-hoard") {

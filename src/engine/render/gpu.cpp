@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <stdexcept>
 #include <string>
 
@@ -189,6 +190,21 @@ GpuProgram::GpuProgram(Kind kind, int slots) : _program(glCreateProgram()) {
 }
 
 GpuProgram::~GpuProgram() { glDeleteProgram(_program); }
+
+void GpuProgram::DescribeVertices(GLuint vertexBuffer, GLuint slotBuffer) {
+    using Packed = DrawList::PackedVertex;
+    const auto describe = [](GLuint attribute, int count, GLenum type, GLsizei stride, std::size_t offset) {
+        glEnableVertexAttribArray(attribute);
+        glVertexAttribPointer(attribute, count, type, type != GL_FLOAT, stride, BufferOffset(offset));
+    };
+    glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+    describe(kPosition, 2, GL_FLOAT, sizeof(Packed), offsetof(Packed, x));
+    describe(kUv, 2, GL_FLOAT, sizeof(Packed), offsetof(Packed, u));
+    describe(kColor, 4, GL_UNSIGNED_BYTE, sizeof(Packed), offsetof(Packed, color));
+    describe(kField, 2, GL_FLOAT, sizeof(Packed), offsetof(Packed, edge));
+    glBindBuffer(GL_ARRAY_BUFFER, slotBuffer);
+    describe(kSlot, 1, GL_FLOAT, 0, 0);
+}
 
 void GpuProgram::Use(int targetWidth, int targetHeight) const {
     glUseProgram(_program);

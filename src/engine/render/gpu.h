@@ -6,6 +6,7 @@
 #include <GLES2/gl2ext.h>
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -14,6 +15,11 @@
 #include "engine/render/draw_list.h"
 
 namespace qv {
+
+// OpenGL takes an offset into the bound buffer as a pointer.
+inline const void* BufferOffset(std::size_t bytes) {
+    return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
+}
 
 // Textures may outlive the context they were uploaded to; `context` expires with it and takes their objects along.
 struct GpuTexture {
@@ -66,6 +72,10 @@ public:
     GpuProgram(const GpuProgram&) = delete;
     GpuProgram& operator=(const GpuProgram&) = delete;
     ~GpuProgram();
+
+    // Points the bound vertex array at a buffer of packed vertices and one of their slots, where the programs read
+    // them.
+    static void DescribeVertices(GLuint vertexBuffer, GLuint slotBuffer);
 
     // Draws in the pixels of a target of that size.
     void Use(int targetWidth, int targetHeight) const;

@@ -2,7 +2,6 @@
 
 #include <malloc.h>
 
-#include <cstddef>
 #include <memory>
 #include <optional>
 
@@ -21,18 +20,7 @@ Renderer::Device::Device(int slotCount) : _slotCount(slotCount) {
     glBindVertexArray(_vertexArray);
     for (GLuint* buffer : {&_vertexBuffer, &_slotBuffer, &_indexBuffer}) glGenBuffers(1, buffer);
 
-    using Packed = DrawList::PackedVertex;
-    const auto describe = [](GLuint attribute, int count, GLenum type, GLsizei stride, std::size_t offset) {
-        glEnableVertexAttribArray(attribute);
-        glVertexAttribPointer(attribute, count, type, type != GL_FLOAT, stride, BufferOffset(offset));
-    };
-    glBindBuffer(GL_ARRAY_BUFFER, _vertexBuffer);
-    describe(GpuProgram::kPosition, 2, GL_FLOAT, sizeof(Packed), offsetof(Packed, x));
-    describe(GpuProgram::kUv, 2, GL_FLOAT, sizeof(Packed), offsetof(Packed, u));
-    describe(GpuProgram::kColor, 4, GL_UNSIGNED_BYTE, sizeof(Packed), offsetof(Packed, color));
-    describe(GpuProgram::kField, 2, GL_FLOAT, sizeof(Packed), offsetof(Packed, edge));
-    glBindBuffer(GL_ARRAY_BUFFER, _slotBuffer);
-    describe(GpuProgram::kSlot, 1, GL_FLOAT, 0, 0);
+    GpuProgram::DescribeVertices(_vertexBuffer, _slotBuffer);
 
     glGenSamplers(2, _largestOnly.data());
     for (const bool repeat : {false, true}) {

@@ -83,11 +83,6 @@ void PremultiplyAlpha(Bitmap& bitmap);
 void UploadLevels(GpuTexture& texture, const std::vector<Bitmap>& levels, int skipped, bool mipmaps, GpuMipmaps* drawer,
                   std::optional<Texels> part = std::nullopt);
 
-// OpenGL takes an offset into the bound buffer as a pointer.
-inline const void* BufferOffset(std::size_t bytes) {
-    return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
-}
-
 template <class T>
 void Stream(GLenum kind, GLuint buffer, std::span<const T> data) {
     glBindBuffer(kind, buffer);

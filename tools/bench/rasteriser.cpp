@@ -1,0 +1,504 @@
+// What a pixel painted from a picture costs the graphics driver, road by road: the texture's format, the shader, the
+// filtering, the blending, the target and its stencil, and how the rectangle is cut into triangles. A software
+// rasteriser has roads faster than its general one for some of these; this tells which it takes, by their cost.
+#include <fmt/format.h>
+
+#include <ctime>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "engine/host/window.h"
+#include "engine/render/gpu.h"
+#include "engine/render/polygon_cut.h"
+#include "engine/render/renderer.h"
+#include "measurements.h"
+
+namespace qv::bench {
+namespace {
+
+using Packed = DrawList::PackedVertex;
+
+// The square picture's side; a road may read one of the target's size instead.
+constexpr int kPictureSide = 2048;
+constexpr int kTargetWidth = 1920;
+constexpr int kTargetHeight = 1080;
+constexpr int kTileSide = 64;
+// Draws of the whole target timed for each road, after those that compile its shaders.
+constexpr int kTimedDraws = 24;
+constexpr int kWarmDraws = 3;
+
+enum class Shader { Plain, Biased, UniformTint, VertexTint, Bare, Es100, Colour, Game };
+enum class Target { Window, Bgra, Rgba };
+enum class Shape { Whole, Cut, Tiles, Strip, Unindexed };
+
+struct Road {
+    bool bgraPicture = false;
+    Shader shader = Shader::Plain;
+    bool smooth = false;
+    bool blended = false;
+    Target target = Target::Bgra;
+    bool stencil = false;
+    bool scissor = false;
+    Shape shape = Shape::Whole;
+    bool scaled = false;       // the whole picture shrunk onto the target, instead of a texel a pixel
+    bool targetSized = false;  // a picture of the target's size instead of a larger square
+
+    std::string Name() const {
+        constexpr const char* kShaders[] = {"plain", "biased", "uniform-tint", "vertex-tint",
+                                            "bare",  "es100",  "colour",       "game"};
+        constexpr const char* kTargets[] = {"window", "bgra-target", "rgba-target"};
+        constexpr const char* kShapes[] = {"whole", "cut", "tiles", "strip", "unindexed"};
+        return fmt::format("{}{} {} {} {} {}{}{} {}{}", bgraPicture ? "bgra" : "rgba", targetSized ? "-1920x1080" : "",
+                           kShaders[static_cast<int>(shader)], smooth ? "bilinear" : "nearest",
+                           blended ? "over" : "opaque", kTargets[static_cast<int>(target)], stencil ? "+stencil" : "",
+                           scissor ? "+scissor" : "", kShapes[static_cast<int>(shape)], scaled ? " scaled" : "");
+    }
+};
+
+double ProcessNanoseconds() {
+    timespec now{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
+}
+
+GLuint Compile(GLenum type, const std::string& source) {
+    const GLuint shader = glCreateShader(type);
+    const char* text = source.c_str();
+    glShaderSource(shader, 1, &text, nullptr);
+    glCompileShader(shader);
+    GLint compiled = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &compiled);
+    if (!compiled) throw std::runtime_error("the driver refused a benchmark shader");
+    return shader;
+}
+
+constexpr const char* kVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 vertexUv;
+layout(location = 2) in vec4 vertexColor;
+uniform vec4 toClip;
+out vec2 uv;
+out vec4 color;
+void main() {
+    gl_Position = vec4(position * toClip.xy + toClip.zw, 0.0, 1.0);
+    uv = vertexUv;
+    color = vertexColor;
+})";
+
+// Position and coordinates alone, at lower precision.
+constexpr const char* kBareVertexShader = R"(#version 300 es
+layout(location = 0) in vec2 position;
+layout(location = 1) in vec2 vertexUv;
+uniform vec4 toClip;
+out mediump vec2 uv;
+void main() {
+    gl_Position = vec4(position * toClip.xy + toClip.zw, 0.0, 1.0);
+    uv = vertexUv;
+})";
+constexpr const char* kBareFragmentShader = R"(#version 300 es
+precision mediump float;
+uniform lowp sampler2D picture;
+in mediump vec2 uv;
+out lowp vec4 result;
+void main() { result = texture(picture, uv); })";
+
+constexpr const char* kEs100VertexShader = R"(#version 100
+attribute vec2 position;
+attribute vec2 vertexUv;
+uniform vec4 toClip;
+varying vec2 uv;
+void main() {
+    gl_Position = vec4(position * toClip.xy + toClip.zw, 0.0, 1.0);
+    uv = vertexUv;
+})";
+constexpr const char* kEs100FragmentShader = R"(#version 100
+precision mediump float;
+uniform sampler2D picture;
+varying vec2 uv;
+void main() { gl_FragColor = texture2D(picture, uv); })";
+
+std::string VertexShader(Shader shader) {
+    if (shader == Shader::Bare) return kBareVertexShader;
+    if (shader == Shader::Es100) return kEs100VertexShader;
+    return kVertexShader;
+}
+
+std::string FragmentShader(Shader shader) {
+    std::string source = R"(#version 300 es
+precision highp float;
+uniform sampler2D picture;
+uniform vec4 tint;
+in vec2 uv;
+in vec4 color;
+out vec4 result;
+)";
+    switch (shader) {
+        case Shader::Plain: return source + "void main() { result = texture(picture, uv); }";
+        case Shader::Biased: return source + "void main() { result = texture(picture, uv, -0.4); }";
+        case Shader::UniformTint: return source + "void main() { result = texture(picture, uv) * tint; }";
+        case Shader::VertexTint: return source + "void main() { result = texture(picture, uv) * color; }";
+        case Shader::Colour: return source + "void main() { result = color; }";
+        case Shader::Bare: return kBareFragmentShader;
+        case Shader::Es100: return kEs100FragmentShader;
+        case Shader::Game: break;
+    }
+    throw std::logic_error("the game's program is its own");
+}
+
+// A program of the benchmark's own, for every shader but the game's.
+class PlainProgram {
+public:
+    explicit PlainProgram(Shader shader) : _program(glCreateProgram()) {
+        for (const auto& [type, source] : {std::pair{GL_VERTEX_SHADER, VertexShader(shader)},
+                                           std::pair{GL_FRAGMENT_SHADER, FragmentShader(shader)}}) {
+            const GLuint part = Compile(type, source);
+            glAttachShader(_program, part);
+            glDeleteShader(part);
+        }
+        glBindAttribLocation(_program, GpuProgram::kPosition, "position");
+        glBindAttribLocation(_program, GpuProgram::kUv, "vertexUv");
+        glLinkProgram(_program);
+        GLint linked = GL_FALSE;
+        glGetProgramiv(_program, GL_LINK_STATUS, &linked);
+        if (!linked) throw std::runtime_error("the driver could not link a benchmark shader");
+        glUseProgram(_program);
+        glUniform1i(glGetUniformLocation(_program, "picture"), 0);
+        glUniform4f(glGetUniformLocation(_program, "tint"), 1, 1, 1, 1);
+        _toClip = glGetUniformLocation(_program, "toClip");
+    }
+    PlainProgram(const PlainProgram&) = delete;
+    PlainProgram& operator=(const PlainProgram&) = delete;
+    ~PlainProgram() { glDeleteProgram(_program); }
+
+    void Use(int width, int height) const {
+        glUseProgram(_program);
+        glUniform4f(_toClip, 2.0f / static_cast<float>(width), 2.0f / static_cast<float>(height), -1, -1);
+    }
+
+private:
+    GLuint _program;
+    GLint _toClip = -1;
+};
+
+// Soft colours with a clear band and a half-clear one, premultiplied, so that blending has work to do.
+std::vector<std::uint8_t> PictureBytes(bool bgra, int width, int height) {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(width) * height * 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int alpha = y % 256 < 32 ? 0 : y % 256 < 64 ? 128 : 255;
+            std::uint8_t* pixel = &bytes[(static_cast<std::size_t>(y) * width + x) * 4];
+            const int red = (x / 8) % 256 * alpha / 255;
+            const int blue = (y / 8) % 256 * alpha / 255;
+            pixel[0] = static_cast<std::uint8_t>(bgra ? blue : red);
+            pixel[1] = static_cast<std::uint8_t>((x + y) % 256 * alpha / 255);
+            pixel[2] = static_cast<std::uint8_t>(bgra ? red : blue);
+            pixel[3] = static_cast<std::uint8_t>(alpha);
+        }
+    }
+    return bytes;
+}
+
+GLuint MakePicture(bool bgra, int width, int height) {
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    // OpenGL ES takes BGRA only as a format of its own, not as storage made apart.
+    if (bgra) {
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                     PictureBytes(true, width, height).data());
+    } else {
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, width, height);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE,
+                        PictureBytes(false, width, height).data());
+    }
+    if (glGetError() != GL_NO_ERROR) throw std::runtime_error("the driver takes no such picture");
+    for (const GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T}) {
+        glTexParameteri(GL_TEXTURE_2D, axis, GL_CLAMP_TO_EDGE);
+    }
+    return name;
+}
+
+Packed Corner(float x, float y, float u, float v) { return {x, y, u, v, {255, 255, 255, 255}, 0, 0}; }
+
+void AddQuad(std::vector<Packed>& vertices, std::vector<std::uint32_t>& indices, const std::array<Packed, 4>& quad) {
+    const auto first = static_cast<std::uint32_t>(vertices.size());
+    vertices.insert(vertices.end(), quad.begin(), quad.end());
+    indices.insert(indices.end(), {first, first + 1, first + 2, first, first + 2, first + 3});
+}
+
+// Both triangles of the quad cut at the edges of a grid of regions, as each call's triangles are cut at the frame's,
+// and each piece fanned from its first corner.
+void AddCut(std::vector<Packed>& vertices, std::vector<std::uint32_t>& indices, const std::array<Packed, 4>& quad,
+            int columns, int rows) {
+    const std::array<std::array<Packed, 3>, 2> triangles = {{{quad[0], quad[1], quad[2]}, {quad[0], quad[2], quad[3]}}};
+    for (const auto& triangle : triangles) {
+        for (int column = 0; column < columns; ++column) {
+            for (int row = 0; row < rows; ++row) {
+                std::array<Packed, 8> a{}, b{};
+                std::size_t count = 3;
+                std::copy(triangle.begin(), triangle.end(), a.begin());
+                const auto cut = [&](bool alongX, float line, float sign) {
+                    count = CutAlong({a.data(), count}, b.data(), alongX, line, sign);
+                    std::copy(b.begin(), b.begin() + static_cast<std::ptrdiff_t>(count), a.begin());
+                };
+                cut(true, static_cast<float>(kTargetWidth * column / columns), 1);
+                cut(true, static_cast<float>(kTargetWidth * (column + 1) / columns), -1);
+                cut(false, static_cast<float>(kTargetHeight * row / rows), 1);
+                cut(false, static_cast<float>(kTargetHeight * (row + 1) / rows), -1);
+                if (count < 3) continue;
+                const auto first = static_cast<std::uint32_t>(vertices.size());
+                vertices.insert(vertices.end(), a.begin(), a.begin() + static_cast<std::ptrdiff_t>(count));
+                for (std::uint32_t corner = 1; corner + 1 < count; ++corner) {
+                    indices.insert(indices.end(), {first, first + corner, first + corner + 1});
+                }
+            }
+        }
+    }
+}
+
+// A target's worth of the picture, y up as the game's lists are.
+void Geometry(const Road& road, std::vector<Packed>& vertices, std::vector<std::uint32_t>& indices) {
+    const float reachU = road.scaled || road.targetSized ? 1.0f : static_cast<float>(kTargetWidth) / kPictureSide;
+    const float reachV = road.scaled || road.targetSized ? 1.0f : static_cast<float>(kTargetHeight) / kPictureSide;
+    const auto quad = [&](float left, float bottom, float right, float top) {
+        const auto u = [&](float x) { return x / kTargetWidth * reachU; };
+        const auto v = [&](float y) { return y / kTargetHeight * reachV; };
+        return std::array<Packed, 4>{Corner(left, bottom, u(left), v(bottom)), Corner(left, top, u(left), v(top)),
+                                     Corner(right, top, u(right), v(top)), Corner(right, bottom, u(right), v(bottom))};
+    };
+    const auto width = static_cast<float>(kTargetWidth);
+    const auto height = static_cast<float>(kTargetHeight);
+    switch (road.shape) {
+        case Shape::Whole: return AddQuad(vertices, indices, quad(0, 0, width, height));
+        case Shape::Cut: return AddCut(vertices, indices, quad(0, 0, width, height), 5, 3);
+        case Shape::Strip: {
+            const std::array<Packed, 4> whole = quad(0, 0, width, height);
+            vertices = {whole[0], whole[1], whole[3], whole[2]};
+            return;
+        }
+        case Shape::Unindexed: {
+            const std::array<Packed, 4> whole = quad(0, 0, width, height);
+            vertices = {whole[0], whole[1], whole[2], whole[0], whole[2], whole[3]};
+            return;
+        }
+        case Shape::Tiles: break;
+    }
+    for (int y = 0; y < kTargetHeight; y += kTileSide) {
+        for (int x = 0; x < kTargetWidth; x += kTileSide) {
+            const auto left = static_cast<float>(x);
+            const auto bottom = static_cast<float>(y);
+            AddQuad(vertices, indices,
+                    quad(left, bottom, std::min(left + kTileSide, width), std::min(bottom + kTileSide, height)));
+        }
+    }
+}
+
+struct Bench {
+    std::shared_ptr<int> alive = std::make_shared<int>();
+    GLuint vertexArray = 0, vertexBuffer = 0, slotBuffer = 0, indexBuffer = 0;
+    GLsizei indexCount = 0;
+    GLsizei vertexCount = 0;
+    Shape shape = Shape::Whole;
+    std::array<GLuint, 4> pictures = {};  // RGBA8 and BGRA8, large and of the target's size
+    std::array<std::unique_ptr<GpuTexture>, 2> targets;
+    std::vector<std::unique_ptr<PlainProgram>> plain;
+    std::unique_ptr<GpuProgram> game = std::make_unique<GpuProgram>(GpuProgram::Kind::Paint, 1);
+    int windowWidth = 0, windowHeight = 0;
+
+    Bench(int width, int height) : windowWidth(width), windowHeight(height) {
+        for (const Shader shader : {Shader::Plain, Shader::Biased, Shader::UniformTint, Shader::VertexTint,
+                                    Shader::Bare, Shader::Es100, Shader::Colour}) {
+            plain.push_back(std::make_unique<PlainProgram>(shader));
+        }
+        pictures = {MakePicture(false, kPictureSide, kPictureSide), MakePicture(true, kPictureSide, kPictureSide),
+                    MakePicture(false, kTargetWidth, kTargetHeight), MakePicture(true, kTargetWidth, kTargetHeight)};
+        for (const bool windowOrder : {true, false}) {
+            auto target = std::make_unique<GpuTexture>(alive);
+            target->windowOrder = windowOrder;
+            target->MakeTarget(kTargetWidth, kTargetHeight);
+            targets[windowOrder ? 0 : 1] = std::move(target);
+        }
+        glGenVertexArrays(1, &vertexArray);
+        glBindVertexArray(vertexArray);
+        for (GLuint* buffer : {&vertexBuffer, &slotBuffer, &indexBuffer}) glGenBuffers(1, buffer);
+        GpuProgram::DescribeVertices(vertexBuffer, slotBuffer);
+        glDisable(GL_DITHER);
+        glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    }
+    Bench(const Bench&) = delete;
+    Bench& operator=(const Bench&) = delete;
+    ~Bench() {
+        glDeleteTextures(static_cast<GLsizei>(pictures.size()), pictures.data());
+        for (GLuint* buffer : {&vertexBuffer, &slotBuffer, &indexBuffer}) glDeleteBuffers(1, buffer);
+        glDeleteVertexArrays(1, &vertexArray);
+    }
+
+    // The pixels that one draw paints.
+    double Prepare(const Road& road) {
+        std::vector<Packed> vertices;
+        std::vector<std::uint32_t> indices;
+        Geometry(road, vertices, indices);
+        glBindVertexArray(vertexArray);
+        glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Packed)), vertices.data(),
+                     GL_STATIC_DRAW);
+        const std::vector<float> slots(vertices.size(), 0.0f);
+        glBindBuffer(GL_ARRAY_BUFFER, slotBuffer);
+        glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(slots.size() * sizeof(float)), slots.data(),
+                     GL_STATIC_DRAW);
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, indexBuffer);
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(indices.size() * sizeof(std::uint32_t)),
+                     indices.data(), GL_STATIC_DRAW);
+        indexCount = static_cast<GLsizei>(indices.size());
+        vertexCount = static_cast<GLsizei>(vertices.size());
+        shape = road.shape;
+
+        int width = kTargetWidth, height = kTargetHeight;
+        if (road.target == Target::Window) {
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            width = windowWidth;
+            height = windowHeight;
+        } else {
+            GpuTexture& target = *targets[road.target == Target::Bgra ? 0 : 1];
+            target.KeepStencil(road.stencil);
+            glBindFramebuffer(GL_FRAMEBUFFER, target.framebuffer);
+        }
+        glViewport(0, 0, width, height);
+        if (road.scissor) {
+            glEnable(GL_SCISSOR_TEST);
+            glScissor(0, 0, width, height);
+        } else {
+            glDisable(GL_SCISSOR_TEST);
+        }
+        if (road.blended) {
+            glEnable(GL_BLEND);
+        } else {
+            glDisable(GL_BLEND);
+        }
+        glActiveTexture(GL_TEXTURE0);
+        glBindTexture(GL_TEXTURE_2D, pictures[(road.bgraPicture ? 1 : 0) + (road.targetSized ? 2 : 0)]);
+        const GLint filter = road.smooth ? GL_LINEAR : GL_NEAREST;
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
+        if (road.shader == Shader::Game) {
+            game->Use(width, height);
+        } else {
+            plain[static_cast<int>(road.shader)]->Use(width, height);
+        }
+        return static_cast<double>(std::min(width, kTargetWidth)) * std::min(height, kTargetHeight);
+    }
+
+    void Draw() const {
+        if (shape == Shape::Strip) return glDrawArrays(GL_TRIANGLE_STRIP, 0, vertexCount);
+        if (shape == Shape::Unindexed) return glDrawArrays(GL_TRIANGLES, 0, vertexCount);
+        glDrawElements(GL_TRIANGLES, indexCount, GL_UNSIGNED_INT, nullptr);
+    }
+};
+
+struct Cost {
+    // Of every thread's processor time and of the wall clock, a pixel, with each draw a scene of its own.
+    double processNs;
+    double wallNs;
+    // Processor time with all the draws in one scene, where a tile's pixels and texels stay in the caches from draw to
+    // draw, as a frame's layers do; but the rasteriser drops what a later opaque draw of the scene covers whole.
+    double sceneProcessNs;
+};
+
+// The processor's and the wall clock's nanoseconds.
+std::pair<double, double> TimeDraws(const Bench& bench, bool scenesApart) {
+    const double wallBefore = WallMilliseconds();
+    const double before = ProcessNanoseconds();
+    for (int draw = 0; draw < kTimedDraws; ++draw) {
+        bench.Draw();
+        if (scenesApart) glFlush();
+    }
+    glFinish();
+    return {ProcessNanoseconds() - before, (WallMilliseconds() - wallBefore) * 1e6};
+}
+
+Cost Measure(Bench& bench, const Road& road) {
+    const double drawn = bench.Prepare(road) * kTimedDraws;
+    for (int draw = 0; draw < kWarmDraws; ++draw) {
+        bench.Draw();
+        glFinish();
+    }
+    const auto [process, wall] = TimeDraws(bench, true);
+    return {process / drawn, wall / drawn, TimeDraws(bench, false).first / drawn};
+}
+
+// The game's road today, and the one believed fastest, each with one choice changed at a time.
+std::vector<Road> Roads() {
+    const Road game = {.bgraPicture = false,
+                       .shader = Shader::Game,
+                       .smooth = true,
+                       .blended = true,
+                       .target = Target::Window,
+                       .scissor = true};
+    const Road plain = {.bgraPicture = true, .shader = Shader::Plain, .target = Target::Bgra};
+    std::vector<Road> roads;
+    for (const Road& base : {game, plain}) {
+        roads.push_back(base);
+        const auto vary = [&](auto change) {
+            Road road = base;
+            change(road);
+            roads.push_back(road);
+        };
+        vary([](Road& r) { r.bgraPicture = !r.bgraPicture; });
+        for (const Shader shader : {Shader::Plain, Shader::Biased, Shader::UniformTint, Shader::VertexTint,
+                                    Shader::Bare, Shader::Es100, Shader::Colour, Shader::Game}) {
+            if (shader != base.shader) vary([=](Road& r) { r.shader = shader; });
+        }
+        vary([](Road& r) { r.smooth = !r.smooth; });
+        vary([](Road& r) { r.blended = !r.blended; });
+        for (const Target target : {Target::Window, Target::Bgra, Target::Rgba}) {
+            if (target != base.target) vary([=](Road& r) { r.target = target; });
+        }
+        if (base.target != Target::Window) vary([](Road& r) { r.stencil = true; });
+        vary([](Road& r) { r.scissor = !r.scissor; });
+        vary([](Road& r) { r.shape = Shape::Cut; });
+        vary([](Road& r) { r.shape = Shape::Tiles; });
+        vary([](Road& r) { r.shape = Shape::Strip; });
+        vary([](Road& r) { r.shape = Shape::Unindexed; });
+        vary([](Road& r) { r.scaled = true; });
+        vary([](Road& r) { r.targetSized = true; });
+    }
+    // The fast road's candidates with what the game's pictures most often need: blending and smooth filtering; and
+    // plain colour, which reads no picture.
+    const Road over = {.bgraPicture = true, .shader = Shader::Plain, .smooth = true, .blended = true};
+    for (const Target target : {Target::Window, Target::Bgra}) {
+        for (const bool blended : {false, true}) {
+            roads.push_back({.shader = Shader::Colour, .blended = blended, .target = target});
+        }
+        for (const Shader shader : {Shader::Plain, Shader::VertexTint}) {
+            for (const bool bgra : {true, false}) {
+                Road road = over;
+                road.target = target;
+                road.shader = shader;
+                road.bgraPicture = bgra;
+                roads.push_back(road);
+            }
+        }
+    }
+    return roads;
+}
+
+}  // namespace
+
+void MeasureRasteriser(const Options& options) {
+    const WindowSize size = options.window.value_or(WindowSize{kTargetWidth, kTargetHeight});
+    Window window({.title = "Quorvane", .size = size, .offscreen = !options.window});
+    const Vec2 pixels = window.PixelSize();
+    fmt::print("# {} on {}; {} draws of {}x{} a road\n", window.GetRenderer().DeviceName(),
+               options.window ? "a window" : "an offscreen window", kTimedDraws, kTargetWidth, kTargetHeight);
+    fmt::print("# ns/px of processor and wall time, each draw a scene; of processor time, all in one scene; road\n");
+    Bench bench(static_cast<int>(pixels.x), static_cast<int>(pixels.y));
+    for (const Road& road : Roads()) {
+        const Cost cost = Measure(bench, road);
+        fmt::print("{:7.2f} {:6.2f} {:7.2f}  {}\n", cost.processNs, cost.wallNs, cost.sceneProcessNs, road.Name());
+    }
+}
+
+}  // namespace qv::bench
