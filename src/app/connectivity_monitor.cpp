@@ -115,7 +115,7 @@ void ConnectivityMonitor::StartProbe() {
     const auto isCurrent = [self = Ref<ConnectivityMonitor>(this), version = ++_probeVersion] {
         return self && self->_probeVersion == version;
     };
-    if (!ServiceClient::Get().IsClientLoggedIn()) return OnReachedService(false);
+    if (!ServiceClient::Get().IsClientLoggedIn()) return OnProbeBeforeSignIn();
 
     const auto onResult = [this, isCurrent](const Json&) {
         if (isCurrent()) OnReachedService(_needsReconnectProbe);
@@ -129,6 +129,14 @@ void ConnectivityMonitor::StartProbe() {
     if (sent || !isCurrent()) return;
     EndProbeAsFailed();
     ShowConnectionLost();
+}
+
+// Nothing can be asked before a sign-in, so the waiting boot retry goes ahead and asks in its stead. The way back is
+// not confirmed by it: a lost connection stays lost until some answer comes, which then tells that it is back.
+void ConnectivityMonitor::OnProbeBeforeSignIn() {
+    const bool stillLost = _needsReconnectProbe;
+    OnReachedService(false);
+    _needsReconnectProbe |= stillLost;
 }
 
 void ConnectivityMonitor::EndProbeAsFailed() {

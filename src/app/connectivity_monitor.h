@@ -38,6 +38,7 @@ private:
     void StartProbe();
     void EndProbeAsFailed();
     void OnProbeError(const ServiceError& error);
+    void OnProbeBeforeSignIn();
     void OnReachedService(bool announceRestored);
     void OnResponse();
     void HandleNetworkFailure();

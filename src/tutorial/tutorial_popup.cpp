@@ -218,7 +218,8 @@ Routine TutorialPopup::StepTimeoutRoutine(int generation) {
         float counted = 0;
         for (bool nudged = false; counted < limit;) {
             co_await NextFrame();
-            if (IsPlayerPresent()) counted += std::min(Time::UnscaledDelta(), kLongestCountedFrame);
+            const bool unseen = step.timeoutCountsInSightOnly && _view->IsGivingWay();
+            if (IsPlayerPresent() && !unseen) counted += std::min(Time::UnscaledDelta(), kLongestCountedFrame);
             if (counted >= limit / 2 && !std::exchange(nudged, true)) {
                 Track("step_waiting", counted);
                 _view->NudgeCurrentStep();

@@ -21,6 +21,9 @@ struct TutorialStep {
     bool tapAnywhereToAdvance = false;
     float timeoutSeconds = 0;  // of focused, unpaused time
     bool advanceOnTimeout = false;
+    // Only the time that the step is in sight counts: not while it gives way under a question or to a panel over its
+    // control.
+    bool timeoutCountsInSightOnly = false;
     Action timeoutRecovery = {};
     Vec2 targetOffsetCanvas = {};
     Vec2 handOffsetCanvas = {};

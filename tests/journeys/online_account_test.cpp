@@ -3,8 +3,11 @@
 // with a mailed code, which ends every session of the account and cuts every device linked before it: the first
 // device is asked to sign in with the address and the new password, and plays on. Signing out ends the session on
 // the service. A reset while the first device plays sends it back to the start, which asks the same.
+// A start that finds the service down pauses, and goes on once it is back.
 #include <fstream>
 
+#include "app/connectivity_monitor.h"
+#include "app/game_services.h"
 #include "base/clock.h"
 #include "core/profile/player_profile.h"
 #include "core/records/shop_records.h"
@@ -16,7 +19,9 @@
 #include "service/mail_folder.h"
 #include "service/store/store.h"
 #include "support/service_http.h"
+#include "support/test_log.h"
 #include "support/test_time.h"
+#include "support/tracked_events.h"
 
 namespace qv {
 namespace {
@@ -244,6 +249,38 @@ TEST_F(OnlineAccount, AProtectedAccountIsDeletedOnlyWithItsPassword) {
     });
     service.Terminate();
     EXPECT_FALSE(service::OpenStore({serviceFolder.Path(), ""})->BeginRead()->FindAccount(veteranId));
+}
+
+// A launch that finds the service down pauses its start, says so at each retry, and goes on once the service answers
+// again, and the lost connection ends with it.
+TEST_F(OnlineAccount, AStartWithTheServiceDownGoesOnOnceItIsBackAndTheLostConnectionEnds) {
+    MakeAccountOnTheService(Veteran);
+    service.Kill();
+    PlayOnline();
+    Launch([&] {
+        test::TrackedEvents events;
+        test::ExpectError("Login failed");
+        Boot();
+        game.UntilText("STARTUP PAUSED", 30);
+        EXPECT_TRUE(ConnectivityMonitor::IsOffline());
+        game.Tap("RETRY");
+        game.UntilText("The game servers are still out of reach.", 10);
+        Shot("online_start_service_down");
+        // The monitor checks again while the start stays paused, and finds no one signed in to ask with.
+        game.Wait(10);
+
+        const test::ServiceOfThisLaunch back(service);
+        game.Tap("RETRY");
+        game.UntilScene("MainMenu", 30);
+        game.Wait(5);
+        Shot("online_start_service_back");
+        EXPECT_FALSE(Sees("STARTUP PAUSED"));
+        EXPECT_FALSE(Sees("Connection lost"));
+        EXPECT_FALSE(ConnectivityMonitor::IsOffline()) << "the service answered the start";
+        EXPECT_EQ(events.Count("connectivity_lost"), 1);
+        EXPECT_EQ(events.Count("connectivity_restored"), 1);
+        EXPECT_EQ(GameServices::SignedInPlayerId(), PlayerId());
+    });
 }
 
 }  // namespace

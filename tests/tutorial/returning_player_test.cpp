@@ -370,6 +370,20 @@ TEST_F(ReturningPlayerTest, APlayerWhoIgnoresTheLessonsStillReachesTheEventHub) 
     });
 }
 
+// Only the time that a lesson stands in sight counts towards its stepping aside: a player who reads the settings for a
+// while over it finds it there again when they close.
+TEST_F(ReturningPlayerTest, ALessonUnderAPanelDoesNotStepAsideUnseen) {
+    ComeBackAfter(
+        4, [](PlayerProfile&) {},
+        [&](PlayerProfile&) {
+            Read("CRYPT OF THE DEEPHOLDS is open");
+            game.Run("tap @SettingsButton \n wait 30 \n back \n wait 2");
+            EXPECT_TRUE(TutorialPopup::IsStepOnScreen()) << "the lesson stood under the settings, unseen";
+            game.Wait(25);
+            EXPECT_FALSE(TutorialPopup::IsShowing()) << "left standing in sight, it steps aside";
+        });
+}
+
 // The two questions between stages 1-2 and 1-3, declined, keep away for the rest of the run, from the menu and the
 // stage map alike, each apart from the other, and are asked again when the game starts again.
 TEST_F(ReturningPlayerTest, TheQuestionsBeforeStageOneThreeDeclinedKeepAwayForTheRunOnly) {

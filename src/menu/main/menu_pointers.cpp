@@ -75,8 +75,8 @@ bool CanPointAt(const Widget& target) {
 // The introduction on screen, while it points at the menu.
 std::string shownSequence;
 
-// A lesson left standing this long is not wanted now: it steps aside, and the menu's column of offers, tournaments,
-// events and news with it, for the rest of the run, and is owed again at the next start.
+// A lesson left standing in sight this long is not wanted now: it steps aside, and the menu's column of offers,
+// tournaments, events and news with it, for the rest of the run, and is owed again at the next start.
 constexpr float kIgnoredLessonSeconds = 20;
 std::set<std::string> ignoredLessons;  // the player's id and the lesson's
 
@@ -90,6 +90,7 @@ bool Point(const char* sequenceId, TutorialStep step, Beat beat = Beat::None) {
     if (ignoredLessons.contains(IgnoredKey(sequenceId)) || !CanPointAt(step.highlight)) return false;
     step.timeoutSeconds = kIgnoredLessonSeconds;
     step.advanceOnTimeout = true;
+    step.timeoutCountsInSightOnly = true;
     step.timeoutRecovery = [key = IgnoredKey(sequenceId)] { ignoredLessons.insert(key); };
     shownSequence = sequenceId;
     if (beat == Beat::Roulette || beat == Beat::Shop) {
