@@ -1,5 +1,6 @@
 #include "events/rules/weekly_arena_event_profile.h"
 
+#include "base/date_time.h"
 #include "core/profile/player_profile.h"
 #include "events/rules/weekly_event_order.h"
 
@@ -14,6 +15,13 @@ bool WeeklyArenaEventProfile::EnsureActiveEvent(PlayerProfile& profile, std::str
     profile.weeklyArenaEventCompletedBattles = 0;
     profile.weeklyArenaEventProgressClaimMask = 0;
     return true;
+}
+
+void WeeklyArenaEventProfile::EnterBountyDay(std::string& dayKey, std::vector<std::string>& takenIds,
+                                             const std::string& today) {
+    if (!IsLaterDay(today, dayKey)) return;
+    dayKey = today;
+    takenIds.clear();
 }
 
 }  // namespace qv

@@ -33,7 +33,7 @@ struct TodaysBounties {
 TodaysBounties LoadBounties(FunctionCall& call) {
     const std::optional<std::string> row = call.store.FindRow(kBounties, call.playerId);
     TodaysBounties bounties = row ? FromJsonText<TodaysBounties>(*row).value_or(TodaysBounties{}) : TodaysBounties{};
-    if (IsLaterDay(call.now.DayKey(), bounties.dayKey)) bounties = {.dayKey = call.now.DayKey()};
+    WeeklyArenaEventProfile::EnterBountyDay(bounties.dayKey, bounties.opponentIds, call.now.DayKey());
     return bounties;
 }
 

@@ -1,5 +1,6 @@
 #include "service/social/guilds.h"
 
+#include "base/date_time.h"
 #include "base/hash.h"
 #include "base/strings.h"
 #include "guild/rules/guild_rules.h"
@@ -142,8 +143,11 @@ void RenameInGuildActivity(GuildRecord& guild, const std::string& playerId, std:
 void RollGuildWeek(Transaction& store, GuildRecord& guild, DateTime now, WeekUse use) {
     const std::string week = GuildRules::ContributionWeek(now);
     const auto counted = store.FindRow(std::string(kWeeks), guild.id);
-    if (counted && *counted != week) guild.weeklyContribution = 0;
-    if (use == WeekUse::Count && counted != week) store.SaveRow(std::string(kWeeks), {guild.id, week});
+    // Only a later week starts again: a gift by a clock behind the counted week's (stepped back, or another service's
+    // that lags) counts in the counted week.
+    const bool later = !counted || IsLaterDay(week, *counted);
+    if (counted && later) guild.weeklyContribution = 0;
+    if (use == WeekUse::Count && later) store.SaveRow(std::string(kWeeks), {guild.id, week});
 }
 
 void NoteApplication(Transaction& store, const std::string& playerId, const std::string& guildId) {

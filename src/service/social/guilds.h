@@ -49,8 +49,9 @@ void DeleteGuild(Transaction& store, const GuildRecord& guild);
 // Closes a guild that nobody is left to see: its members lose their membership and its name is free again.
 void CloseAbandonedGuild(Transaction& store, const GuildRecord& guild);
 
-// Sets the weekly contribution to 0 when it was counted in an earlier week. With `Count::ThisWeek` the guild's
-// contribution counts from now on in this week (a gift).
+// Sets the weekly contribution to 0 when it was counted in an earlier week; a week earlier than the counted one (a
+// clock behind) reads and counts in the counted week. With `WeekUse::Count` the guild's contribution counts from now
+// on in this week (a gift).
 enum class WeekUse { Read, Count };
 void RollGuildWeek(Transaction& store, GuildRecord& guild, DateTime now, WeekUse use = WeekUse::Read);
 // Takes the player out of their guild as leaving does: what their raid damage earned stays theirs, the lead passes on,

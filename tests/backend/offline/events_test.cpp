@@ -62,6 +62,18 @@ TEST_F(OfflineEvents, ABountyIsPaidOnceADayAndATicketScoresOnce) {
     EXPECT_EQ(game.profile->weeklyArenaEventId, kClash);
 }
 
+// A device clock stepped back and forth across midnight opens no day's bounties again: each day's is paid once.
+TEST_F(OfflineEvents, ABountyIsPaidOnceADayWhicheverWayTheClockStepsAcrossMidnight) {
+    const DateTime midnight = Clock::UtcNow().Date().AddDays(1);
+    int paid = 0;
+    int ticket = 0;
+    for (const double seconds : {-20.0, 20.0, -10.0, 10.0, -5.0}) {
+        Clock::SetVirtual(midnight.AddSeconds(seconds));
+        paid += Score(fmt::format("step{}", ++ticket), "a", true).arenaEventPointsAwarded > 0 ? 1 : 0;
+    }
+    EXPECT_EQ(paid, 2);
+}
+
 TEST_F(OfflineEvents, LadderAttacksScoreAndCloseTheirBounty) {
     EXPECT_TRUE(game.backend->GetArenaChallengeCandidates().Result().entries.at(0)->arenaEventBountyAvailable);
     EXPECT_EQ(game.Attack(119, true).arenaEventPointsAwarded, 28);

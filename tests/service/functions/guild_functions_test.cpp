@@ -564,5 +564,25 @@ TEST_F(GuildFunctionsTest, TheWeeklyContributionStartsAgainOnMondayAndAGuildNobo
     EXPECT_TRUE(Found(0).id.size() > 0);  // and its name is free again
 }
 
+// A clock stepped back and forth across Monday's midnight, as one service's may, or two services' 20 s apart answering
+// in turn: the week starts again once, and every gift counts in the latest week.
+TEST_F(GuildFunctionsTest, TheWeeklyContributionStartsAgainOnceWhateverTheClockThatCountsAGift) {
+    const GuildRecord guild = Found(0);  // on a Monday
+    const DateTime monday = now.Date().AddDays(7);
+    int gift = 0;
+    for (const double seconds : {-20.0, 20.0, -10.0, 10.0, -5.0, 30.0}) {
+        now = monday.AddSeconds(seconds);
+        const Json answer = As("P1", "GuildDonate",
+                               Json::Object({{"requestId", "gift-" + std::to_string(++gift)}, {"amount", 100 * gift}}));
+        EXPECT_TRUE(answer["ok"].AsBool()) << answer.Dump();
+    }
+    // The first gift was the week before's; the five after it, whichever week their clock read, are this week's.
+    now = monday.AddSeconds(40);
+    EXPECT_EQ(Guild(As("P2", "GuildGet", Json::Object({{"guildId", guild.id}}))).weeklyContribution,
+              100 * (2 + 3 + 4 + 5 + 6));
+    now = monday.AddSeconds(-1);  // and a clock behind reads this week's too
+    EXPECT_EQ(Guild(As("P2", "GuildGet", Json::Object({{"guildId", guild.id}}))).weeklyContribution, 2'000);
+}
+
 }  // namespace
 }  // namespace qv::test

@@ -1,7 +1,7 @@
 // Under `SyncMode::Full` a commit counts once the database's log is synced. A caller that hears of the sync later (a
 // worker that keeps a `DurabilityAwaited`, and goes on to other calls meanwhile) is told only once the sync that covers
 // its commit has ended, and told when it failed; a caller that waits in `Commit` hears a failed sync as a failed
-// commit.
+// commit. A sync that failed once leaves nothing told kept after it, until the store is opened again.
 //
 // The syncs come through this program's own `fdatasync`, which holds them or fails them once armed.
 #include <dlfcn.h>
@@ -20,7 +20,7 @@
 namespace qv::service {
 namespace {
 
-enum class Syncs { Real, Held, Failing };
+enum class Syncs { Real, Held, Failing, FailingOnce };
 
 struct SyncHook {
     std::mutex mutex;
@@ -58,7 +58,9 @@ extern "C" int fdatasync(int fd) {
         hook.changed.wait(lock, [&] { return hook.syncs != qv::service::Syncs::Held; });
         --hook.held;
     }
-    if (hook.syncs == qv::service::Syncs::Failing) {
+    const bool fails = hook.syncs == qv::service::Syncs::Failing || hook.syncs == qv::service::Syncs::FailingOnce;
+    if (hook.syncs == qv::service::Syncs::FailingOnce) hook.syncs = qv::service::Syncs::Real;
+    if (fails) {
         errno = EIO;
         return -1;
     }
@@ -112,17 +114,56 @@ TEST_F(SqliteSyncTest, AnAnswerIsToldOfItsCommitOnlyOnceTheSyncThatCoversItHasEn
     EXPECT_TRUE(told);
 }
 
-TEST_F(SqliteSyncTest, ASyncThatFailsRefusesTheAnswersThatWaitedForIt) {
+// The lines of a failed sync: the group's, the store's that it takes no more writes, and the stop's.
+void ExpectSyncFaultLines() {
     test::ExpectError("A group of transactions failed to commit: cannot sync the database's log");
+    test::ExpectError("the store takes no more writes until the service is started again");
+    test::ExpectError("The database's files are left as the service found them at its stop");
+}
+
+TEST_F(SqliteSyncTest, ASyncThatFailsRefusesItsCallersAndWhatComesAfterUntilTheStoreOpensAgain) {
+    ExpectSyncFaultLines();
     Hook().Set(Syncs::Failing);
     EXPECT_FALSE(CommitHearingLater("P1").get());
-    auto tx = store->Begin();
-    tx->InsertAccount({"P2", "", 0});
-    EXPECT_THROW(tx->Commit(), StoreError) << "a caller that waits in Commit hears it too";
-
     Hook().Set(Syncs::Real);
-    EXPECT_TRUE(CommitHearingLater("P3").get());
+
+    // The account is in the database, but the disk may not keep it: no write, no replay of a kept answer and no read
+    // is answered as done on it, though the syncs work again.
+    EXPECT_THROW(store->Begin(), StoreError);
+    auto read = store->BeginRead();
+    EXPECT_TRUE(read->FindAccount("P1"));
+    EXPECT_THROW(read->Commit(), StoreError);
+    read.reset();
+    EXPECT_NE(store->Fault(), "");
     EXPECT_EQ(FailuresUnheard(*store), 0u);
+
+    // Opened again, it reads what the disk holds, and serves.
+    store.reset();
+    store = OpenSqliteStore(folder.Path() + "/quorvane.db", SyncMode::Full);
+    EXPECT_EQ(store->Fault(), "");
+    EXPECT_TRUE(CommitHearingLater("P2").get());
+}
+
+TEST_F(SqliteSyncTest, ACallerThatWaitsInCommitHearsAFailedSyncAsAFailedCommit) {
+    ExpectSyncFaultLines();
+    Hook().Set(Syncs::Failing);
+    auto tx = store->Begin();
+    tx->InsertAccount({"P1", "", 0});
+    EXPECT_THROW(tx->Commit(), StoreError);
+    EXPECT_EQ(FailuresUnheard(*store), 0u);
+}
+
+// A group committed while the sync that fails is under way is written into the log after what that sync may have
+// lost, which a start does not read past: the next sync's success keeps nothing of it.
+TEST_F(SqliteSyncTest, AGroupCommittedWhileASyncFailsIsNotToldKeptByTheNextSync) {
+    ExpectSyncFaultLines();
+    Hook().Set(Syncs::Held);
+    std::future<bool> first = CommitHearingLater("P1");
+    Hook().AwaitHeldSync();
+    std::future<bool> second = CommitHearingLater("P2");
+    Hook().Set(Syncs::FailingOnce);
+    EXPECT_FALSE(first.get());
+    EXPECT_FALSE(second.get());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
 #include "economy/energy_manager.h"
+#include "events/rules/weekly_arena_event_profile.h"
 #include "events/rules/weekly_arena_event_progress.h"
 #include "events/weekly_arena_event_schedule.h"
 #include "platform/stored_record.h"
@@ -50,8 +51,8 @@ LocalArenaClashProgress LocalArenaClashProgress::Load(const std::string& eventId
     if (!progress || progress->eventId != eventId || progress->ownerPlayerId != owner) {
         progress = LocalArenaClashProgress{.eventId = eventId, .ownerPlayerId = owner};
     }
-    const std::string today = Clock::UtcNow().CompactDayKey();
-    if (std::exchange(progress->dailyKey, today) != today) progress->dailyScoredOpponentIds.clear();
+    WeeklyArenaEventProfile::EnterBountyDay(progress->dailyKey, progress->dailyScoredOpponentIds,
+                                            Clock::UtcNow().CompactDayKey());
     return std::move(*progress);
 }
 

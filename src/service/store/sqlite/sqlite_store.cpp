@@ -16,7 +16,6 @@
 #include <cerrno>
 #include <condition_variable>
 #include <cstring>
-#include <deque>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -206,18 +205,22 @@ public:
     void AwaitVisibleDurable() {
         std::unique_lock lock(_groupMutex);
         const int64_t visible = _visibleGroup;
-        if (_endedGroup >= visible) return;
-        if (DurabilityAwaited* const awaited = Deferring()) return awaited->Note(visible);
-        _groupChanged.wait(lock, [&] { return _endedGroup >= visible; });
+        if (_endedGroup < visible) {
+            if (DurabilityAwaited* const awaited = Deferring()) return awaited->Note(visible);
+            _groupChanged.wait(lock, [&] { return _endedGroup >= visible; });
+        }
+        // What it read may be of a group that the disk may not keep.
+        if (MayBeLost(visible)) throw StoreError(SyncFault());
     }
 
-    void WhenDurable(int64_t first, int64_t last, std::function<void(bool)> then) override {
+    // Groups end in order, and none is kept once one before it may not be: the last one that it needs tells.
+    void WhenDurable(int64_t, int64_t last, std::function<void(bool)> then) override {
         std::unique_lock lock(_groupMutex);
         if (_endedGroup < last) {
-            _whenDurable.emplace(last, std::make_pair(first, std::move(then)));
+            _whenDurable.emplace(last, std::move(then));
             return;
         }
-        const bool durable = !SyncFailedWithin(first, last);
+        const bool durable = !MayBeLost(last);
         lock.unlock();
         then(durable);
     }
@@ -226,6 +229,7 @@ private:
     std::string FindFault() {
         std::string fault = Damage();
         if (fault.empty() && _files) fault = _files->Lost();
+        if (fault.empty()) fault = SyncFault();
         if (!fault.empty()) _faulted = true;
         return fault;
     }
@@ -330,23 +334,24 @@ private:
             if (_unsynced.empty()) return;  // ending
             const std::vector<Unsynced> batch = std::exchange(_unsynced, {});
             const bool written = std::ranges::any_of(batch, &Unsynced::committed);
+            const bool failedBefore = _firstUnsyncedGroup != 0;
+            const std::string failedSync = _failure;
             lock.unlock();
-            const std::string failure = written ? SyncLog() : "";
+            // Once a sync has failed, no later one tells that the groups since are kept (see NoteSyncFault).
+            const std::string failure = !written ? "" : failedBefore ? failedSync : SyncLog();
             lock.lock();
             if (written && failure.empty()) _committedAt = Clock::now().time_since_epoch().count();
             if (!failure.empty()) {
-                NoteFailure(failure);
+                if (!failedBefore) NoteSyncFault(failure, batch.front().group);
                 for (const Unsynced& group : batch) {
                     if (group.committed && group.waiters > 0) _unsyncedGroups.emplace(group.group, group.waiters);
                 }
-                _syncFailures.emplace_back(batch.front().group, batch.back().group);
-                if (_syncFailures.size() > kSyncFailuresKept) _syncFailures.pop_front();
             }
             _endedGroup = batch.back().group;
             std::vector<std::pair<bool, std::function<void(bool)>>> due;
             while (!_whenDurable.empty() && _whenDurable.begin()->first <= _endedGroup) {
                 auto& [last, awaited] = *_whenDurable.begin();
-                due.emplace_back(!SyncFailedWithin(awaited.first, last), std::move(awaited.second));
+                due.emplace_back(!MayBeLost(last), std::move(awaited));
                 _whenDurable.erase(_whenDurable.begin());
             }
             _groupChanged.notify_all();
@@ -366,11 +371,33 @@ private:
         _failure = failure;
     }
 
-    // With the group mutex held: whether a sync failed for any group from `first` to `last`.
-    bool SyncFailedWithin(int64_t first, int64_t last) const {
-        return std::ranges::any_of(_syncFailures,
-                                   [&](const auto& range) { return range.first <= last && first <= range.second; });
+    // With the group mutex held, on the syncer, at the first sync that failed. A failed sync may have lost what it
+    // was to write (the system marks the pages written all the same, and the next sync succeeds without them), and a
+    // start reads the log only up to the first frame that is missing: so neither the groups that it covered nor any
+    // committed after them can be told kept, and they are readable in the meantime. The store takes no more writes
+    // and answers no more reads until it is opened again, which reads what the disk holds.
+    void NoteSyncFault(const std::string& failure, int64_t firstGroup) {
+        NoteFailure(failure);
+        _firstUnsyncedGroup = firstGroup;
+        {
+            std::lock_guard damage(_damageMutex);
+            _syncFault = fmt::format(
+                "the database's log could not be synced ({}): what was committed since may not be kept, and the "
+                "store takes no more writes until the service is started again",
+                failure);
+        }
+        _faulted = true;
+        Log::Error("[Service] {}", SyncFault());
     }
+
+    std::string SyncFault() {
+        std::lock_guard lock(_damageMutex);
+        return _syncFault;
+    }
+
+    // With the group mutex held: whether a group up to `last` may not be kept, its sync or one before it having
+    // failed.
+    bool MayBeLost(int64_t last) const { return _firstUnsyncedGroup != 0 && last >= _firstUnsyncedGroup; }
 
     // The caller's note of what its answer waits for, when it keeps one and commits are durable only once synced.
     DurabilityAwaited* Deferring() const {
@@ -548,9 +575,8 @@ private:
     std::map<int64_t, int> _failedGroups;
     // Groups committed whose sync failed, each with its waiters in `Commit` that have yet to hear so.
     std::map<int64_t, int> _unsyncedGroups;
-    // The groups of the last few syncs that failed, first and last, for the answers that wait for them.
-    static constexpr size_t kSyncFailuresKept = 64;
-    std::deque<std::pair<int64_t, int64_t>> _syncFailures;
+    // The first group of the first sync that failed: from it on, none is told kept.
+    int64_t _firstUnsyncedGroup = 0;
     // Committed groups that wait for the syncer, in order, each with the waiters that wait in `Commit` for its sync.
     struct Unsynced {
         int64_t group = 0;
@@ -558,8 +584,8 @@ private:
         bool committed = false;  // else it failed, and only ends in its turn
     };
     std::vector<Unsynced> _unsynced;
-    // The answers that wait for a sync, by the last group that they wait for: the first, and whom to tell.
-    std::multimap<int64_t, std::pair<int64_t, std::function<void(bool)>>> _whenDurable;
+    // The answers that wait for a sync, by the last group that they wait for: whom to tell.
+    std::multimap<int64_t, std::function<void(bool)>> _whenDurable;
     int _deferredInOpenGroup = 0;  // waiters of the open group that hear of its sync later
     std::condition_variable _syncWanted;
     bool _syncsEnd = false;
@@ -591,6 +617,7 @@ private:
     std::atomic<bool> _serving = false;  // the store opened; damage found before is the start's to tell
     std::mutex _damageMutex;
     std::string _damage;
+    std::string _syncFault;  // a sync of the log failed: kept until the store is opened again
 };
 
 WriteTransaction::WriteTransaction(SqliteStore& store, SqliteConnection& connection,
