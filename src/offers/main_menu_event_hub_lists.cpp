@@ -28,6 +28,7 @@ namespace {
 
 using EventHubSignatures::FormatDuration;
 using EventHubStyle::AddText;
+using EventHubStyle::KeepItemsWhole;
 
 constexpr const char* ArenaIconPath = "Assets/Art/Generated/ArenaUI/Production/icon_swords.png";
 constexpr const char* BossIconPath =
@@ -165,8 +166,9 @@ void MainMenuEventHubPopup::BuildDungeonRow() {
                   TryClose(true);
                   OpenDungeon();
               }});
-    AddText(_panel, "DungeonRewards", Tr(hard ? "event_hub.dungeon_hard_rewards" : "event_hub.dungeon_normal_rewards"),
-            20, MutedText, Align::Left)
+    AddText(_panel, "DungeonRewards",
+            KeepItemsWhole(Tr(hard ? "event_hub.dungeon_hard_rewards" : "event_hub.dungeon_normal_rewards")), 20,
+            MutedText, Align::Left)
         .Anchors({0, 1}, {1, 1})
         .Pivot({0.5f, 1})
         .Position({0, _rowY + 8})

@@ -264,8 +264,11 @@ TEST_F(OnlineBoot, ARetryOfAPausedStartSaysThatItTriesAndThatTheServersAreStillO
         EXPECT_TRUE(Sees("STARTUP PAUSED"));
         EXPECT_FALSE(Sees("Connection lost"));
         EXPECT_TRUE(Sees("CHECKING...")) << "the check stays on screen long enough to be read";
-        game.UntilText("The game servers are still out of reach. Check your connection, then tap RETRY.", 2);
+        game.UntilText("The game servers are still out of reach.", 2);
         EXPECT_TRUE(Sees("STARTUP PAUSED"));
+        // The popup asks once what to do: the failed retry's line says only what it found.
+        const std::string said = Scenes::Find("Popup_NetworkError/Popup/Text")->GetComponent<Text>()->GetText();
+        EXPECT_EQ(said.find("then tap"), said.rfind("then tap")) << said;
     }
     Shot("boot_retry_still_out");
 

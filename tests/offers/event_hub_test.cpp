@@ -132,6 +132,51 @@ TEST_F(EventHub, TheTournamentTitlesStandClearOfTheirTimersInDanish) {
     LocalizationManager::SetLanguage(AppLanguage::English);
 }
 
+// The last character set on each line of a text, in its own words.
+std::vector<std::string> LineEnds(const Text& text) {
+    const std::string_view source = text.GetText();
+    std::vector<std::string> ends;
+    std::optional<float> baseline;
+    for (const PlacedGlyph& glyph : text.Typeset().Glyphs()) {
+        if (!glyph.visible) continue;
+        if (glyph.origin.y != baseline) ends.emplace_back();
+        baseline = glyph.origin.y;
+        std::size_t end = glyph.sourceOffset + 1;
+        while (end < source.size() && (source[end] & 0xC0) == 0x80) ++end;
+        ends.back() = source.substr(glyph.sourceOffset, end - glyph.sourceOffset);
+    }
+    return ends;
+}
+
+// The crypt's list of rewards wraps only after its bullets, so that no item ("Vazada shards (star milestones)") is
+// parted over two lines, in either language and window; a compound's own hyphen ("Vazada-skår") may end a line, as it
+// may in any text.
+TEST_F(EventHub, TheCryptsRewardsWrapOnlyBetweenTheirItems) {
+    for (const AppLanguage language : {AppLanguage::English, AppLanguage::Danish}) {
+        LocalizationManager::SetLanguage(language);
+        for (const WindowSize size : {WindowSize{1280, 720}, {1024, 768}}) {
+            SCOPED_TRACE(fmt::format("{}x{} in {}", size.width, size.height, static_cast<int>(language)));
+            game.Resize(size);
+            game.Load("MainMenu");
+            game.Wait(2);
+            game.Tap("@Hub_Events");
+            game.Wait(1);
+            const Node* rewards = Scenes::Find("MainMenuEventHubPopup/Panel/DungeonRewards");
+            ASSERT_TRUE(rewards);
+            const Text& text = *rewards->GetComponent<Text>();
+            std::vector<std::string> ends = LineEnds(text);
+            ASSERT_GE(ends.size(), 2u) << "the list runs over more than one line";
+            EXPECT_EQ(ends.back(), ")");
+            ends.pop_back();
+            for (const std::string& end : ends) EXPECT_THAT(end, testing::AnyOf("\xE2\x80\xA2", "-")) << text.GetText();
+            EXPECT_FALSE(text.Typeset().IsTruncated());
+            game.Tap("@MainMenuEventHubPopup/Panel/Close");
+            game.Wait(0.5);
+        }
+    }
+    LocalizationManager::SetLanguage(AppLanguage::English);
+}
+
 TEST_F(EventHub, TheWeeklyDungeonRowLeadsToItsMap) {
     game.Load("MainMenu");
     game.Wait(2);

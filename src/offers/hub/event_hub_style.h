@@ -1,6 +1,7 @@
 // The art and the small builders that the event hub, its popup and the relic forge share.
 #pragma once
 
+#include <string>
 #include <string_view>
 
 #include "engine/ui/widget.h"
@@ -25,5 +26,9 @@ Widget AddImage(const Widget& parent, std::string_view name, const Sprite& sprit
 // The style's own fields stand, but for its size, colour, alignment and font.
 Widget AddText(const Widget& parent, std::string_view name, std::string_view text, float size, Color color, Align align,
                TextStyle style = {});
+
+// A list of items between bullets, set so that it wraps only after a bullet: each item's words are held together and
+// each bullet stays with the item before it, so "Vazada shards (star milestones)" never parts in the middle.
+std::string KeepItemsWhole(std::string_view list);
 
 }  // namespace qv::EventHubStyle
