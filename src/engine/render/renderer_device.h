@@ -116,8 +116,9 @@ public:
     // Paints the moving shapes between the kept still pictures, copying the areas of movers whose pictures are kept.
     void DrawMovers(DrawList& moving, const Surface& between, std::size_t movingTriangles);
     void KeepMoversPictures(const DrawList& moving, const Base& under);
-    // Once the screen or the picture under what moves is another.
+    // Once the screen is another, or nothing lies under what moves.
     void ForgetMoversPictures();
+    void RenewMoversPictures();
     void DrawPart(const DrawList& moving, std::span<const std::uint8_t> keep, const Surface& surface,
                   std::span<const std::uint8_t> still);
     // Copies the regions of a picture into the surface.
@@ -262,7 +263,7 @@ private:
         Vec2 corner;
     };
     std::vector<OverPart> _overParts;
-    bool _stillRepainted = false;  // since the movers' pictures were last followed
+    bool _stillRepainted = false;  // the picture under what moves, since the movers' pictures were last followed
     // Movers' pictures that come back, each kept with what lies under it.
     RepeatedPictures _repeated;
     std::vector<std::shared_ptr<GpuTexture>> _repeatedPictures;

@@ -63,8 +63,8 @@ std::vector<std::uint8_t> Not(std::vector<std::uint8_t> keep) {
 }  // namespace
 
 void Renderer::Device::DrawMovers(DrawList& moving, const Surface& between, std::size_t movingTriangles) {
-    if (std::exchange(_stillRepainted, false)) ForgetMoversPictures();
-    _repeated.Follow(moving, between.regions, _stillBox, _screenWidth, _screenHeight);
+    if (std::exchange(_stillRepainted, false)) RenewMoversPictures();
+    _repeated.Follow(moving, _still.Under(), between.regions, _stillBox, _screenWidth, _screenHeight);
     if (_repeated.Areas().empty()) return DrawCounted(moving, between);
     std::size_t triangles = 0;
     for (const DrawList::Run& run : moving.Runs()) triangles += run.indexCount / 3;
@@ -95,6 +95,15 @@ void Renderer::Device::ForgetMoversPictures() {
     targetsDropped = targetsDropped || !_repeatedPictures.empty();
     _repeated.Forget();
     _repeatedPictures.clear();
+}
+
+// Only those whose cells the picture under what moves paints as before stay.
+void Renderer::Device::RenewMoversPictures() {
+    std::vector<std::shared_ptr<GpuTexture>> kept;
+    for (const std::size_t stays : _repeated.Renewed(_still.Under()))
+        kept.push_back(std::move(_repeatedPictures[stays]));
+    targetsDropped = targetsDropped || kept.size() < _repeatedPictures.size();
+    _repeatedPictures = std::move(kept);
 }
 
 // The pictures new this frame are painted first, since a software rasteriser finishes what it was painting into the

@@ -50,7 +50,7 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
     const StillPicture::Use use = _still.Follow(list, pairs, _screenWidth, _screenHeight);
     if (use == StillPicture::Use::None) {
         targetsDropped = targetsDropped || _under || _over;
-        _stillRepainted = true;
+        ForgetMoversPictures();
         _under.reset();
         _over = {};
         _overParts.clear();

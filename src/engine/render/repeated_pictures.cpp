@@ -34,8 +34,8 @@ std::uint64_t HashOf(const Run& run, std::uint64_t hash) {
 
 }  // namespace
 
-void RepeatedPictures::Follow(const DrawList& moving, std::span<const Scissor> regions, const Scissor& box, int width,
-                              int height) {
+void RepeatedPictures::Follow(const DrawList& moving, const DrawList& under, std::span<const Scissor> regions,
+                              const Scissor& box, int width, int height) {
     _areas.clear();
     _toKeep.clear();
     if (!Measure(moving, width, height)) return;
@@ -52,6 +52,7 @@ void RepeatedPictures::Follow(const DrawList& moving, std::span<const Scissor> r
             const long long pixels = qv::Area(area.pixels);  // as large as its picture
             if (!SeenBefore(key.hash) || _keptPixels + pixels > _mostPixels) continue;
             area.keep = true;
+            key.under = UnderOf(under, area.cells);
             _keptPixels += pixels;
             _toKeep.push_back(std::move(key));
         }
@@ -239,6 +240,40 @@ void RepeatedPictures::Kept() {
         _kept.push_back(std::move(_toKeep.front()));
         _toKeep.erase(_toKeep.begin());
     }
+}
+
+// Of the triangles that reach the cells, their runs' state and their corners.
+std::uint64_t RepeatedPictures::UnderOf(const DrawList& under, std::span<const Scissor> cells) {
+    std::uint64_t hash = 0;
+    for (const Run& run : under.Runs()) {
+        bool counted = false;
+        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3) {
+            const Scissor pixels = TrianglePixels(under, run, i);
+            if (std::ranges::none_of(cells, [&](const Scissor& c) { return Overlap(pixels, c); })) continue;
+            if (!std::exchange(counted, true)) {
+                hash = HashOf(run, hash);
+                hash = Checksum64({BytesOf(hash), BytesOf(run.stencil), BytesOf(run.maskDepth)});
+            }
+            for (std::uint32_t corner = 0; corner < 3; ++corner)
+                hash = Checksum64(
+                    {BytesOf(hash), BytesOf(under.Vertices()[under.Indices()[run.firstIndex + i + corner]])});
+        }
+    }
+    return hash;
+}
+
+std::vector<std::size_t> RepeatedPictures::Renewed(const DrawList& under) {
+    std::vector<std::size_t> stay;
+    std::vector<Key> kept;
+    _keptPixels = 0;
+    for (std::size_t i = 0; i < _kept.size(); ++i) {
+        if (UnderOf(under, _kept[i].cells) != _kept[i].under) continue;
+        stay.push_back(i);
+        _keptPixels += qv::Area(BoundsOf(_kept[i].cells));
+        kept.push_back(std::move(_kept[i]));
+    }
+    _kept = std::move(kept);
+    return stay;
 }
 
 void RepeatedPictures::Forget() {

@@ -36,7 +36,8 @@ public:
     // Finds this frame's areas among `moving`, those within `box`, where the kept picture under what moves lies, that
     // the regions reach and that a kept picture shows or that came back since last seen. None where masks are drawn,
     // since a kept picture holds no stencil.
-    void Follow(const DrawList& moving, std::span<const Scissor> regions, const Scissor& box, int width, int height);
+    void Follow(const DrawList& moving, const DrawList& under, std::span<const Scissor> regions, const Scissor& box,
+                int width, int height);
     std::span<const Area> Areas() const { return _areas; }
     // For each triangle of the list followed, in order: whether it is in the area's picture.
     std::vector<std::uint8_t> InPicture(const Area& area) const;
@@ -46,7 +47,10 @@ public:
     std::vector<std::uint8_t> WithinAreas(std::size_t triangles) const;
     // The areas to keep now have been painted, each into the next picture in turn, which Follow names by number.
     void Kept();
-    // The pictures can no longer be shown: the picture under what moves, or the screen, is another.
+    // The picture under what moves was painted anew: only the kept pictures whose cells it paints as before stay, and
+    // their numbers before, in order, are returned.
+    std::vector<std::size_t> Renewed(const DrawList& under);
+    // The pictures can no longer be shown: the screen is another, or nothing lies under what moves.
     void Forget();
     std::size_t KeptCount() const { return _kept.size(); }
 
@@ -63,6 +67,7 @@ private:
         std::vector<Scissor> cells;
         std::vector<DrawList::Run> runs;  // each with its triangles' count, from 0
         std::vector<DrawList::PackedVertex> corners;
+        std::uint64_t under = 0;  // of what the picture under what moves paints in the cells, which a key found lacks
         // Compared byte for byte, as the corners are painted.
         bool operator==(const Key& other) const;
     };
@@ -74,6 +79,7 @@ private:
     // The cells that the pixels touch, as a range of columns and rows.
     Scissor CellsOf(const Scissor& pixels) const;
     Key KeyOf(const DrawList& moving, const Area& area) const;
+    static std::uint64_t UnderOf(const DrawList& under, std::span<const Scissor> cells);
     bool Reaches(std::size_t shape, const Area& area) const;
     int Find(const Key& key) const;
     bool SeenBefore(std::uint64_t hash);

@@ -26,7 +26,7 @@ void Mover(DrawList& list, Rect rect, float pose) {
 
 // Follows the list as a frame that repaints the whole screen would, and marks the pictures to keep as kept.
 std::vector<Area> Frame(RepeatedPictures& pictures, const DrawList& moving, const Scissor& box = kScreen) {
-    pictures.Follow(moving, std::span(&kScreen, 1), box, kSide, kSide);
+    pictures.Follow(moving, {}, std::span(&kScreen, 1), box, kSide, kSide);
     std::vector<Area> areas(pictures.Areas().begin(), pictures.Areas().end());
     pictures.Kept();
     return areas;
@@ -141,9 +141,37 @@ TEST(RepeatedPictures, AreasAreLeftOutWhereAKeptPictureCouldNotShowThem) {
         } else {
             Fill(list, {40, 40, 50, 50}, kWhite);
         }
-        for (int frame = 0; frame < 3; ++frame) pictures.Follow(list, std::span(&c.region, 1), c.box, kSide, kSide);
+        for (int frame = 0; frame < 3; ++frame) pictures.Follow(list, {}, std::span(&c.region, 1), c.box, kSide, kSide);
         EXPECT_TRUE(pictures.Areas().empty()) << c.name;
     }
+}
+
+// A picture under what moves painted anew, as when more of the screen has settled into it, leaves the kept pictures
+// whose cells it paints as before.
+TEST(RepeatedPictures, ThePictureUnderWhatMovesPaintedAnewKeepsThoseWhoseCellsItPaintsAsBefore) {
+    const auto under = [](Color left) {
+        DrawList list;
+        Fill(list, {10, 10, 60, 60}, left);
+        Fill(list, {140, 140, 60, 60}, {0.1f, 0.2f, 0.3f, 1});
+        return list;
+    };
+    DrawList moving;
+    Mover(moving, {20, 20, 40, 40}, 0);
+    Mover(moving, {150, 150, 40, 40}, 0);
+    RepeatedPictures pictures;
+    for (int frame = 0; frame < 3; ++frame) {
+        pictures.Follow(moving, under(kWhite), std::span(&kScreen, 1), kScreen, kSide, kSide);
+        pictures.Kept();
+    }
+    ASSERT_EQ(pictures.KeptCount(), 2u);
+    EXPECT_EQ(pictures.Renewed(under(kWhite)), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(pictures.Renewed(under({0.5f, 0.5f, 0.5f, 1})), (std::vector<std::size_t>{1}));
+    // The one let go, seen before, is kept again.
+    pictures.Follow(moving, under(kWhite), std::span(&kScreen, 1), kScreen, kSide, kSide);
+    ASSERT_EQ(pictures.Areas().size(), 2u);
+    EXPECT_TRUE(pictures.Areas()[0].keep);
+    EXPECT_EQ(pictures.Areas()[1].kept, 0);
+    EXPECT_EQ(pictures.Areas()[1].pixels.left, 144);
 }
 
 TEST(RepeatedPictures, KeepsNoMorePixelsThanSomeScreens) {
