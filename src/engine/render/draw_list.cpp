@@ -132,7 +132,7 @@ DrawList::Run& DrawList::RunFor(const Texture& texture, bool opaque) {
     if (!_runs.empty()) {
         Run& last = _runs.back();
         if (last.texture == texture && last.scissor == scissor && last.stencil == stencil &&
-            last.maskDepth == maskDepth && last.opaque == opaque) {
+            last.maskDepth == maskDepth && last.opaque == opaque && last.repeating == _repeating) {
             return last;
         }
     }
@@ -143,6 +143,7 @@ DrawList::Run& DrawList::RunFor(const Texture& texture, bool opaque) {
                                   .stencil = stencil,
                                   .maskDepth = maskDepth,
                                   .opaque = opaque,
+                                  .repeating = _repeating,
                                   .firstIndex = static_cast<std::uint32_t>(_indices.size())});
 }
 
@@ -238,6 +239,10 @@ void DrawList::PopMask() {
     _masks.pop_back();
 }
 
+void DrawList::BeginRepeating() { _repeating = ++_movers; }
+
+void DrawList::EndRepeating() { _repeating = 0; }
+
 void DrawList::Clear() {
     _vertices.clear();
     _indices.clear();
@@ -245,6 +250,8 @@ void DrawList::Clear() {
     _clips.clear();
     _masks.clear();
     _shapingMask = false;
+    _repeating = 0;
+    _movers = 0;
 }
 
 void DrawList::AssignTriangles(const DrawList& source, std::span<const std::uint8_t> keep) {

@@ -56,6 +56,11 @@ public:
     void EndMask();
     void PopMask();
 
+    // What is added until the matching end is one mover's picture, whose poses come back, as a breath's: a renderer
+    // may keep their pictures and show them again. Movers do not nest.
+    void BeginRepeating();
+    void EndRepeating();
+
     // Empties the list and keeps its memory.
     void Clear();
     // Becomes the triangles of `source`, one for each run's triangle in order, for which `keep` holds, with their runs'
@@ -86,6 +91,8 @@ public:
         // Every corner is opaque, and neither additive nor a glyph's: where the texture is opaque too, the run hides
         // what lies under it and is painted without blending.
         bool opaque = false;
+        // Of the list's movers whose pictures come back, the number of the one it belongs to, from 1; 0 for none.
+        std::uint16_t repeating = 0;
         std::uint32_t firstIndex = 0;
         std::uint32_t indexCount = 0;
         bool operator==(const Run&) const = default;
@@ -118,6 +125,8 @@ private:
     std::vector<Scissor> _clips;
     std::vector<MaskRuns> _masks;
     bool _shapingMask = false;
+    std::uint16_t _repeating = 0;  // the mover being added, or 0
+    std::uint16_t _movers = 0;     // begun so far
 };
 
 }  // namespace qv

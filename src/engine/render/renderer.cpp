@@ -82,6 +82,7 @@ void Renderer::Finish() { glFinish(); }
 
 void Renderer::NewScreen() {
     _device->budget.NewScreen(kNewScreenFrames);
+    _device->ForgetMoversPictures();
     _device->RestoreCompilerCode();
 }
 

@@ -25,6 +25,7 @@
 #include "engine/render/painted_pixels.h"
 #include "engine/render/region_batches.h"
 #include "engine/render/renderer.h"
+#include "engine/render/repeated_pictures.h"
 #include "engine/render/row_coverage.h"
 #include "engine/render/still_picture.h"
 #include "engine/render/texture.h"
@@ -55,6 +56,8 @@ struct Surface {
     // The target's corner among the pixels, where it holds only those from there on.
     int x = 0;
     int y = 0;
+    // The regions hold already what lies under the list: they are neither cleared nor copied into.
+    bool filled = false;
 };
 
 struct Decoded {
@@ -110,6 +113,16 @@ public:
     void KeepStillPictures(StillPicture::Use use, std::span<const Scissor> regions);
     // Paints them anew, holding what stands still within `box` of the screen.
     void PaintStillPictures(const Scissor& box);
+    // Paints the moving shapes between the kept still pictures, copying the areas of movers whose pictures are kept.
+    void DrawMovers(DrawList& moving, const Surface& between, std::size_t movingTriangles);
+    void KeepMoversPictures(const DrawList& moving, const Base& under);
+    // Once the screen is another, or nothing lies under what moves.
+    void ForgetMoversPictures();
+    void RenewMoversPictures();
+    void DrawPart(const DrawList& moving, std::span<const std::uint8_t> keep, const Surface& surface,
+                  std::span<const std::uint8_t> still);
+    // Copies the regions of a picture into the surface.
+    void CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions);
     // Copies the regions of a picture into the window's framebuffer.
     void CopyToWindow(const Base& base, std::span<const Scissor> regions);
     // The same by rows, from a target kept in the window's format and order of rows: false for any other picture.
@@ -250,6 +263,10 @@ private:
         Vec2 corner;
     };
     std::vector<OverPart> _overParts;
+    bool _stillRepainted = false;  // the picture under what moves, since the movers' pictures were last followed
+    // Movers' pictures that come back, each kept with what lies under it.
+    RepeatedPictures _repeated;
+    std::vector<std::shared_ptr<GpuTexture>> _repeatedPictures;
 };
 
 }  // namespace qv

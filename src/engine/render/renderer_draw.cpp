@@ -190,7 +190,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     const std::span<const Scissor> regions = surface.regions.empty() ? std::span(&whole, 1) : surface.regions;
     // What nothing shows is left out, the parts of pictures that paint nothing and of what an opaque picture hides.
     // A first picture that is copied instead is left out too.
-    const std::optional<Base> copied = blurStep ? std::nullopt : CopiedFirst(list, regions);
+    const std::optional<Base> copied = blurStep || surface.filled ? std::nullopt : CopiedFirst(list, regions);
     const DrawList& drawn = _hidden.LeaveOut(list, copied ? 1 : 0) ? _hidden.Visible() : list;
     const bool window = _countsHidden && _drawDepth == 1;
     if (window && painted) CountLeftOut(list, drawn, regions, copied.has_value());
@@ -207,11 +207,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     const std::optional<Base> base = copied                 ? copied
                                      : surface.base.picture ? std::optional(surface.base)
                                                             : std::nullopt;
-    if (base && !surface.target) {
-        if (!CopyRowsToWindow(*base, regions)) CopyToWindow(*base, regions);
-    } else if (base) {
-        CopyBase(*base, surface, regions);
-    }
+    if (base) CopyInto(*base, surface, regions);
     if (!list.IsEmpty()) {
         glBindVertexArray(_vertexArray);
         Stream(GL_ARRAY_BUFFER, _vertexBuffer, _pieces.Vertices());
@@ -221,7 +217,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     Bind(surface);
     Scissor reach = regions.front();
     for (const Scissor& region : regions) {
-        if (!base) Clear(surface, region, false);
+        if (!base && !surface.filled) Clear(surface, region, false);
         reach = Union(reach, region);
     }
     // Every mask takes back what it adds to the stencil, so it needs clearing only where masks are drawn.
@@ -230,6 +226,11 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     }
     DrawBatches(surface, reach, pieces, blurStep);
     if (surface.target && surface.regions.empty()) surface.target->KeepStencil(false);
+}
+
+void Renderer::Device::CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions) {
+    if (surface.target) return CopyBase(base, surface, regions);
+    if (!CopyRowsToWindow(base, regions)) CopyToWindow(base, regions);
 }
 
 // A first picture copied instead of painted covers every region, and takes the place of any kept picture's copy.

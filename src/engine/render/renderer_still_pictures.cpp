@@ -50,6 +50,7 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
     const StillPicture::Use use = _still.Follow(list, pairs, _screenWidth, _screenHeight);
     if (use == StillPicture::Use::None) {
         targetsDropped = targetsDropped || _under || _over;
+        ForgetMoversPictures();
         _under.reset();
         _over = {};
         _overParts.clear();
@@ -72,10 +73,11 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
         painted->copied = AreaOf(regions);
         painted->over = AreaOf(over);
     }
+    const std::size_t movingTriangles = _still.MovingStill().size();
     for (std::size_t i = 0; i < over.size(); ++i) AddPicture(moving, _over, std::span(&over[i], 1), corners[i]);
     Surface between = screen;
     between.base = {_under.get(), _stillBox.left, _stillBox.bottom};
-    DrawCounted(moving, between);
+    DrawMovers(moving, between, movingTriangles);
 }
 
 void Renderer::Device::DrawCounted(const DrawList& list, const Surface& screen) {
@@ -100,6 +102,7 @@ void Renderer::Device::KeepStillPictures(StillPicture::Use use, std::span<const 
 
 void Renderer::Device::PaintStillPictures(const Scissor& box) {
     _stillBox = box;
+    _stillRepainted = true;
     const int boxWidth = box.right - box.left, boxHeight = box.top - box.bottom;
     if (!_under || _under->targetWidth != boxWidth || _under->targetHeight != boxHeight) {
         targetsDropped = targetsDropped || _under;

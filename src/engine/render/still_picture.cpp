@@ -21,23 +21,6 @@ int PixelBelow(float position) {
     return static_cast<int>(std::floor(std::clamp(position, -kFar, kFar)));
 }
 
-// The pixels a triangle may paint, a pixel more on each side for rounding, within its clip; the whole clip when a
-// corner is not a number.
-Scissor PixelsOf(const DrawList& list, const Run& run, std::uint32_t first) {
-    float left = std::numeric_limits<float>::max(), bottom = left;
-    float right = std::numeric_limits<float>::lowest(), top = right;
-    for (std::uint32_t corner = 0; corner < 3; ++corner) {
-        const DrawList::PackedVertex& vertex = list.Vertices()[list.Indices()[run.firstIndex + first + corner]];
-        if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y)) return run.scissor;
-        left = std::min(left, vertex.x);
-        right = std::max(right, vertex.x);
-        bottom = std::min(bottom, vertex.y);
-        top = std::max(top, vertex.y);
-    }
-    return {std::max(PixelBelow(left) - 1, run.scissor.left), std::max(PixelBelow(bottom) - 1, run.scissor.bottom),
-            std::min(PixelBelow(right) + 2, run.scissor.right), std::min(PixelBelow(top) + 2, run.scissor.top)};
-}
-
 // Room around a moving triangle, in pixels, where what follows it goes over it anyway, and where what it follows moves
 // with it if it would otherwise go over.
 constexpr int kRoomToMove = 64;
@@ -55,6 +38,21 @@ Scissor RoomRound(const Scissor& pixels, int width, int height) {
 bool Paints(const Run& run) { return run.stencil == Stencil::Test; }
 
 }  // namespace
+
+Scissor TrianglePixels(const DrawList& list, const Run& run, std::uint32_t first) {
+    float left = std::numeric_limits<float>::max(), bottom = left;
+    float right = std::numeric_limits<float>::lowest(), top = right;
+    for (std::uint32_t corner = 0; corner < 3; ++corner) {
+        const DrawList::PackedVertex& vertex = list.Vertices()[list.Indices()[run.firstIndex + first + corner]];
+        if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y)) return run.scissor;
+        left = std::min(left, vertex.x);
+        right = std::max(right, vertex.x);
+        bottom = std::min(bottom, vertex.y);
+        top = std::max(top, vertex.y);
+    }
+    return {std::max(PixelBelow(left) - 1, run.scissor.left), std::max(PixelBelow(bottom) - 1, run.scissor.bottom),
+            std::min(PixelBelow(right) + 2, run.scissor.right), std::min(PixelBelow(top) + 2, run.scissor.top)};
+}
 
 // Which parts of the target some triangles may have painted, in cells of a grid.
 class StillPicture::Cells {
@@ -142,7 +140,8 @@ StillPicture::Use StillPicture::Follow(const DrawList& list, std::span<const std
 void StillPicture::Measure(const DrawList& list) {
     _shapes.clear();
     for (const Run& run : list.Runs()) {
-        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3) _shapes.push_back({&run, PixelsOf(list, run, i)});
+        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3)
+            _shapes.push_back({&run, TrianglePixels(list, run, i)});
     }
 }
 

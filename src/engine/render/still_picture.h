@@ -14,6 +14,10 @@
 
 namespace qv {
 
+// The pixels that a run's triangle, its corners from `first` on, may paint, a pixel more on each side for rounding,
+// within its clip; the whole clip when a corner is not a number.
+DrawList::Scissor TrianglePixels(const DrawList& list, const DrawList::Run& run, std::uint32_t first);
+
 class StillPicture {
 public:
     // Frames that a triangle must have painted the same before it may join, and that a repaint of the kept pictures

@@ -70,6 +70,14 @@ void Rig::Advance(float seconds) {
     if (_clip->end == ClipEnd::Return && _share >= 1) Play(_lastLoop);
 }
 
+void Rig::AdvanceOnGrid(float seconds, float stepsASecond) {
+    Advance(seconds);
+    if (!_clip || _clip->end != ClipEnd::Loop || _blend < 1 || _speed == 0 || stepsASecond <= 0) return;
+    const float places = std::max(1.0f, std::round(_clip->seconds / std::abs(_speed) * stepsASecond));
+    _share = std::fmod(std::round(_share * places), places) / places;
+    UpdatePose();
+}
+
 void Rig::UpdatePose() {
     for (Bone& bone : _bones) bone.pose = BonePose::Between(bone.blendFrom, _clip->Sample(bone.name, _share), _blend);
 }

@@ -38,6 +38,9 @@ public:
     bool Play(const std::string& name, float startShare = 0);
     const std::string& Animation() const { return _animation; }
     void Advance(float seconds);
+    // The same, but a looping animation's place is kept on a grid of about `stepsASecond` places a second of it, the
+    // one nearest, so that its poses come back exactly in every loop and a picture of one may be kept.
+    void AdvanceOnGrid(float seconds, float stepsASecond);
 
     float Speed() const { return _speed; }
     void SetSpeed(float speed) { _speed = speed; }

@@ -12,6 +12,13 @@ namespace qv {
 
 QV_COMPONENT(RigView);
 
+namespace {
+
+// Of the grid of poses, for a view that poses at every frame.
+constexpr float kFramesASecond = 60;
+
+}  // namespace
+
 void RigView::Update() {
     if (!_rig) return;
     _unspent += Time::Delta();
@@ -20,8 +27,9 @@ void RigView::Update() {
         _rig->Advance(std::exchange(_unspent, 0.0f));
         return;
     }
+    // Poses held until they move visibly come from a grid of them, which come back loop after loop.
     Rig next = *_rig;
-    next.Advance(_unspent);
+    next.AdvanceOnGrid(_unspent, frameRate > 0 ? frameRate : kFramesASecond);
     if (!MovesVisibly(next)) return;
     _rig = std::move(next);
     _unspent = 0;
@@ -45,7 +53,10 @@ bool RigView::MovesVisibly(const Rig& next) const {
 void RigView::Draw(const DrawContext& context) const {
     if (!_rig) return;
     _drawnAt = context.transform * Transform2D::From({}, 0, {unitLength, unitLength});
+    // Held until they move visibly, its poses come from a grid and come back: the renderer may keep their pictures.
+    if (visibleStep > 0) context.list.BeginRepeating();
     _rig->Draw(context.list, *_drawnAt, context.tint * GetColor());
+    if (visibleStep > 0) context.list.EndRepeating();
 }
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include "engine/assets/assets.h"
 #include "engine/host/window.h"
 #include "engine/render/bitmap.h"
+#include "engine/render/changed_regions.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/gpu.h"
 #include "engine/render/renderer_device.h"
@@ -567,6 +568,60 @@ TEST_F(RendererTest, AnOpaqueTargetCopiedIntoTheWindowShowsAsItWouldBePainted) {
         for (std::size_t i = 0; i < shown.size(); ++i) EXPECT_TRUE(shown[i].bytes == wanted[i].bytes) << i;
         EXPECT_THAT(shown[1].At(5, 5), IsColor(colour));
     }
+}
+
+// A breathing mover whose poses come back, with a mote drifting under it and one over it, a shade under it and a panel
+// over it that stand still: frame after frame the window shows what painting the whole list would, but for the level
+// that the window's own painting may differ by, and once its poses have come back with nothing moving under it, the
+// mover's area is copied instead of painted.
+TEST_F(RendererTest, AMoversPicturesKeptShowWhatPaintingItWould) {
+    constexpr int kSide = 256;
+    const Texture backdrop = Texture::Generate(
+        kSide, kSide, [](int x, int y) { return Color{x / 255.0f, y / 255.0f, 0.5f, 1}; }, {.smooth = false});
+    const Texture soft = Texture::Generate(64, 64, [](int x, int y) {
+        const float d = std::hypot(x - 31.5f, y - 31.5f) / 32;
+        return Color{0.9f, 0.7f, 0.3f, std::clamp(1.2f - d, 0.0f, 1.0f)};
+    });
+    constexpr float kPoses[] = {0, 4, 8, 4};
+    const auto scene = [&](int frame, bool repeating) {
+        DrawList scene;
+        scene.AddQuad(backdrop, MakeQuad({}, {0, 0, kSide, kSide}, kWholeTexture, kWhite));
+        scene.AddSprite({}, {}, {0, 60, kSide, 30}, {0, 0, 0, 0.4f});
+        // Under the mover at first, and then below it.
+        scene.AddSprite({}, {}, {static_cast<float>(frame % 200), frame < 120 ? 100.0f : 20.0f, 6, 6},
+                        kWhite.WithAlpha(0.6f));
+        if (repeating) scene.BeginRepeating();
+        const float turn = kPoses[frame / 3 % std::size(kPoses)];
+        scene.AddQuad(soft, MakeQuad(Transform2D::From({128, 120}, turn), {-50, -50, 100, 100}, kWholeTexture, kWhite));
+        if (repeating) scene.EndRepeating();
+        scene.AddSprite({}, {}, {40, static_cast<float>(200 - frame % 150), 5, 5}, kGreen.WithAlpha(0.7f));
+        scene.AddSprite({}, {}, {100, 150, 60, 12}, kBlue.WithAlpha(0.8f));
+        return scene;
+    };
+    Renderer& renderer = window.GetRenderer();
+    // What the shapes of the frames after the first 120 paint.
+    const auto play = [&](bool repeating) {
+        DrawList shown;
+        std::vector<std::int32_t> pairs;
+        double painted = 0;
+        for (int frame = 0; frame < 240; ++frame) {
+            DrawList next = scene(frame, repeating);
+            const std::vector<DrawList::Scissor> regions = ChangedRegions(shown, next, kSide, kSide, &pairs);
+            shown = std::move(next);
+            renderer.CountPixels(true);
+            renderer.DrawToWindow(shown, kSide, kSide, regions, pairs);
+            if (frame >= 120) painted += renderer.LastPainted().moving + renderer.LastPainted().still;
+            renderer.CountPixels(false);
+            if (frame % 5 != 0) continue;
+            const Bitmap wanted = renderer.DrawToBitmap(shown, kSide, kSide), got = renderer.WindowPicture();
+            int apart = 0;
+            for (std::size_t i = 0; i < got.bytes.size(); ++i) apart += std::abs(got.bytes[i] - wanted.bytes[i]) > 1;
+            EXPECT_EQ(apart, 0) << frame;
+        }
+        return painted;
+    };
+    const double painted = play(false), copied = play(true);
+    EXPECT_LT(copied, painted * 0.6);
 }
 
 TEST_F(RendererTest, BlurSoftensAnEdge) {

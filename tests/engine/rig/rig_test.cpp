@@ -134,7 +134,8 @@ float LargestMove(const DrawList& a, const DrawList& b) {
 }
 
 // Through the slow stretches of a breath a figure keeps its pose until some part has moved a visible step, and then
-// shows the pose of the moment, as a view that shows every pose would.
+// shows the pose of the moment on its grid, as a view that shows every pose on it would; its poses come back exactly
+// in every loop, so that their pictures may be kept.
 TEST(Rig, AViewShowingOnlyVisibleStepsHoldsAPoseUntilAPartHasMovedThatFar) {
     RigView& view = Node::Create("Figure").AddComponent<RigView>();
     view.frameRate = 30;
@@ -152,7 +153,7 @@ TEST(Rig, AViewShowingOnlyVisibleStepsHoldsAPoseUntilAPartHasMovedThatFar) {
     int changes = 0;
     for (int pose = 0; pose < 60; ++pose) {
         test::StepFrames(2);
-        every->Advance(1.0f / 30);
+        every->AdvanceOnGrid(1.0f / 30, 30);
         const DrawList now = shown();
         if (now.PaintsSameAs(last)) continue;
         ++changes;
@@ -162,6 +163,21 @@ TEST(Rig, AViewShowingOnlyVisibleStepsHoldsAPoseUntilAPartHasMovedThatFar) {
     }
     EXPECT_GT(changes, 5);
     EXPECT_LT(changes, 50);
+}
+
+TEST(Rig, PosesOnAGridComeBackInEveryLoop) {
+    std::optional<Rig> rig = Rig::Load("Slime");
+    std::vector<DrawList> poses;
+    int added = 0;
+    for (int step = 0; step < 30 * 20; ++step) {
+        rig->AdvanceOnGrid(1.0f / 30, 30);
+        const DrawList pose = Drawn(*rig);
+        if (std::ranges::any_of(poses, [&](const DrawList& kept) { return kept.PaintsSameAs(pose); })) continue;
+        poses.push_back(pose);
+        if (step >= 30 * 10) ++added;
+    }
+    EXPECT_GT(poses.size(), 10u);
+    EXPECT_EQ(added, 0) << "a pose of a later loop that no earlier one showed";
 }
 
 }  // namespace

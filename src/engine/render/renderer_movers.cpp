@@ -1,0 +1,147 @@
+// The moving shapes painted between the kept still pictures, where the pictures of movers that come back, as the
+// menu's breathing heroes, are copied instead of painted.
+#include <span>
+#include <utility>
+#include <vector>
+
+#include "engine/render/rectangles.h"
+#include "engine/render/renderer_device.h"
+
+namespace qv {
+namespace {
+
+using Scissor = DrawList::Scissor;
+
+// The parts of the regions within the area's cells.
+std::vector<Scissor> PartsWithin(std::span<const Scissor> regions, const RepeatedPictures::Area& area) {
+    std::vector<Scissor> parts;
+    for (const Scissor& region : regions) {
+        if (!Overlap(region, area.pixels)) continue;
+        for (const Scissor& cells : area.cells) {
+            if (const Scissor part = Intersection(region, cells); !IsEmpty(part)) parts.push_back(part);
+        }
+    }
+    return parts;
+}
+
+// The parts of the regions outside every area.
+std::vector<Scissor> PartsOutside(std::span<const Scissor> regions, std::span<const RepeatedPictures::Area> areas) {
+    std::vector<Scissor> parts(regions.begin(), regions.end());
+    for (const RepeatedPictures::Area& area : areas) {
+        for (const Scissor& cells : area.cells) {
+            std::vector<Scissor> left;
+            for (const Scissor& part : parts) AddOutside(part, cells, left);
+            parts.swap(left);
+        }
+    }
+    return parts;
+}
+
+// Of the moving triangles that `keep` holds, those of the list followed, which the counts of moving and still shapes
+// are made of, and whether each has stood still.
+struct Counted {
+    DrawList list;
+    std::vector<std::uint8_t> still;
+};
+
+Counted CountedOf(const DrawList& moving, std::span<const std::uint8_t> keep, std::span<const std::uint8_t> still) {
+    Counted counted;
+    std::vector<std::uint8_t> kept(keep.begin(), keep.end());
+    for (std::size_t i = still.size(); i < kept.size(); ++i) kept[i] = 0;
+    counted.list.AssignTriangles(moving, kept);
+    for (std::size_t i = 0; i < still.size() && i < kept.size(); ++i) {
+        if (kept[i]) counted.still.push_back(still[i]);
+    }
+    return counted;
+}
+
+std::vector<std::uint8_t> Not(std::vector<std::uint8_t> keep) {
+    for (std::uint8_t& kept : keep) kept = kept ? 0 : 1;
+    return keep;
+}
+
+}  // namespace
+
+void Renderer::Device::DrawMovers(DrawList& moving, const Surface& between, std::size_t movingTriangles) {
+    if (std::exchange(_stillRepainted, false)) RenewMoversPictures();
+    _repeated.Follow(moving, _still.Under(), between.regions, _stillBox, _screenWidth, _screenHeight);
+    if (_repeated.Areas().empty()) return DrawCounted(moving, between);
+    std::size_t triangles = 0;
+    for (const DrawList::Run& run : moving.Runs()) triangles += run.indexCount / 3;
+    KeepMoversPictures(moving, between.base);
+    // Every copy goes before any painting: the kept pictures' into their areas, the one under what moves elsewhere.
+    std::vector<std::vector<Scissor>> within;
+    for (const RepeatedPictures::Area& area : _repeated.Areas()) {
+        within.push_back(PartsWithin(between.regions, area));
+        const GpuTexture* kept = _repeatedPictures[static_cast<std::size_t>(area.kept)].get();
+        CopyInto({kept, area.pixels.left, area.pixels.bottom}, between, within.back());
+    }
+    const std::span<const std::uint8_t> still = _still.MovingStill().first(movingTriangles);
+    if (painted) *painted = {.copied = painted->copied, .over = painted->over};
+    Surface outside = between;
+    const std::vector<Scissor> outsideParts = PartsOutside(between.regions, _repeated.Areas());
+    outside.regions = outsideParts;
+    DrawPart(moving, Not(_repeated.WithinAreas(triangles)), outside, still);
+    for (std::size_t i = 0; i < _repeated.Areas().size(); ++i) {
+        Surface area = between;
+        area.regions = within[i];
+        area.base = {};
+        area.filled = true;
+        DrawPart(moving, _repeated.Following(_repeated.Areas()[i], triangles), area, still);
+    }
+}
+
+void Renderer::Device::ForgetMoversPictures() {
+    targetsDropped = targetsDropped || !_repeatedPictures.empty();
+    _repeated.Forget();
+    _repeatedPictures.clear();
+}
+
+// Only those whose cells the picture under what moves paints as before stay.
+void Renderer::Device::RenewMoversPictures() {
+    std::vector<std::shared_ptr<GpuTexture>> kept;
+    for (const std::size_t stays : _repeated.Renewed(_still.Under()))
+        kept.push_back(std::move(_repeatedPictures[stays]));
+    targetsDropped = targetsDropped || kept.size() < _repeatedPictures.size();
+    _repeatedPictures = std::move(kept);
+}
+
+// The pictures new this frame are painted first, since a software rasteriser finishes what it was painting into the
+// window before it paints a target that the window then reads.
+void Renderer::Device::KeepMoversPictures(const DrawList& moving, const Base& under) {
+    for (const RepeatedPictures::Area& area : _repeated.Areas()) {
+        if (!area.keep) continue;
+        DrawList picture;
+        picture.AssignTriangles(moving, _repeated.InPicture(area));
+        auto& kept = _repeatedPictures.emplace_back(NewTexture({.smooth = false}));
+        kept->windowOrder = _windowOrder;
+        kept->MakeTarget(area.pixels.right - area.pixels.left, area.pixels.top - area.pixels.bottom);
+        Draw(picture, {.target = kept.get(),
+                       .width = _screenWidth,
+                       .height = _screenHeight,
+                       .clearAlpha = 1,
+                       .regions = area.cells,
+                       .base = under,
+                       .x = area.pixels.left,
+                       .y = area.pixels.bottom});
+    }
+    _repeated.Kept();
+}
+
+// The moving triangles that `keep` holds, within the surface's regions, counted with the moving and still shapes.
+void Renderer::Device::DrawPart(const DrawList& moving, std::span<const std::uint8_t> keep, const Surface& surface,
+                                std::span<const std::uint8_t> still) {
+    if (surface.regions.empty()) return;
+    DrawList part;
+    part.AssignTriangles(moving, keep);
+    if (surface.filled && part.IsEmpty()) return;
+    if (painted) {
+        const Counted counted = CountedOf(moving, keep, still);
+        const PaintedPixels shapes = MovingPixels(counted.list, surface.regions, counted.still);
+        painted->moving += shapes.moving;
+        painted->still += shapes.still;
+    }
+    DrawCounted(part, surface);
+}
+
+}  // namespace qv

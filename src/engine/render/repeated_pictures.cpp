@@ -1,0 +1,287 @@
+#include "engine/render/repeated_pictures.h"
+
+#include <algorithm>
+#include <cstring>
+#include <string_view>
+
+#include "base/hash.h"
+#include "engine/render/rectangles.h"
+#include "engine/render/still_picture.h"
+#include "engine/render/texture_state.h"
+
+namespace qv {
+namespace {
+
+using Run = DrawList::Run;
+using Scissor = DrawList::Scissor;
+
+// Of the hashes of areas seen once and not kept, at most this many are remembered.
+constexpr std::size_t kMostSeen = 1024;
+
+bool Masks(const Run& run) { return run.stencil != DrawList::Stencil::Test || run.maskDepth > 0; }
+
+template <class T>
+std::string_view BytesOf(const T& value) {
+    return {reinterpret_cast<const char*>(&value), sizeof(T)};  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
+}
+
+// What of a run's state a triangle paints by; its place in the list is not.
+std::uint64_t HashOf(const Run& run, std::uint64_t hash) {
+    const TextureState* texture = run.texture.State();
+    return Checksum64(
+        {BytesOf(hash), BytesOf(texture), BytesOf(run.textureVersion), BytesOf(run.scissor), BytesOf(run.opaque)});
+}
+
+}  // namespace
+
+void RepeatedPictures::Follow(const DrawList& moving, const DrawList& under, std::span<const Scissor> regions,
+                              const Scissor& box, int width, int height) {
+    _areas.clear();
+    _toKeep.clear();
+    if (!Measure(moving, width, height)) return;
+    _mostPixels = static_cast<long long>(kKeptScreens) * width * height;
+    std::vector<Area> areas = MoversAreas();
+    // An area left out is no area on the grid.
+    std::vector<std::uint16_t> renumbered(areas.size() + 1, 0);
+    for (std::size_t a = 0; a < areas.size(); ++a) {
+        Area& area = areas[a];
+        if (!Contains(box, area.pixels) || !Reached(area, regions)) continue;
+        Key key = KeyOf(moving, area);
+        area.kept = Find(key);
+        if (area.kept < 0) {
+            const long long pixels = qv::Area(area.pixels);  // as large as its picture
+            if (!SeenBefore(key.hash) || _keptPixels + pixels > _mostPixels) continue;
+            area.keep = true;
+            key.under = UnderOf(under, area.cells);
+            _keptPixels += pixels;
+            _toKeep.push_back(std::move(key));
+        }
+        _areas.push_back(std::move(area));
+        renumbered[a + 1] = static_cast<std::uint16_t>(_areas.size());
+    }
+    for (std::uint16_t& cell : _grid) cell = renumbered[cell];
+}
+
+bool RepeatedPictures::Touches(const Scissor& pixels, const Area& area) {
+    return Overlap(pixels, area.pixels) &&
+           std::ranges::any_of(area.cells, [&](const Scissor& cells) { return Overlap(pixels, cells); });
+}
+
+bool RepeatedPictures::Reached(const Area& area, std::span<const Scissor> regions) {
+    return std::ranges::any_of(regions, [&](const Scissor& region) { return Touches(region, area); });
+}
+
+// The pixels of each triangle, and the mover it belongs to; false where anything masks.
+bool RepeatedPictures::Measure(const DrawList& moving, int width, int height) {
+    _shapes.clear();
+    bool movers = false;
+    const Scissor screen{0, 0, width, height};
+    for (std::uint32_t r = 0; r < moving.Runs().size(); ++r) {
+        const Run& run = moving.Runs()[r];
+        if (Masks(run)) return false;
+        movers = movers || run.repeating != 0;
+        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3)
+            _shapes.push_back({Intersection(TrianglePixels(moving, run, i), screen), r, i, run.repeating});
+    }
+    _width = width;
+    _height = height;
+    _columns = (width + kCell - 1) / kCell;
+    _rows = (height + kCell - 1) / kCell;
+    return movers;
+}
+
+Scissor RepeatedPictures::CellsOf(const Scissor& pixels) const {
+    return {pixels.left / kCell, pixels.bottom / kCell, (pixels.right - 1) / kCell + 1, (pixels.top - 1) / kCell + 1};
+}
+
+// The cells that each mover's triangles reach first, which the grid then tells of each cell. A later mover that reaches
+// a cell is painted there over the copy, so that neither's picture holds the other's poses.
+std::vector<RepeatedPictures::Area> RepeatedPictures::MoversAreas() {
+    _grid.assign(static_cast<std::size_t>(_columns) * _rows, 0);
+    std::vector<std::size_t> ends;
+    for (std::size_t i = 0; i < _shapes.size(); ++i) {
+        const auto [pixels, run, first, mover] = _shapes[i];
+        if (mover == 0 || IsEmpty(pixels)) continue;
+        if (ends.size() <= mover) ends.resize(mover + 1, 0);
+        ends[mover] = i + 1;
+        const Scissor cells = CellsOf(pixels);
+        for (int row = cells.bottom; row < cells.top; ++row) {
+            for (int column = cells.left; column < cells.right; ++column) {
+                std::uint16_t& cell = _grid[static_cast<std::size_t>(row) * _columns + column];
+                if (cell == 0) cell = mover;
+            }
+        }
+    }
+    // Each area's cells in rows, and its last triangle.
+    std::vector<Area> areas;
+    std::vector<std::uint16_t> areaOf(ends.size(), 0);
+    for (int row = 0; row < _rows; ++row) {
+        for (int column = 0; column < _columns; ++column) {
+            std::uint16_t& cell = _grid[static_cast<std::size_t>(row) * _columns + column];
+            if (cell == 0) continue;
+            const std::uint16_t mover = cell;
+            if (areaOf[mover] == 0) {
+                areas.push_back({.pixels = {0, 0, 0, 0}});
+                areaOf[mover] = static_cast<std::uint16_t>(areas.size());
+            }
+            cell = areaOf[mover];
+            Area& area = areas[cell - 1];
+            const Scissor pixels = Intersection({column * kCell, row * kCell, (column + 1) * kCell, (row + 1) * kCell},
+                                                {0, 0, _width, _height});
+            Scissor* last = area.cells.empty() ? nullptr : &area.cells.back();
+            if (last && last->bottom == pixels.bottom && last->right == pixels.left) {
+                last->right = pixels.right;
+            } else {
+                area.cells.push_back(pixels);
+            }
+            area.pixels = IsEmpty(area.pixels) ? pixels : Union(area.pixels, pixels);
+        }
+    }
+    for (std::size_t mover = 1; mover < ends.size(); ++mover) {
+        if (areaOf[mover] != 0) areas[areaOf[mover] - 1].end = ends[mover];
+    }
+    return areas;
+}
+
+bool RepeatedPictures::Reaches(std::size_t shape, const Area& area) const {
+    return Touches(_shapes[shape].pixels, area);
+}
+
+RepeatedPictures::Key RepeatedPictures::KeyOf(const DrawList& moving, const Area& area) const {
+    Key key{.cells = area.cells};
+    std::uint64_t hash = Checksum64(
+        {std::string_view(reinterpret_cast<const char*>(area.cells.data()), area.cells.size() * sizeof(Scissor))});
+    std::uint32_t lastRun = UINT32_MAX;
+    for (std::size_t i = 0; i < area.end; ++i) {
+        if (!Reaches(i, area)) continue;
+        const Run& run = moving.Runs()[_shapes[i].run];
+        if (_shapes[i].run != lastRun) {
+            Run state = run;
+            state.firstIndex = 0;
+            state.indexCount = 0;
+            state.repeating = 0;
+            key.runs.push_back(std::move(state));
+            hash = HashOf(run, hash);
+            lastRun = _shapes[i].run;
+        }
+        key.runs.back().indexCount += 3;
+        const std::uint32_t first = _shapes[i].first;
+        for (std::uint32_t corner = 0; corner < 3; ++corner)
+            key.corners.push_back(moving.Vertices()[moving.Indices()[run.firstIndex + first + corner]]);
+        hash = Checksum64({BytesOf(hash), std::string_view(reinterpret_cast<const char*>(&*(key.corners.end() - 3)),
+                                                           3 * sizeof(DrawList::PackedVertex))});
+    }
+    key.hash = hash;
+    return key;
+}
+
+bool RepeatedPictures::Key::operator==(const Key& other) const {
+    static_assert(sizeof(DrawList::PackedVertex) == 28, "padding would spoil the comparison");
+    return hash == other.hash && cells == other.cells && runs == other.runs && corners.size() == other.corners.size() &&
+           (corners.empty() ||
+            std::memcmp(corners.data(), other.corners.data(), corners.size() * sizeof(DrawList::PackedVertex)) == 0);
+}
+
+int RepeatedPictures::Find(const Key& key) const {
+    for (std::size_t i = 0; i < _kept.size(); ++i) {
+        if (_kept[i] == key) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+// Only a picture seen twice is kept, since one that never comes back, as where a mote drifts, would cost its painting
+// for nothing.
+bool RepeatedPictures::SeenBefore(std::uint64_t hash) {
+    if (std::ranges::find(_seen, hash) != _seen.end()) return true;
+    if (_seen.size() >= kMostSeen) _seen.clear();
+    _seen.push_back(hash);
+    return false;
+}
+
+std::vector<std::uint8_t> RepeatedPictures::InPicture(const Area& area) const {
+    std::vector<std::uint8_t> in(_shapes.size(), 0);
+    for (std::size_t i = 0; i < area.end; ++i) in[i] = Reaches(i, area) ? 1 : 0;
+    return in;
+}
+
+std::vector<std::uint8_t> RepeatedPictures::Following(const Area& area, std::size_t triangles) const {
+    std::vector<std::uint8_t> following(triangles, 1);
+    for (std::size_t i = 0; i < std::min(area.end, triangles); ++i) following[i] = 0;
+    // What follows the list followed, as the picture over what moves, may reach anywhere.
+    for (std::size_t i = area.end; i < std::min(_shapes.size(), triangles); ++i)
+        following[i] = Reaches(i, area) ? 1 : 0;
+    return following;
+}
+
+std::vector<std::uint8_t> RepeatedPictures::WithinAreas(std::size_t triangles) const {
+    std::vector<std::uint8_t> within(triangles, 0);
+    for (std::size_t i = 0; i < std::min(_shapes.size(), triangles); ++i) {
+        const Scissor& pixels = _shapes[i].pixels;
+        if (IsEmpty(pixels)) {
+            within[i] = 1;
+            continue;
+        }
+        const Scissor cells = CellsOf(pixels);
+        bool all = true;
+        for (int row = cells.bottom; row < cells.top && all; ++row) {
+            for (int column = cells.left; column < cells.right && all; ++column)
+                all = _grid[static_cast<std::size_t>(row) * _columns + column] != 0;
+        }
+        within[i] = all ? 1 : 0;
+    }
+    return within;
+}
+
+void RepeatedPictures::Kept() {
+    for (Area& area : _areas) {
+        if (!area.keep) continue;
+        area.kept = static_cast<int>(_kept.size());
+        area.keep = false;
+        _kept.push_back(std::move(_toKeep.front()));
+        _toKeep.erase(_toKeep.begin());
+    }
+}
+
+// Of the triangles that reach the cells, their runs' state and their corners.
+std::uint64_t RepeatedPictures::UnderOf(const DrawList& under, std::span<const Scissor> cells) {
+    std::uint64_t hash = 0;
+    for (const Run& run : under.Runs()) {
+        bool counted = false;
+        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3) {
+            const Scissor pixels = TrianglePixels(under, run, i);
+            if (std::ranges::none_of(cells, [&](const Scissor& c) { return Overlap(pixels, c); })) continue;
+            if (!std::exchange(counted, true)) {
+                hash = HashOf(run, hash);
+                hash = Checksum64({BytesOf(hash), BytesOf(run.stencil), BytesOf(run.maskDepth)});
+            }
+            for (std::uint32_t corner = 0; corner < 3; ++corner)
+                hash = Checksum64(
+                    {BytesOf(hash), BytesOf(under.Vertices()[under.Indices()[run.firstIndex + i + corner]])});
+        }
+    }
+    return hash;
+}
+
+std::vector<std::size_t> RepeatedPictures::Renewed(const DrawList& under) {
+    std::vector<std::size_t> stay;
+    std::vector<Key> kept;
+    _keptPixels = 0;
+    for (std::size_t i = 0; i < _kept.size(); ++i) {
+        if (UnderOf(under, _kept[i].cells) != _kept[i].under) continue;
+        stay.push_back(i);
+        _keptPixels += qv::Area(BoundsOf(_kept[i].cells));
+        kept.push_back(std::move(_kept[i]));
+    }
+    _kept = std::move(kept);
+    return stay;
+}
+
+void RepeatedPictures::Forget() {
+    _kept.clear();
+    _toKeep.clear();
+    _seen.clear();
+    _areas.clear();
+    _keptPixels = 0;
+}
+
+}  // namespace qv

@@ -1,0 +1,192 @@
+#include "engine/render/repeated_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <optional>
+
+#include "engine/render/sprite.h"
+
+namespace qv {
+namespace {
+
+using Scissor = DrawList::Scissor;
+using Area = RepeatedPictures::Area;
+
+constexpr int kSide = 256;
+constexpr Scissor kScreen{0, 0, kSide, kSide};
+
+void Fill(DrawList& list, Rect rect, Color color) { list.AddSprite({}, {}, rect, color); }
+
+// A mover breathing between two poses: a square a few pixels taller or not.
+void Mover(DrawList& list, Rect rect, float pose) {
+    list.BeginRepeating();
+    Fill(list, {rect.x, rect.y, rect.width, rect.height + pose}, {0.8f, 0.4f, 0.2f, 1});
+    list.EndRepeating();
+}
+
+// Follows the list as a frame that repaints the whole screen would, and marks the pictures to keep as kept.
+std::vector<Area> Frame(RepeatedPictures& pictures, const DrawList& moving, const Scissor& box = kScreen) {
+    pictures.Follow(moving, {}, std::span(&kScreen, 1), box, kSide, kSide);
+    std::vector<Area> areas(pictures.Areas().begin(), pictures.Areas().end());
+    pictures.Kept();
+    return areas;
+}
+
+// Of a list of one area or none, whether it is kept now, shown from a kept picture, or neither.
+std::optional<bool> KeptOrShown(const std::vector<Area>& areas) {
+    if (areas.empty()) return std::nullopt;
+    EXPECT_EQ(areas.size(), 1u);
+    return areas.front().keep;
+}
+
+TEST(RepeatedPictures, AMoversPictureIsKeptTheSecondTimeItIsSeenAndShownAfter) {
+    RepeatedPictures pictures;
+    const auto pose = [](float grown) {
+        DrawList list;
+        Mover(list, {40, 40, 50, 50}, grown);
+        return list;
+    };
+    EXPECT_EQ(KeptOrShown(Frame(pictures, pose(0))), std::nullopt);
+    EXPECT_EQ(KeptOrShown(Frame(pictures, pose(3))), std::nullopt);
+    EXPECT_EQ(KeptOrShown(Frame(pictures, pose(0))), true);
+    EXPECT_EQ(KeptOrShown(Frame(pictures, pose(3))), true);
+    for (int breath = 0; breath < 3; ++breath) {
+        const std::vector<Area> low = Frame(pictures, pose(0)), high = Frame(pictures, pose(3));
+        ASSERT_EQ(KeptOrShown(low), false);
+        ASSERT_EQ(KeptOrShown(high), false);
+        EXPECT_EQ(low.front().kept, 0);
+        EXPECT_EQ(high.front().kept, 1);
+    }
+    EXPECT_EQ(pictures.KeptCount(), 2u);
+    // The area is whole cells round what the mover may paint, a pixel more on each side for rounding.
+    const Scissor cells = Frame(pictures, pose(0)).front().pixels;
+    EXPECT_EQ(cells, (Scissor{32, 32, 96, 96}));
+    // A picture painted a hair apart is another.
+    EXPECT_EQ(KeptOrShown(Frame(pictures, pose(0.01f))), std::nullopt);
+    pictures.Forget();
+    EXPECT_EQ(pictures.KeptCount(), 0u);
+    EXPECT_EQ(KeptOrShown(Frame(pictures, pose(0))), std::nullopt);
+}
+
+// What reaches the mover's cells before it lies under it in its picture, and a change to it is another picture; what
+// follows it is painted over the copy, and changes nothing.
+TEST(RepeatedPictures, WhatLiesUnderAMoverIsInItsPictureAndWhatFollowsIsPaintedOverIt) {
+    const auto frame = [](float under, float over) {
+        DrawList list;
+        Fill(list, {under, 50, 4, 4}, {1, 1, 1, 0.5f});  // a mote under the mover
+        Fill(list, {0, 0, kSide, 20}, {0, 0, 0, 0.5f});  // a shade far from it
+        Mover(list, {40, 40, 50, 50}, 0);
+        Fill(list, {over, 60, 4, 4}, {1, 1, 1, 0.5f});  // a mote over it
+        return list;
+    };
+    RepeatedPictures drifting;
+    for (int step = 0; step < 6; ++step) EXPECT_TRUE(Frame(drifting, frame(44 + step, 50)).empty()) << step;
+    RepeatedPictures still;
+    for (int step = 0; step < 6; ++step) {
+        const DrawList list = frame(50, 44 + step);
+        const std::vector<Area> areas = Frame(still, list);
+        if (step < 1) continue;
+        ASSERT_EQ(areas.size(), 1u);
+        EXPECT_EQ(still.InPicture(areas.front()), (std::vector<std::uint8_t>{1, 1, 0, 0, 1, 1, 0, 0}));
+        EXPECT_EQ(still.Following(areas.front(), 10), (std::vector<std::uint8_t>{0, 0, 0, 0, 0, 0, 1, 1, 1, 1}));
+        // Nothing outside the areas needs the motes nor the mover, but the shade reaches past them.
+        EXPECT_EQ(still.WithinAreas(8), (std::vector<std::uint8_t>{1, 1, 0, 0, 1, 1, 1, 1}));
+    }
+    EXPECT_EQ(still.KeptCount(), 1u);
+}
+
+// Two movers that overlap: the cells that both reach are the first's, and the second is painted there over its copy,
+// so that neither's picture holds the other's poses.
+TEST(RepeatedPictures, ACellIsTheFirstMoversToReachIt) {
+    RepeatedPictures pictures;
+    std::vector<Area> areas;
+    for (int frame = 0; frame < 3; ++frame) {
+        DrawList list;
+        Mover(list, {20, 20, 60, 60}, 0);
+        Mover(list, {70, 20, 60, 60}, 0);
+        areas = Frame(pictures, list);
+    }
+    ASSERT_EQ(areas.size(), 2u);
+    EXPECT_EQ(areas[0].pixels, (Scissor{16, 16, 96, 96}));
+    EXPECT_EQ(areas[1].pixels, (Scissor{96, 16, 144, 96}));
+    EXPECT_EQ(pictures.InPicture(areas[1]), (std::vector<std::uint8_t>{0, 0, 1, 1}));
+    EXPECT_EQ(pictures.Following(areas[0], 4), (std::vector<std::uint8_t>{0, 0, 1, 1}));
+}
+
+TEST(RepeatedPictures, AreasAreLeftOutWhereAKeptPictureCouldNotShowThem) {
+    struct Case {
+        const char* name;
+        Scissor box;
+        Scissor region;
+        bool masked;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"partly outside the picture under what moves", {40, 0, kSide, kSide}, kScreen, false, true},
+        {"where no region reaches", kScreen, {150, 150, 200, 200}, false, true},
+        {"with a mask drawn", kScreen, kScreen, true, true},
+        {"not marked as a mover", kScreen, kScreen, false, false},
+    };
+    for (const Case& c : cases) {
+        RepeatedPictures pictures;
+        DrawList list;
+        if (c.masked) {
+            list.BeginMask();
+            Fill(list, {0, 0, 10, 10}, kWhite);
+            list.EndMask();
+            list.PopMask();
+        }
+        if (c.marked) {
+            Mover(list, {40, 40, 50, 50}, 0);
+        } else {
+            Fill(list, {40, 40, 50, 50}, kWhite);
+        }
+        for (int frame = 0; frame < 3; ++frame) pictures.Follow(list, {}, std::span(&c.region, 1), c.box, kSide, kSide);
+        EXPECT_TRUE(pictures.Areas().empty()) << c.name;
+    }
+}
+
+// A picture under what moves painted anew, as when more of the screen has settled into it, leaves the kept pictures
+// whose cells it paints as before.
+TEST(RepeatedPictures, ThePictureUnderWhatMovesPaintedAnewKeepsThoseWhoseCellsItPaintsAsBefore) {
+    const auto under = [](Color left) {
+        DrawList list;
+        Fill(list, {10, 10, 60, 60}, left);
+        Fill(list, {140, 140, 60, 60}, {0.1f, 0.2f, 0.3f, 1});
+        return list;
+    };
+    DrawList moving;
+    Mover(moving, {20, 20, 40, 40}, 0);
+    Mover(moving, {150, 150, 40, 40}, 0);
+    RepeatedPictures pictures;
+    for (int frame = 0; frame < 3; ++frame) {
+        pictures.Follow(moving, under(kWhite), std::span(&kScreen, 1), kScreen, kSide, kSide);
+        pictures.Kept();
+    }
+    ASSERT_EQ(pictures.KeptCount(), 2u);
+    EXPECT_EQ(pictures.Renewed(under(kWhite)), (std::vector<std::size_t>{0, 1}));
+    EXPECT_EQ(pictures.Renewed(under({0.5f, 0.5f, 0.5f, 1})), (std::vector<std::size_t>{1}));
+    // The one let go, seen before, is kept again.
+    pictures.Follow(moving, under(kWhite), std::span(&kScreen, 1), kScreen, kSide, kSide);
+    ASSERT_EQ(pictures.Areas().size(), 2u);
+    EXPECT_TRUE(pictures.Areas()[0].keep);
+    EXPECT_EQ(pictures.Areas()[1].kept, 0);
+    EXPECT_EQ(pictures.Areas()[1].pixels.left, 144);
+}
+
+TEST(RepeatedPictures, KeepsNoMorePixelsThanSomeScreens) {
+    RepeatedPictures pictures;
+    // Each pose's area is a quarter of the screen.
+    const int poses = RepeatedPictures::kKeptScreens * 4 + 2;
+    for (int round = 0; round < 3; ++round) {
+        for (int pose = 0; pose < poses; ++pose) {
+            DrawList list;
+            Mover(list, {2, 2, 120, 120}, static_cast<float>(pose) * 0.25f);
+            Frame(pictures, list);
+        }
+    }
+    EXPECT_EQ(pictures.KeptCount(), static_cast<std::size_t>(RepeatedPictures::kKeptScreens * 4));
+}
+
+}  // namespace
+}  // namespace qv
