@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <numeric>
 #include <tuple>
 
 #include "engine/render/rectangles.h"
@@ -23,11 +24,19 @@ struct Triangle {
 
 void Flatten(const DrawList& list, std::vector<Triangle>& out) {
     out.clear();
+    out.reserve(list.Indices().size() / 3);
     for (const Run& run : list.Runs()) {
         const std::uint32_t* indices = list.Indices().data() + run.firstIndex;
         for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3) out.push_back({&run, indices + i});
     }
 }
+
+// Kept from one comparison to the next, since the loop compares a frame's list at every step: so that a comparison
+// allocates nothing once the lists have had their size for a frame.
+struct Scratch {
+    std::vector<Triangle> old, now;
+    std::vector<Scissor> parts, outside;
+};
 
 bool SameState(const Run& a, const Run& b) {
     return a.texture == b.texture && a.textureVersion == b.textureVersion && a.scissor == b.scissor &&
@@ -37,12 +46,19 @@ bool SameState(const Run& a, const Run& b) {
 class Comparison {
 public:
     Comparison(const DrawList& before, const DrawList& after, int width, int height, std::vector<std::int32_t>* pairs)
-        : _before(before), _after(after), _screen{0, 0, width, height}, _pairs(pairs) {}
+        : _before(before),
+          _after(after),
+          _screen{0, 0, width, height},
+          _pairs(pairs),
+          _old(_scratch.old),
+          _new(_scratch.now) {}
 
     std::vector<Scissor> Regions();
 
 private:
     bool Same(const Triangle& a, const Triangle& b) const;
+    std::size_t SameRunAt(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd) const;
+    std::size_t PairSame(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd);
     void Add(const DrawList& list, const Triangle& triangle);
     void Add(Scissor region);
     void Align(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd);
@@ -52,7 +68,9 @@ private:
     const DrawList& _after;
     Scissor _screen;
     std::vector<std::int32_t>* _pairs;
-    std::vector<Triangle> _old, _new;
+    static thread_local Scratch _scratch;
+    std::vector<Triangle>& _old;
+    std::vector<Triangle>& _new;
     std::vector<Scissor> _regions;
 };
 
@@ -72,17 +90,6 @@ long long Waste(const Scissor& a, const Scissor& b) {
 bool WorthJoining(const Scissor& a, const Scissor& b) {
     constexpr long long kFewPixels = 1024;
     return Waste(a, b) * 8 <= std::max(kFewPixels * 8, Area(a) + Area(b));
-}
-
-// The parts of `region` outside `other`, which it overlaps: a band below and above it, and the sides between.
-std::vector<Scissor> Outside(const Scissor& region, const Scissor& other) {
-    const Scissor middle = Intersection(region, other);
-    std::vector<Scissor> parts = {{region.left, region.bottom, region.right, middle.bottom},
-                                  {region.left, middle.top, region.right, region.top},
-                                  {region.left, middle.bottom, middle.left, middle.top},
-                                  {middle.right, middle.bottom, region.right, middle.top}};
-    std::erase_if(parts, IsEmpty);
-    return parts;
 }
 
 // Joins the two regions whose union paints the fewest pixels that neither needed, the first such pair in order on a
@@ -179,19 +186,61 @@ private:
     std::size_t _living = 0;
 };
 
+thread_local Scratch Comparison::_scratch;
+
 int PixelBelow(float position) {
     constexpr float kFar = 1 << 20;
     return static_cast<int>(std::floor(std::clamp(position, -kFar, kFar)));
 }
 
+// Most triangles that differ have moved, so their first corners are weighed first.
 bool Comparison::Same(const Triangle& a, const Triangle& b) const {
-    if (!SameState(*a.run, *b.run)) return false;
-    for (int corner = 0; corner < 3; ++corner) {
+    const auto sameCorner = [&](int corner) {
         const auto& x = _before.Vertices()[a.indices[corner]];
         const auto& y = _after.Vertices()[b.indices[corner]];
-        if (std::memcmp(&x, &y, sizeof(x)) != 0) return false;
+        return std::memcmp(&x, &y, sizeof(x)) == 0;
+    };
+    return sameCorner(0) && SameState(*a.run, *b.run) && sameCorner(1) && sameCorner(2);
+}
+
+// Where both triangles begin runs that paint the same, the triangles of the runs, which then pair one for one; else 0.
+// Most of a frame's runs are as before, their indices moved by what changed ahead of them, and their corners compared
+// whole in one piece cost a fraction of each triangle's.
+std::size_t Comparison::SameRunAt(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd) const {
+    const Run& a = *_old[i].run;
+    const Run& b = *_new[j].run;
+    const std::uint32_t* first = _before.Indices().data() + a.firstIndex;
+    const std::uint32_t* second = _after.Indices().data() + b.firstIndex;
+    const std::size_t count = a.indexCount / 3;
+    if (_old[i].indices != first || _new[j].indices != second || a.indexCount != b.indexCount || count < 2 ||
+        i + count > oldEnd || j + count > newEnd || !SameState(a, b))
+        return 0;
+    // The same triangles with their corners moved along the vertices, by as many as were added or taken ahead of them.
+    const std::int64_t offset = std::int64_t{second[0]} - first[0];
+    std::uint32_t low = first[0], high = first[0];
+    bool moved = true;
+    for (std::size_t k = 0; k < count * 3; ++k) {
+        moved &= std::int64_t{second[k]} - first[k] == offset;
+        low = std::min(low, first[k]);
+        high = std::max(high, first[k]);
     }
-    return true;
+    if (!moved || high + offset >= static_cast<std::int64_t>(_after.Vertices().size())) return 0;
+    const std::size_t corners = std::size_t{high} - low + 1;
+    const bool same = std::memcmp(_before.Vertices().data() + low, _after.Vertices().data() + (low + offset),
+                                  corners * sizeof(DrawList::PackedVertex)) == 0;
+    return same ? count : 0;
+}
+
+// Pairs what the two lists share from there on, a run at a time where they can and a triangle at a time elsewhere: the
+// pairs that comparing triangle by triangle makes. How many, none where they differ.
+std::size_t Comparison::PairSame(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd) {
+    const std::size_t start = i;
+    while (i < oldEnd && j < newEnd) {
+        if (!Same(_old[i], _new[j])) break;
+        const std::size_t count = std::max<std::size_t>(SameRunAt(i, j, oldEnd, newEnd), 1);
+        for (const std::size_t end = i + count; i < end;) Pair(i++, j++);
+    }
+    return i - start;
 }
 
 // A pixel is painted when its centre lies inside; a pixel more on each side allows for rounding.
@@ -223,19 +272,13 @@ void Comparison::Add(Scissor region) {
         _regions.erase(it);
         it = _regions.begin();
     }
-    std::vector<Scissor> parts = {region};
+    std::vector<Scissor>& parts = _scratch.parts;
+    parts.assign(1, region);
     for (const Scissor& other : _regions) {
         if (!Overlap(other, region)) continue;
-        std::vector<Scissor> outside;
-        for (const Scissor& part : parts) {
-            if (!Overlap(part, other)) {
-                outside.push_back(part);
-                continue;
-            }
-            const std::vector<Scissor> cut = Outside(part, other);
-            outside.insert(outside.end(), cut.begin(), cut.end());
-        }
-        parts.swap(outside);
+        _scratch.outside.clear();
+        for (const Scissor& part : parts) AddOutside(part, other, _scratch.outside);
+        parts.swap(_scratch.outside);
     }
     _regions.insert(_regions.end(), parts.begin(), parts.end());
     // Joined in a batch now and then rather than one at a time: each batch begins by weighing every pair of regions.
@@ -248,8 +291,9 @@ void Comparison::Add(Scissor region) {
 void Comparison::Align(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd) {
     constexpr std::size_t kLookAhead = 24;
     while (i < oldEnd && j < newEnd) {
-        if (Same(_old[i], _new[j])) {
-            Pair(i++, j++);
+        if (const std::size_t paired = PairSame(i, j, oldEnd, newEnd); paired > 0) {
+            i += paired;
+            j += paired;
             continue;
         }
         const bool replaced = i + 1 < oldEnd && j + 1 < newEnd && Same(_old[i + 1], _new[j + 1]);
@@ -279,12 +323,22 @@ void Comparison::Pair(std::size_t oldIndex, std::size_t newIndex) {
 
 // What both lists begin and end with is left out at once.
 std::vector<Scissor> Comparison::Regions() {
+    // Many of the loop's steps fall between the steps of slow motions, and a list alike byte for byte pairs whole at
+    // once.
+    if (_before.PaintsSameAs(_after)) {
+        if (_pairs) {
+            std::size_t triangles = 0;
+            for (const Run& run : _after.Runs()) triangles += run.indexCount / 3;
+            _pairs->resize(triangles);
+            std::iota(_pairs->begin(), _pairs->end(), 0);
+        }
+        return {};
+    }
     Flatten(_before, _old);
     Flatten(_after, _new);
     if (_pairs) _pairs->assign(_new.size(), -1);
-    std::size_t start = 0;
     const std::size_t shorter = std::min(_old.size(), _new.size());
-    for (; start < shorter && Same(_old[start], _new[start]); ++start) Pair(start, start);
+    const std::size_t start = PairSame(0, 0, shorter, shorter);
     std::size_t end = 0;
     for (; start + end < shorter && Same(_old[_old.size() - 1 - end], _new[_new.size() - 1 - end]); ++end) {
         Pair(_old.size() - 1 - end, _new.size() - 1 - end);

@@ -75,6 +75,53 @@ TEST(ChangedRegions, CoverWhatChangedAndLittleElse) {
     }
 }
 
+// A run of translucent squares after `ahead` opaque ones, the last square of the run in `last`, all within `clip`.
+DrawList Strip(int ahead, Color last, Rect clip = {0, 0, kSide, kSide}) {
+    DrawList list;
+    for (int i = 0; i < ahead; ++i) Fill(list, {i * 8.0f, 40, 6, 6}, kWhite);
+    list.PushClip(clip);
+    for (int i = 0; i < 6; ++i) Fill(list, {i * 8.0f, 10, 6, 6}, i == 5 ? last : Color{1, 1, 1, 0.5f});
+    list.PopClip();
+    return list;
+}
+
+// A run whose triangles are as before, though others ahead of it came or went, pairs with the old one triangle for
+// triangle; a run that paints differently anywhere, or under another clip, pairs only where its triangles match.
+TEST(ChangedRegions, RunsPairWithTheSameTrianglesAfterWhatChangedAheadOfThem) {
+    const Color half{1, 1, 1, 0.5f};
+    const Color recoloured{1, 1, 1, 0.6f};
+    struct Case {
+        const char* what;
+        DrawList before, after;
+        std::vector<std::int32_t> pairs;  // of each triangle of `after`
+    };
+    const auto run = [](std::int32_t first, int paired, int count) {
+        std::vector<std::int32_t> pairs(count, -1);
+        for (int i = 0; i < paired; ++i) pairs[i] = first + i;
+        return pairs;
+    };
+    const auto join = [](std::vector<std::int32_t> a, const std::vector<std::int32_t>& b) {
+        a.insert(a.end(), b.begin(), b.end());
+        return a;
+    };
+    const Case cases[] = {
+        {"one ahead added", Strip(1, half), Strip(2, half), join({0, 1, -1, -1}, run(2, 12, 12))},
+        {"one ahead taken", Strip(2, half), Strip(1, half), join({0, 1}, run(4, 12, 12))},
+        {"one ahead added, the last recoloured", Strip(1, half), Strip(2, recoloured),
+         join({0, 1, -1, -1}, run(2, 10, 12))},
+        {"one ahead taken, the last recoloured", Strip(2, half), Strip(1, recoloured), join({0, 1}, run(4, 10, 12))},
+        {"the last recoloured", Strip(1, half), Strip(1, recoloured), join({0, 1}, run(2, 10, 12))},
+        {"another clip", Strip(1, half), Strip(1, half, {0, 0, 60, 60}), join({0, 1}, run(2, 0, 12))},
+    };
+    for (const Case& c : cases) {
+        std::vector<std::int32_t> pairs;
+        const std::vector<Scissor> regions = ChangedRegions(c.before, c.after, kSide, kSide, &pairs);
+        EXPECT_EQ(pairs, c.pairs) << c.what;
+        EXPECT_EQ(Covers(regions, 43, 13), c.pairs.back() < 0) << c.what;
+        EXPECT_FALSE(Covers(regions, 3, 13) && c.pairs[c.pairs.size() - 12] >= 0) << c.what;
+    }
+}
+
 TEST(ChangedRegions, ManyScatteredChangesJoinIntoAFewRegionsWithinTheTarget) {
     const auto dots = [](float shift) {
         return [=](DrawList& list) {
