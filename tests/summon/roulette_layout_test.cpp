@@ -5,12 +5,15 @@
 #include "base/clock.h"
 #include "base/strings.h"
 #include "core/profile/player_profile.h"
+#include "engine/assets/assets.h"
 #include "engine/scene/scenes.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/image.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui.h"
 #include "menu/menu_fixture.h"
 #include "summon/roulette_controller.h"
+#include "summon/roulette_style.h"
 #include "support/glyph_span.h"
 #include "support/screen_faults.h"
 
@@ -155,6 +158,32 @@ TEST_F(RouletteLayout, NoRowOfACardEndsOrBeginsWithASeparator) {
             }
             CloseOrrery();
         }
+    }
+}
+
+// The cards' readable font draws "1" as a bare stroke, which reads as "I" ("1D 11H" as "ID IIH", "CYCLE 1" as
+// "CYCLE I"): every "1" that the font sets on the Orrery is drawn so that it reads as a number, at each window's size.
+TEST_F(RouletteLayout, EveryOneInTheReadableFontReadsAsANumber) {
+    Clock::SetVirtual({2026, 12, 26, 12, 30});  // the roster turns over in a day and eleven hours
+    const Font readable = Assets::LoadFont(RouletteStyle::kReadableFont);
+    for (const WindowSize size : kWindows) {
+        SCOPED_TRACE(fmt::format("{}x{}", size.width, size.height));
+        OpenOrrery(size);
+        EXPECT_TRUE(NodeAt("RotationCountdown").GetComponent<Text>()->GetText().ends_with("1D 11H"));
+        int ones = 0;
+        for (const VisibleText& shown : Canvas::VisibleTexts()) {
+            const Text& text = *shown.node->GetComponent<Text>();
+            if ((text.Style().font ? Font(text.Style().font) : Font::Default()) != readable) continue;
+            const float scale = shown.node->WorldTransform().Bounds({0, 0, 0, 1}).height;
+            for (const PlacedGlyph& glyph : text.Typeset().Glyphs()) {
+                if (!glyph.visible || text.GetText()[glyph.sourceOffset] != '1') continue;
+                ++ones;
+                EXPECT_GE(test::OneUnlikeCapitalI(*glyph.face, glyph.size * scale), 0.4f) << shown.text;
+            }
+        }
+        EXPECT_GE(ones, 8);
+        Shot(fmt::format("orrery_ones_{}x{}", size.width, size.height));
+        CloseOrrery();
     }
 }
 

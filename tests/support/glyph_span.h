@@ -1,12 +1,14 @@
 // Where a text's letters begin and end on screen, not its box, and how its lines were broken.
 #pragma once
 
+#include <cmath>
 #include <map>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "base/strings.h"
+#include "engine/render/text/font_face.h"
 #include "engine/render/text/text_layout.h"
 #include "engine/scene/node.h"
 #include "engine/ui/text.h"
@@ -40,6 +42,39 @@ inline std::vector<std::string> TypesetLines(const Text& text) {
     std::vector<std::string> lines;
     for (auto& [baseline, line] : byBaseline) lines.push_back(Trim(line));
     return lines;
+}
+
+// How unlike the face's "I" its "1" is drawn at a size in pixels: the ink the two do not share, as a share of the
+// "I"'s ink, with their strokes set over each other. A "1" that reads as a number differs by a good part of the "I".
+inline float OneUnlikeCapitalI(FontFace& face, float pixels) {
+    const int size = std::max(1, static_cast<int>(std::lround(pixels)));
+    const GlyphCoverage one = face.Rasterise(face.GlyphOf(U'1'), size),
+                        capital = face.Rasterise(face.GlyphOf(U'I'), size);
+    const auto inkAt = [](const GlyphCoverage& glyph, int x, int y) -> int {
+        x -= glyph.left, y -= glyph.bottom;
+        return x < 0 || y < 0 || x >= glyph.width || y >= glyph.height ? 0 : glyph.bytes[y * glyph.width + x];
+    };
+    const auto inkCentre = [&](const GlyphCoverage& glyph) {
+        double weighted = 0, total = 0;
+        for (int y = 0; y < glyph.height; ++y)
+            for (int x = 0; x < glyph.width; ++x) {
+                weighted += (glyph.left + x) * double(glyph.bytes[y * glyph.width + x]);
+                total += glyph.bytes[y * glyph.width + x];
+            }
+        return total > 0 ? weighted / total : 0;
+    };
+    const int shift = static_cast<int>(std::lround(inkCentre(capital) - inkCentre(one)));
+    double unshared = 0, capitalInk = 0;
+    const int left = std::min(one.left, capital.left - shift) - 1, bottom = std::min(one.bottom, capital.bottom);
+    const int right = std::max(one.left + one.width, capital.left - shift + capital.width) + 1;
+    const int top = std::max(one.bottom + one.height, capital.bottom + capital.height);
+    for (int y = bottom; y < top; ++y)
+        for (int x = left; x < right; ++x) {
+            const int ofCapital = inkAt(capital, x + shift, y);
+            unshared += std::abs(inkAt(one, x, y) - ofCapital);
+            capitalInk += ofCapital;
+        }
+    return capitalInk > 0 ? static_cast<float>(unshared / capitalInk) : 1;
 }
 
 }  // namespace qv::test

@@ -127,6 +127,7 @@ void BakeFiles(const std::vector<Entry>& entries, const Folders& folders, Output
         };
         Blaming(entry, [&] {
             rows[entry.key] = fmt::format("{}\t{}\t{}", source->kind, copy(source->path), copy(source->bold));
+            if (!source->digits.empty()) rows[entry.key] += "\t" + copy(source->digits);
         });
     }
 }

@@ -106,8 +106,10 @@ std::vector<Entry> ToEntries(const Row& row, const std::map<std::string, const R
     }
     for (const char* kind : {"font", "text"}) {
         if (!fields.contains(kind)) continue;
-        RequireKnownFields(fields, {kind, "bold"});
-        return {{row.key, row.file, FileSource{kind, fields[kind].get<std::string>(), fields.value("bold", "")}}};
+        RequireKnownFields(fields, {kind, "bold", "digits"});
+        return {
+            {row.key, row.file,
+             FileSource{kind, fields[kind].get<std::string>(), fields.value("bold", ""), fields.value("digits", "")}}};
     }
     return {{row.key, row.file, ToSprite(fields)}};
 }

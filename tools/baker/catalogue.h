@@ -35,9 +35,10 @@ struct SpriteSource {
 
 // A file that the game reads as it is.
 struct FileSource {
-    std::string kind;  // "font" or "text"
-    std::string path;  // from the project's root
-    std::string bold;  // a font's second file
+    std::string kind;    // "font" or "text"
+    std::string path;    // from the project's root
+    std::string bold;    // a font's second file
+    std::string digits;  // a font whose digits the font takes in place of its own
 };
 
 struct SoundSource {

@@ -126,7 +126,7 @@ void ArenaDefensePanel::BuildSlot(Widget panel, int index) {
               {.size = 21, .bold = true, .color = kSlotName, .align = TextAlign::Left, .minSize = 14, .wrap = false});
     // Below the remove button, so out to the slot's right edge.
     slot.Add("Meta")
-        .Box(130, 62, 190, 26)
+        .Box(128, 62, 200, 26)
         .Text("Choose hero",
               {.size = 17, .bold = true, .color = kSlotMeta, .align = TextAlign::Left, .minSize = 16, .wrap = false});
     slot.Add("Remove").TopRight({40, 40}, {-8, -8}).Button("ui/button_close", this, [this, index] {

@@ -116,8 +116,12 @@ Font Assets::LoadFont(std::string_view key) {
     Entry* entry = Require(key, "font");
     if (!entry) return {};
     if (!entry->font) {
-        const auto bold = entry->details.empty() ? std::string() : AssetFiles::PathOf(entry->details);
-        entry->font = Font::FromFiles(Normalize(key), AssetFiles::PathOf(entry->file), bold);
+        const auto pathOf = [](std::string_view file) {
+            return file.empty() ? std::string() : AssetFiles::PathOf(file);
+        };
+        std::string_view details = entry->details;
+        const std::string bold = pathOf(TakeUntil(details, '\t'));
+        entry->font = Font::FromFiles(Normalize(key), AssetFiles::PathOf(entry->file), bold, pathOf(details));
     }
     return entry->font;
 }

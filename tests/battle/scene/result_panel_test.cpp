@@ -175,6 +175,26 @@ TEST_F(ResultPanelTest, TheSparklesStayClearOfTheRankAndTheSubtitle) {
     EXPECT_TRUE(Sees("NEW RANK"));
 }
 
+// A reward's label that its box cannot hold on one line breaks where it reads well, never leaving a word alone.
+TEST_F(ResultPanelTest, ARewardsLabelFitsItsLineOrBreaksEvenly) {
+    const auto lines = [](const char* box) {
+        return TypesetLines(*Scenes::Find(box)->Find("Label")->GetComponent<Text>());
+    };
+    using Lines = std::vector<std::string>;
+    panel.ShowArenaVictory(12, true, 0, 2, 30);
+    StepSeconds(2);
+    EXPECT_EQ(lines("GoldBox"), (Lines{"ARENA", "CLASH PTS"}));
+
+    panel.ShowVictory(1, 2, 3, 100, 0, {"Ethereal Gemstone", "FactionTokenExaltedGraveOath", "Epic Helmet"}, {});
+    StepSeconds(3);
+    Shot("labels");
+    const std::pair<const char*, Lines> cases[] = {{"GoldBox", {"GOLD"}},
+                                                   {"GearBox", {"EPIC GEAR"}},
+                                                   {"MaterialsBox", {"ETHEREAL", "GEMSTONE"}},
+                                                   {"FactionTokenBox", {"EXALTED", "GRAVE OATH"}}};
+    for (const auto& [box, shown] : cases) EXPECT_EQ(lines(box), shown) << box;
+}
+
 TEST_F(ResultPanelTest, DropsAreSortedIntoBoxes) {
     std::vector<std::string> boxes;
     for (const RewardLine& line :

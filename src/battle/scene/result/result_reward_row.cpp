@@ -7,6 +7,7 @@
 #include "base/math.h"
 #include "engine/scene_file/component_type.h"
 #include "engine/tween/tween.h"
+#include "ui/common/even_label.h"
 #include "ui/common/reward_box_ui.h"
 
 namespace qv {
@@ -36,7 +37,7 @@ Widget AddBox(const Widget& row, const RewardLine& line) {
     box["Frame"].Sliced(RewardBoxUI::FrameSpriteForRarity(line.rarity));
     box["Icon"].Icon(line.icon);
     box["Count"].SetText(line.count);
-    box["Label"].SetText(line.label);
+    SetEvenLabel(box["Label"], line.label);
     return box.Group(0).Scale(kStartScale);
 }
 

@@ -30,11 +30,13 @@ struct Font::State {
     std::string name;
     FaceFile regular;
     FaceFile bold;
+    FaceFile digits;
 };
 
-Font Font::FromFiles(std::string name, const std::filesystem::path& regular, const std::filesystem::path& bold) {
+Font Font::FromFiles(std::string name, const std::filesystem::path& regular, const std::filesystem::path& bold,
+                     const std::filesystem::path& digits) {
     Font font;
-    font._state = std::make_shared<const State>(State{std::move(name), {regular}, {bold}});
+    font._state = std::make_shared<const State>(State{std::move(name), {regular}, {bold}, {digits}});
     return font;
 }
 
@@ -54,6 +56,9 @@ bool Font::HasGlyph(char32_t character, bool searchFallbacks) const {
 
 Font::Match Font::FindOwn(char32_t character, bool bold) const {
     if (!_state) return {};
+    if (FontFace* face = character >= U'0' && character <= U'9' ? _state->digits.Face() : nullptr) {
+        if (const unsigned glyph = face->GlyphOf(character)) return {face, glyph, bold};
+    }
     if (FontFace* face = bold ? _state->bold.Face() : nullptr) {
         if (const unsigned glyph = face->GlyphOf(character)) return {face, glyph, false};
     }

@@ -15,9 +15,10 @@ public:
     Font() = default;
 
     // Any file FreeType reads (woff, ttf, otf). With no bold file, bold text is the regular face thickened; a face that
-    // is bold already should be given as both.
+    // is bold already should be given as both. With a digits file, the digits come from it (thickened for bold): for a
+    // face whose "1" is a bare stroke that reads as "I".
     static Font FromFiles(std::string name, const std::filesystem::path& regular,
-                          const std::filesystem::path& bold = {});
+                          const std::filesystem::path& bold = {}, const std::filesystem::path& digits = {});
     // The catalogue's "font/body". The fallbacks are its "font/fallback" and "font/symbols".
     static Font Default();
 
