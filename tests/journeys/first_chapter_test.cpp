@@ -388,6 +388,8 @@ TEST_P(FirstHourOnline, EverythingShownAsGainedIsKeptThroughTwoOutagesAndPaidOnc
         game.Wait(5);
         EXPECT_FALSE(OptimisticClaimCoordinator::HasPendingClaims());
         game.Run("back \n until-scene MainMenu 5 \n wait 1");
+        // A pull of ten shards of a hero not yet owned unlocks it, which the menu celebrates once it is free.
+        test::Steps::CloseTheHeroUnlocks(game);
         ToTheSquad();
         std::ofstream(shownFile) << Squad() << '\n' << Gains(*GameServices::Player());
     });
@@ -410,7 +412,9 @@ TEST_P(FirstHourOnline, EverythingShownAsGainedIsKeptThroughTwoOutagesAndPaidOnc
     EXPECT_EQ(kept.gems, 69 + 10);
     EXPECT_EQ(kept.orreryContractProgress, 1);
     EXPECT_TRUE(kept.IsMissionClaimed("Mission_Daily_ClearStages"));
-    EXPECT_EQ(test::HeroLevels(kept), (std::vector{4, 4, 4}));
+    // The chapter's three heroes, and the hero that the spin unlocked when it rolled ten shards of one.
+    EXPECT_THAT(test::HeroLevels(kept),
+                testing::AnyOf(testing::ElementsAre(4, 4, 4), testing::ElementsAre(4, 4, 4, 1)));
 }
 
 INSTANTIATE_TEST_SUITE_P(OnlineSqlite, FirstHourOnline, testing::Values(Backend::Sqlite));

@@ -7,11 +7,13 @@
 
 #include "core/profile/player_profile.h"
 #include "drive/driver.h"
+#include "heroes/hero_unlock_popup.h"
 #include "support/squad_choice.h"
 #include "tutorial/arena_onboarding.h"
 #include "tutorial/dungeon_onboarding.h"
 #include "tutorial/relic_boss_onboarding.h"
 #include "tutorial/tutorial_state.h"
+#include "ui/common/hero_unlock_announcement.h"
 
 namespace qv::test::Steps {
 
@@ -50,6 +52,16 @@ inline void CloseTheLoginRewards(Driver& game) {
 // The welcome pack offers itself on the menu at the first sitting past its level; these journeys decline it.
 inline void DeclineTheWelcomePack(Driver& game) {
     if (game.Sees("GUARANTEED CONTENTS")) TapAndWait(game, "CANCEL");
+}
+
+// A hero that a roll unlocked is celebrated on the menu, one popup each, once nothing stands over the menu (the Orrery,
+// a line of the guide): the popups that come within a few seconds are closed.
+inline void CloseTheHeroUnlocks(Driver& game) {
+    for (int hero = 0; hero < 10 && HeroUnlockAnnouncement::HasPending(); ++hero) {
+        for (int look = 0; look < 10 && !HeroUnlockPopup::IsOpen(); ++look) game.Wait(0.5);
+        if (!HeroUnlockPopup::IsOpen()) return;
+        game.Run("tap @HeroUnlockPopup/Panel/Close \n wait 1");
+    }
 }
 
 // From a launch to the menu, once it has loaded, past the login rewards.

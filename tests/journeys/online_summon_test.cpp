@@ -8,7 +8,7 @@
 #include "core/profile/player_profile.h"
 #include "economy/durable_pending_economy.h"
 #include "engine/scene/scenes.h"
-#include "heroes/hero_unlock_popup.h"
+#include "journeys/journey_steps.h"
 #include "journeys/online_journey.h"
 #include "service/store/store.h"
 #include "summon/roulette_controller.h"
@@ -71,9 +71,8 @@ protected:
         // What a killed sitting left in the journal is finished in the background first.
         for (int i = 0; i < 100 && DurablePendingEconomy::HasPending(); ++i) game.Wait(0.1);
         game.Wait(1);
-        // A hero that the last sitting's pulls unlocked is celebrated first, one popup each.
-        for (int hero = 0; hero < 10 && HeroUnlockPopup::IsOpen(); ++hero)
-            game.Run("tap @HeroUnlockPopup/Panel/Close \n wait 1");
+        // A hero that the last sitting's pulls unlocked is celebrated first.
+        test::Steps::CloseTheHeroUnlocks(game);
         game.Run("tap @Button_Summon \n wait 2");
         ASSERT_TRUE(RouletteController::IsOpen());
     }

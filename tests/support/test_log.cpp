@@ -12,6 +12,7 @@ namespace {
 std::vector<std::string> lines;
 std::vector<std::string> errors;
 std::vector<std::string> expected;
+int listener = -1;
 
 }  // namespace
 
@@ -23,9 +24,14 @@ int TimesLogged(std::string_view text) {
 
 bool WasLogged(std::string_view text) { return TimesLogged(text) > 0; }
 
+// Each test starts with nothing heard, also when the program repeats its tests in one process.
 void WatchLog() {
     Log::SetConsoleLevel(std::getenv("QV_VERBOSE") ? LogLevel::Info : LogLevel::Exception);
-    Log::AddListener([](LogLevel level, const std::string& message) {
+    if (listener >= 0) Log::RemoveListener(listener);
+    lines.clear();
+    errors.clear();
+    expected.clear();
+    listener = Log::AddListener([](LogLevel level, const std::string& message) {
         lines.push_back(message);
         if (level >= LogLevel::Error) errors.push_back(message);
     });

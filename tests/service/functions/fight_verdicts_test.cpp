@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
+
 #include "core/definitions/hero_database.h"
 #include "core/profile/player_profile.h"
 #include "service/functions/fight_verdicts.h"
@@ -26,17 +28,21 @@ FightSetup EndlessFight() {
 }
 
 // A client may send such a fight with every result: the service tells the operator once a second, not every time, and
-// each run is still the defeat that the game's own fight ends in.
+// each run is still the defeat that the game's own fight ends in. The second is the machine's own, so a busy machine
+// that takes longer over the stream lets one more line through for each second it took.
 TEST(FightVerdicts, AFightThatRunsOutOfActionsIsLoggedOnceForAStreamOfThem) {
     const FightSetup setup = EndlessFight();
     const FightLog onAuto{.commands = {{.kind = FightCommandKind::AutoOn}}};
+    const auto start = std::chrono::steady_clock::now();
     for (int result = 0; result < 4; ++result) {
         const FightVerdict run = service::PlayFightAgain(setup, onAuto);
         EXPECT_TRUE(run.logAgrees && run.actionCapReached);
         EXPECT_FALSE(run.victory);
         EXPECT_EQ(run.actions, Fight::MAX_COMBAT_ACTIONS);
     }
-    EXPECT_EQ(TimesLogged("Combat action cap reached"), 1);
+    const auto seconds = std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - start);
+    EXPECT_GE(TimesLogged("Combat action cap reached"), 1);
+    EXPECT_LE(TimesLogged("Combat action cap reached"), 1 + seconds.count());
     EXPECT_FALSE(WasLogged("[BattleManager]")) << "the game's own line is the game's";
 }
 
