@@ -130,9 +130,9 @@ public:
     // A frame of the window's is over.
     void EndWindowFrame();
     void ReleaseOldScenes();
-    // The compiler of a software rasteriser's shaders, whose code is let go once a screen has settled and after every
-    // stretch of shown frames, and mapped again for the next screen's first frames.
-    void ReleaseCompilerCodeWhenDue();
+    // Once a screen has settled and after every stretch of shown frames: the allocator's free memory handed back, and
+    // the code of a software rasteriser's compiler let go, which is mapped again for the next screen's first frames.
+    void ReleaseIdleMemoryWhenDue();
     void RestoreCompilerCode();
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }

@@ -1,4 +1,6 @@
 // What the renderer asks of the graphics driver, and what it does differently for a software rasteriser.
+#include <malloc.h>
+
 #include <cstdio>
 #include <string>
 
@@ -54,13 +56,16 @@ std::shared_ptr<LibraryCode> SoftwareCompilerCode() {
 // and runs none of LLVM's code while the screen goes on as it started: 45 MiB of it stayed mapped on the main menu.
 // What a new screen maps again is mapped on a worker while the screen is built and its pictures decoded, since its
 // first frame would pay 15 ms of the game's thread to fault it in a page at a time.
-void Renderer::Device::ReleaseCompilerCodeWhenDue() {
+void Renderer::Device::ReleaseIdleMemoryWhenDue() {
     // A popup opened on a screen may compile shaders of its own: 20 seconds at 30 frames a second.
     constexpr int kFramesBetweenReleases = 600;
-    if (!_compilerCode) return;
     if (!budget.JustSettled() && ++_framesSinceCodeReleased < kFramesBetweenReleases) return;
     _framesSinceCodeReleased = 0;
-    WorkerPool::Shared().Run([code = _compilerCode] { code->Release(); });
+    // The frames since the last pictures were loaded leave the allocator's arenas with free pages that it would keep.
+    WorkerPool::Shared().Run([code = _compilerCode] {
+        if (code) code->Release();
+        malloc_trim(0);
+    });
 }
 
 void Renderer::Device::RestoreCompilerCode() {

@@ -64,7 +64,7 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
     _device->EndWindowFrame();
     const bool dropped = _device->budget.EndFrame();
     if (std::exchange(_device->targetsDropped, false) || dropped) _device->ReleaseOldScenes();
-    _device->ReleaseCompilerCodeWhenDue();
+    _device->ReleaseIdleMemoryWhenDue();
     // Building a screen and decoding its pictures leave the allocator's arenas with free memory that it would keep.
     // Handing it back takes a millisecond or two, beside the game's thread.
     if (std::exchange(_device->loadedFiles, false) || dropped) WorkerPool::Shared().Run([] { malloc_trim(0); });
