@@ -39,7 +39,7 @@ void RepeatedPictures::Follow(const DrawList& moving, const DrawList& under, std
     _areas.clear();
     _toKeep.clear();
     if (!Measure(moving, width, height)) return;
-    _mostPixels = static_cast<long long>(kKeptScreens) * width * height;
+    _mostPixels = std::min(static_cast<long long>(kKeptScreens) * width * height, kMostKeptPixels);
     std::vector<Area> areas = MoversAreas();
     // An area left out is no area on the grid.
     std::vector<std::uint16_t> renumbered(areas.size() + 1, 0);

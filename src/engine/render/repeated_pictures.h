@@ -19,8 +19,10 @@ class RepeatedPictures {
 public:
     using Scissor = DrawList::Scissor;
 
-    // The pictures kept together hold at most this many screens of pixels; once they do, no more are kept.
+    // The pictures kept together hold at most this many screens of pixels, and never more than 16 MiB of them; once
+    // they do, no more are kept.
     static constexpr int kKeptScreens = 4;
+    static constexpr long long kMostKeptPixels = 16LL * 1024 * 1024 / 4;
 
     // Of the grid's cells, in pixels.
     static constexpr int kCell = 16;

@@ -188,5 +188,22 @@ TEST(RepeatedPictures, KeepsNoMorePixelsThanSomeScreens) {
     EXPECT_EQ(pictures.KeptCount(), static_cast<std::size_t>(RepeatedPictures::kKeptScreens * 4));
 }
 
+// On a large screen four screens would be more than the pixels kept may take together.
+TEST(RepeatedPictures, KeepsNoMoreThanTheirBoundOnALargeScreen) {
+    constexpr int kLarge = 2048;
+    constexpr Scissor kWhole{0, 0, kLarge, kLarge};
+    RepeatedPictures pictures;
+    // Each pose's area is a quarter of the screen, a mebipixel.
+    for (int round = 0; round < 3; ++round) {
+        for (int pose = 0; pose < 8; ++pose) {
+            DrawList list;
+            Mover(list, {2, 2, 1000, 1000}, static_cast<float>(pose) * 0.25f);
+            pictures.Follow(list, {}, std::span(&kWhole, 1), kWhole, kLarge, kLarge);
+            pictures.Kept();
+        }
+    }
+    EXPECT_EQ(pictures.KeptCount(), static_cast<std::size_t>(RepeatedPictures::kMostKeptPixels / (1024 * 1024)));
+}
+
 }  // namespace
 }  // namespace qv
