@@ -1,0 +1,214 @@
+// A breathing mover's kept pictures against what may happen between frames: whatever happens, the window shows what
+// painting the whole list would, but for the level that the window's own painting may differ by.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/host/window.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/changed_regions.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+
+namespace qv {
+namespace {
+
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kGreen{0, 1, 0, 1};
+constexpr Color kBlue{0, 0, 1, 1};
+constexpr Rect kWholeTexture{0, 0, 1, 1};
+constexpr int kSide = 256;
+// Its poses come back every 12 frames.
+constexpr float kPoses[] = {0, 4, 8, 4};
+// By then its pictures are kept and shown.
+constexpr int kSettled = 150;
+constexpr int kFrames = 330;
+
+std::filesystem::path SavedPicture(int width, int height, const Texture::PixelFunction& pixel,
+                                   const std::string& name) {
+    const std::filesystem::path file =
+        std::filesystem::path(testing::TempDir()) / fmt::format("qv-movers-{}-{}.png", name, getpid());
+    Bitmap picture = Bitmap::Blank(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) picture.Set(x, y, pixel(x, y));
+    }
+    EXPECT_TRUE(picture.SavePng(file));
+    return file;
+}
+
+Color Soft(int x, int y, int side, Color color) {
+    const float half = static_cast<float>(side) / 2;
+    const float d = std::hypot(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half) / half;
+    // Fine stripes, so that a picture read at another size paints other pixels.
+    const float stripe = (x / 2 + y / 2) % 2 == 0 ? 1.0f : 0.35f;
+    return Color{color.r * stripe, color.g, color.b * stripe, std::clamp(1.2f - d, 0.0f, 1.0f)};
+}
+
+// What a frame of the scene is, and what happens to it between frames.
+struct Scene {
+    int width = kSide;
+    int height = kSide;
+    float backdropWidth = kSide;
+    Texture backdrop;
+    Texture mover;
+    // Drawn still beside the mover, in the window's right half, when it is set.
+    Texture beside;
+    bool popup = false;
+    // The frame paints the whole window, as after the window was minimised and restored.
+    bool whole = false;
+    bool ring = false;
+    int poses = 4;  // of kPoses, or as many turns apart
+};
+
+DrawList Frame(const Scene& scene, int frame) {
+    DrawList list;
+    list.AddQuad(scene.backdrop, MakeQuad({}, {0, 0, scene.backdropWidth, kSide}, kWholeTexture, kWhite));
+    list.AddSprite({}, {}, {0, 60, kSide, 30}, {0, 0, 0, 0.4f});
+    // Under the mover at first, and then below it.
+    list.AddSprite({}, {}, {static_cast<float>(frame % 200), frame < 120 ? 100.0f : 20.0f, 6, 6},
+                   kWhite.WithAlpha(0.6f));
+    list.BeginRepeating();
+    const int step = frame / 3 % scene.poses;
+    const float turn = scene.poses == 4 ? kPoses[step] : static_cast<float>(step) * 3;
+    list.AddQuad(scene.mover,
+                 MakeQuad(Transform2D::From({128, 120}, turn), {-50, -50, 100, 100}, kWholeTexture, kWhite));
+    list.EndRepeating();
+    if (scene.beside) list.AddQuad(scene.beside, MakeQuad({}, {kSide, 0, kSide, kSide}, kWholeTexture, kWhite));
+    // Over the mover, as a drifting mote and a lesson's ring stepping round it.
+    list.AddSprite({}, {}, {40, static_cast<float>(200 - frame % 150), 5, 5}, kGreen.WithAlpha(0.7f));
+    if (scene.ring) {
+        const float size = 90 + static_cast<float>(frame / 4 % 5) * 4;
+        list.AddSprite({}, {}, {128 - size / 2, 120 - size / 2, size, size}, kRed.WithAlpha(0.3f));
+    }
+    list.AddSprite({}, {}, {100, 150, 60, 12}, kBlue.WithAlpha(0.8f));
+    if (scene.popup) list.AddSprite({}, {}, {70, 70, 120, 90}, Color{0.2f, 0.2f, 0.3f, 0.9f});
+    return list;
+}
+
+struct Attack {
+    const char* name;
+    std::function<void(Scene&)> setup;
+    // Done to the scene from frame kSettled on, for the frames given, and then undone.
+    int frames;
+    std::function<void(Scene&, Renderer&)> start;
+    std::function<void(Scene&, Renderer&)> end;
+};
+
+void PrintTo(const Attack& attack, std::ostream* out) { *out << attack.name; }
+
+class MoversPictures : public testing::TestWithParam<Attack> {
+protected:
+    // How many frames showed pixels more than a level from the whole picture's.
+    std::vector<std::string> Play(Scene scene) {
+        Renderer& renderer = window.GetRenderer();
+        const Attack& attack = GetParam();
+        if (attack.setup) attack.setup(scene);
+        std::vector<std::string> apart;
+        DrawList shown;
+        std::vector<std::int32_t> pairs;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            if (frame == kSettled) attack.start(scene, renderer);
+            if (frame == kSettled + attack.frames && attack.end) attack.end(scene, renderer);
+            DrawList next = Frame(scene, frame);
+            std::vector<DrawList::Scissor> regions = ChangedRegions(shown, next, scene.width, scene.height, &pairs);
+            if (scene.whole) regions.assign(1, {0, 0, scene.width, scene.height});
+            shown = std::move(next);
+            renderer.DrawToWindow(shown, scene.width, scene.height, regions, pairs);
+            const Bitmap wanted = renderer.DrawToBitmap(shown, scene.width, scene.height);
+            const Bitmap got = renderer.WindowPicture();
+            int different = 0, most = 0;
+            for (std::size_t i = 0; i < got.bytes.size(); ++i) {
+                different += std::abs(got.bytes[i] - wanted.bytes[i]) > 1;
+                most = std::max(most, std::abs(got.bytes[i] - wanted.bytes[i]));
+            }
+            if (different > 0) apart.push_back(fmt::format("frame {}: {} bytes, {} levels", frame, different, most));
+        }
+        return apart;
+    }
+
+    Scene Start() const {
+        Scene scene;
+        scene.backdrop = Texture::Generate(
+            kSide, kSide, [](int x, int y) { return Color{x / 255.0f, y / 255.0f, 0.5f, 1}; }, {.smooth = false});
+        scene.mover =
+            Texture::Generate(64, 64, [](int x, int y) { return Soft(x, y, 64, Color{0.9f, 0.7f, 0.3f, 1}); });
+        return scene;
+    }
+
+    Window window{{.offscreen = true}};
+};
+
+TEST_P(MoversPictures, ShowWhatPaintingTheWholeListWould) {
+    const std::vector<std::string> apart = Play(Start());
+    EXPECT_TRUE(apart.empty()) << fmt::format("{}", fmt::join(apart, "; "));
+}
+
+// A picture of the mover's in a file, drawn far smaller than it is.
+Texture FilePicture() {
+    static const std::filesystem::path file =
+        SavedPicture(256, 256, [](int x, int y) { return Soft(x, y, 256, Color{0.3f, 0.8f, 0.9f, 1}); }, "file");
+    return Texture::FromFile(file, 256, 256);
+}
+
+void Resize(Scene& scene, int width, int height) { std::tie(scene.width, scene.height) = std::pair(width, height); }
+
+// A target whose picture its painter changes, as a figure's painted anew in another colour.
+struct Painted {
+    Color color = kWhite;
+    Texture texture = Texture::Target(64, 64, [this](DrawList& list) {
+        list.AddSprite({}, {}, {8, 8, 48, 48}, color);
+        list.AddSprite({}, {}, {20, 20, 10, 10}, kBlue);
+    });
+};
+Painted& ThePainted() {
+    static Painted painted;
+    return painted;
+}
+
+void Wide(Scene& scene) {
+    scene.width = 2 * kSide;
+    scene.backdropWidth = 2 * kSide;
+}
+
+const Attack kAttacks[] = {
+    {"Resized", nullptr, 30, [](Scene& s, Renderer&) { Resize(s, 300, 280); },
+     [](Scene& s, Renderer&) { Resize(s, kSide, kSide); }},
+    {"Shrunk", nullptr, 30, [](Scene& s, Renderer&) { Resize(s, 200, 256); },
+     [](Scene& s, Renderer&) { Resize(s, kSide, kSide); }},
+    {"NewScreen", nullptr, 30, [](Scene&, Renderer& r) { r.NewScreen(); }, [](Scene&, Renderer& r) { r.NewScreen(); }},
+    {"Popup", nullptr, 40, [](Scene& s, Renderer&) { s.popup = true; }, [](Scene& s, Renderer&) { s.popup = false; }},
+    {"Ring", nullptr, 60, [](Scene& s, Renderer&) { s.ring = true; }, [](Scene& s, Renderer&) { s.ring = false; }},
+    {"AnotherFigure", nullptr, 40,
+     [](Scene& s, Renderer&) {
+         s.mover = Texture::Generate(64, 64, [](int x, int y) { return Soft(x, y, 64, Color{0.4f, 0.9f, 0.4f, 1}); });
+     },
+     nullptr},
+    {"WholeFrames", nullptr, 2, [](Scene& s, Renderer&) { s.whole = true; },
+     [](Scene& s, Renderer&) { s.whole = false; }},
+    // Their pictures fill the room kept for them, and a turn in which the rows of its cells would have cut it comes
+    // back.
+    {"ManyPoses", nullptr, 170, [](Scene& s, Renderer&) { s.poses = 40; }, [](Scene& s, Renderer&) { s.poses = 4; }},
+    {"ContentReplaced", [](Scene& s) { s.mover = ThePainted().texture; }, 40,
+     [](Scene&, Renderer&) { ThePainted().color = kGreen; }, [](Scene&, Renderer&) { ThePainted().color = kWhite; }},
+    {"FileReadLarger",
+     [](Scene& s) {
+         Wide(s);
+         s.mover = FilePicture();
+     },
+     20, [](Scene& s, Renderer&) { s.beside = s.mover; }, [](Scene& s, Renderer&) { s.beside = {}; }},
+};
+
+INSTANTIATE_TEST_SUITE_P(Attacks, MoversPictures, testing::ValuesIn(kAttacks),
+                         [](const testing::TestParamInfo<Attack>& info) { return std::string(info.param.name); });
+
+}  // namespace
+}  // namespace qv
