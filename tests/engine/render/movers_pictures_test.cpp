@@ -66,7 +66,8 @@ struct Scene {
     // The frame paints the whole window, as after the window was minimised and restored.
     bool whole = false;
     bool ring = false;
-    int poses = 4;  // of kPoses, or as many turns apart
+    int poses = 4;    // of kPoses, or as many turns apart
+    float scale = 1;  // of the mover, as the screen's scale changes
 };
 
 DrawList Frame(const Scene& scene, int frame) {
@@ -79,8 +80,9 @@ DrawList Frame(const Scene& scene, int frame) {
     list.BeginRepeating();
     const int step = frame / 3 % scene.poses;
     const float turn = scene.poses == 4 ? kPoses[step] : static_cast<float>(step) * 3;
-    list.AddQuad(scene.mover,
-                 MakeQuad(Transform2D::From({128, 120}, turn), {-50, -50, 100, 100}, kWholeTexture, kWhite));
+    list.AddQuad(scene.mover, MakeQuad(Transform2D::From({128, 120}, turn),
+                                       {-50 * scene.scale, -50 * scene.scale, 100 * scene.scale, 100 * scene.scale},
+                                       kWholeTexture, kWhite));
     list.EndRepeating();
     if (scene.beside) list.AddQuad(scene.beside, MakeQuad({}, {kSide, 0, kSide, kSide}, kWholeTexture, kWhite));
     // Over the mover, as a drifting mote and a lesson's ring stepping round it.
@@ -185,6 +187,7 @@ const Attack kAttacks[] = {
     {"Shrunk", nullptr, 30, [](Scene& s, Renderer&) { Resize(s, 200, 256); },
      [](Scene& s, Renderer&) { Resize(s, kSide, kSide); }},
     {"NewScreen", nullptr, 30, [](Scene&, Renderer& r) { r.NewScreen(); }, [](Scene&, Renderer& r) { r.NewScreen(); }},
+    {"Scaled", nullptr, 40, [](Scene& s, Renderer&) { s.scale = 1.25f; }, [](Scene& s, Renderer&) { s.scale = 1; }},
     {"Popup", nullptr, 40, [](Scene& s, Renderer&) { s.popup = true; }, [](Scene& s, Renderer&) { s.popup = false; }},
     {"Ring", nullptr, 60, [](Scene& s, Renderer&) { s.ring = true; }, [](Scene& s, Renderer&) { s.ring = false; }},
     {"AnotherFigure", nullptr, 40,
@@ -205,6 +208,19 @@ const Attack kAttacks[] = {
          s.mover = FilePicture();
      },
      20, [](Scene& s, Renderer&) { s.beside = s.mover; }, [](Scene& s, Renderer&) { s.beside = {}; }},
+    // Drawn large on the screen before, the file's picture is read again smaller once the new screen has settled.
+    {"FileReadSmallerOnANewScreen",
+     [](Scene& s) {
+         Wide(s);
+         s.mover = FilePicture();
+         s.beside = s.mover;
+     },
+     1,
+     [](Scene& s, Renderer& r) {
+         s.beside = {};
+         r.NewScreen();
+     },
+     nullptr},
 };
 
 INSTANTIATE_TEST_SUITE_P(Attacks, MoversPictures, testing::ValuesIn(kAttacks),
