@@ -8,6 +8,7 @@
 #include <cmath>
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
+#include "support/virtual_display.h"
 
 namespace qv {
 namespace {
@@ -109,9 +111,18 @@ void PrintTo(const Attack& attack, std::ostream* out) { *out << attack.name; }
 
 class MoversPictures : public testing::TestWithParam<Attack> {
 protected:
+    MoversPictures() : MoversPictures(false) {}
+    // On a display of the test's own, the window's renderer paints into the window and its targets in the window's
+    // order of rows.
+    explicit MoversPictures(bool onADisplay) {
+        if (onADisplay) display.emplace();
+        window.emplace(onADisplay ? WindowOptions{.title = "Quorvane", .size = {kSide, kSide}}
+                                  : WindowOptions{.offscreen = true});
+    }
+
     // How many frames showed pixels more than a level from the whole picture's.
     std::vector<std::string> Play(Scene scene) {
-        Renderer& renderer = window.GetRenderer();
+        Renderer& renderer = window->GetRenderer();
         const Attack& attack = GetParam();
         if (attack.setup) attack.setup(scene);
         std::vector<std::string> apart;
@@ -146,10 +157,22 @@ protected:
         return scene;
     }
 
-    Window window{{.offscreen = true}};
+    std::optional<test::VirtualDisplay> display;
+    std::optional<Window> window;
 };
 
 TEST_P(MoversPictures, ShowWhatPaintingTheWholeListWould) {
+    const std::vector<std::string> apart = Play(Start());
+    EXPECT_TRUE(apart.empty()) << fmt::format("{}", fmt::join(apart, "; "));
+}
+
+class MoversPicturesInAWindow : public MoversPictures {
+protected:
+    MoversPicturesInAWindow() : MoversPictures(true) {}
+};
+
+TEST_P(MoversPicturesInAWindow, ShowWhatPaintingTheWholeListWould) {
+    ASSERT_TRUE(window->GetRenderer().IsSoftware());
     const std::vector<std::string> apart = Play(Start());
     EXPECT_TRUE(apart.empty()) << fmt::format("{}", fmt::join(apart, "; "));
 }
@@ -163,17 +186,18 @@ Texture FilePicture() {
 
 void Resize(Scene& scene, int width, int height) { std::tie(scene.width, scene.height) = std::pair(width, height); }
 
-// A target whose picture its painter changes, as a figure's painted anew in another colour.
-struct Painted {
-    Color color = kWhite;
-    Texture texture = Texture::Target(64, 64, [this](DrawList& list) {
-        list.AddSprite({}, {}, {8, 8, 48, 48}, color);
+// The colour that a target's painter paints, as a figure's painted anew in another colour.
+Color& PaintedColor() {
+    static Color color = kWhite;
+    return color;
+}
+
+Texture Painted() {
+    PaintedColor() = kWhite;
+    return Texture::Target(64, 64, [](DrawList& list) {
+        list.AddSprite({}, {}, {8, 8, 48, 48}, PaintedColor());
         list.AddSprite({}, {}, {20, 20, 10, 10}, kBlue);
     });
-};
-Painted& ThePainted() {
-    static Painted painted;
-    return painted;
 }
 
 void Wide(Scene& scene) {
@@ -200,8 +224,8 @@ const Attack kAttacks[] = {
     // Their pictures fill the room kept for them, and a turn in which the rows of its cells would have cut it comes
     // back.
     {"ManyPoses", nullptr, 170, [](Scene& s, Renderer&) { s.poses = 40; }, [](Scene& s, Renderer&) { s.poses = 4; }},
-    {"ContentReplaced", [](Scene& s) { s.mover = ThePainted().texture; }, 40,
-     [](Scene&, Renderer&) { ThePainted().color = kGreen; }, [](Scene&, Renderer&) { ThePainted().color = kWhite; }},
+    {"ContentReplaced", [](Scene& s) { s.mover = Painted(); }, 40, [](Scene&, Renderer&) { PaintedColor() = kGreen; },
+     [](Scene&, Renderer&) { PaintedColor() = kWhite; }},
     {"FileReadLarger",
      [](Scene& s) {
          Wide(s);
@@ -223,8 +247,12 @@ const Attack kAttacks[] = {
      nullptr},
 };
 
-INSTANTIATE_TEST_SUITE_P(Attacks, MoversPictures, testing::ValuesIn(kAttacks),
-                         [](const testing::TestParamInfo<Attack>& info) { return std::string(info.param.name); });
+std::string NameOf(const testing::TestParamInfo<Attack>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Attacks, MoversPictures, testing::ValuesIn(kAttacks), NameOf);
+// The window's own changes of size are the display's to make (see the window's tests): here, those at its size.
+INSTANTIATE_TEST_SUITE_P(Attacks, MoversPicturesInAWindow, testing::ValuesIn(std::span(kAttacks).subspan(2, 8)),
+                         NameOf);
 
 }  // namespace
 }  // namespace qv
