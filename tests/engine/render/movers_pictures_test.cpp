@@ -2,7 +2,6 @@
 // painting the whole list would, but for the level that the window's own painting may differ by.
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <cmath>
@@ -19,6 +18,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
+#include "support/pictures.h"
 #include "support/virtual_display.h"
 
 namespace qv {
@@ -34,18 +34,6 @@ constexpr float kPoses[] = {0, 4, 8, 4};
 // By then its pictures are kept and shown.
 constexpr int kSettled = 150;
 constexpr int kFrames = 330;
-
-std::filesystem::path SavedPicture(int width, int height, const Texture::PixelFunction& pixel,
-                                   const std::string& name) {
-    const std::filesystem::path file =
-        std::filesystem::path(testing::TempDir()) / fmt::format("qv-movers-{}-{}.png", name, getpid());
-    Bitmap picture = Bitmap::Blank(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) picture.Set(x, y, pixel(x, y));
-    }
-    EXPECT_TRUE(picture.SavePng(file));
-    return file;
-}
 
 Color Soft(int x, int y, int side, Color color) {
     const float half = static_cast<float>(side) / 2;
@@ -138,12 +126,11 @@ protected:
             renderer.DrawToWindow(shown, scene.width, scene.height, regions, pairs);
             const Bitmap wanted = renderer.DrawToBitmap(shown, scene.width, scene.height);
             const Bitmap got = renderer.WindowPicture();
-            int different = 0, most = 0;
-            for (std::size_t i = 0; i < got.bytes.size(); ++i) {
-                different += std::abs(got.bytes[i] - wanted.bytes[i]) > 1;
-                most = std::max(most, std::abs(got.bytes[i] - wanted.bytes[i]));
+            const int most = test::LargestDifference(got, wanted);
+            if (most > 1) {
+                apart.push_back(
+                    fmt::format("frame {}: {} pixels, {} levels", frame, test::DifferentPixels(got, wanted, 1), most));
             }
-            if (different > 0) apart.push_back(fmt::format("frame {}: {} bytes, {} levels", frame, different, most));
         }
         return apart;
     }
@@ -179,8 +166,8 @@ TEST_P(MoversPicturesInAWindow, ShowWhatPaintingTheWholeListWould) {
 
 // A picture of the mover's in a file, drawn far smaller than it is.
 Texture FilePicture() {
-    static const std::filesystem::path file =
-        SavedPicture(256, 256, [](int x, int y) { return Soft(x, y, 256, Color{0.3f, 0.8f, 0.9f, 1}); }, "file");
+    static const std::filesystem::path file = test::SavedPicture(
+        256, 256, [](int x, int y) { return Soft(x, y, 256, Color{0.3f, 0.8f, 0.9f, 1}); }, "movers-file");
     return Texture::FromFile(file, 256, 256);
 }
 
