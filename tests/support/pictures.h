@@ -3,8 +3,11 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <filesystem>
+#include <string>
 
 #include "engine/render/bitmap.h"
+#include "engine/render/texture.h"
 
 namespace qv::test {
 
@@ -29,5 +32,8 @@ inline int DifferentPixels(const Bitmap& a, const Bitmap& b, int levels = 0) {
     }
     return different;
 }
+
+// The picture in a file of the test's own, named after `name`.
+std::filesystem::path SavedPicture(int width, int height, const Texture::PixelFunction& pixel, const std::string& name);
 
 }  // namespace qv::test

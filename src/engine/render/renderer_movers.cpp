@@ -120,7 +120,9 @@ void Renderer::Device::KeepMoversPictures(const DrawList& moving, const Base& un
                        .width = _screenWidth,
                        .height = _screenHeight,
                        .clearAlpha = 1,
-                       .regions = area.cells,
+                       // Whole: cut to the rows of its cells, a turned shape's new edges would leave a pixel on them
+                       // painted unlike the window paints it. Only the cells are ever copied out.
+                       .regions = std::span(&area.pixels, 1),
                        .base = under,
                        .x = area.pixels.left,
                        .y = area.pixels.bottom});

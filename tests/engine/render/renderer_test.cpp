@@ -43,19 +43,6 @@ protected:
     DrawList list;
 };
 
-// The picture in a file of the test's own.
-std::filesystem::path SavedPicture(int width, int height, const Texture::PixelFunction& pixel,
-                                   const std::string& name) {
-    const std::filesystem::path file =
-        std::filesystem::path(testing::TempDir()) / fmt::format("qv-{}-{}.png", name, getpid());
-    Bitmap picture = Bitmap::Blank(width, height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) picture.Set(x, y, pixel(x, y));
-    }
-    EXPECT_TRUE(picture.SavePng(file));
-    return file;
-}
-
 MATCHER_P(IsColor, wanted, "") {
     *result_listener << "it is #" << arg.ToHex();
     return std::abs(arg.r - wanted.r) + std::abs(arg.g - wanted.g) + std::abs(arg.b - wanted.b) < 0.03f;
@@ -152,7 +139,7 @@ TEST_F(RendererTest, ASoftwareRasterisersCompilerLetsItsCodeGoOnceANewScreenSett
 // new screen's first frames draw it, once they are over; one that it draws as it was kept stays as it was.
 TEST_F(RendererTest, ANewScreenKeepsEachPictureOnlyAsLargeAsItsFirstFramesDrawIt) {
     const auto shades = [](int x, int y) { return Color{x / 128.0f, y % 5 / 4.0f, (x * y) % 7 / 6.0f, 1}; };
-    const std::filesystem::path file = SavedPicture(128, 64, shades, "refit");
+    const std::filesystem::path file = test::SavedPicture(128, 64, shades, "refit");
     const Texture shrunk = Texture::FromFile(file, 128, 64);
     const Texture same = Assets::LoadSprite("scenery/hall").GetTexture();
     const Texture whole = Texture::Generate(128, 64, shades);
@@ -255,7 +242,7 @@ TEST_F(RendererTest, FilePicturesDrawnSmallShowTheMeanOfTheirPixelsAndWholeTheir
 TEST_F(RendererTest, APictureFromAFileKeepsOnlyTheLevelsItsDrawsRead) {
     const auto shades = [](int x, int y) { return Color{x / 64.0f, y % 5 / 4.0f, (x * y) % 7 / 6.0f, 1}; };
     const Texture whole = Texture::Generate(64, 64, shades);
-    const std::filesystem::path file = SavedPicture(64, 64, shades, "lv");
+    const std::filesystem::path file = test::SavedPicture(64, 64, shades, "lv");
     const auto drawAt = [&](const Texture& picture, float side) {
         return DrawWhole(picture, {0, 0, side, side}).bytes;
     };
@@ -301,7 +288,7 @@ TEST_F(RendererTest, APictureFromAFileKeepsOnlyTheLevelsItsDrawsRead) {
 TEST_F(RendererTest, APictureFromAFileKeepsOnlyThePartItsDrawsReach) {
     const auto shades = [](int x, int y) { return Color{x / 128.0f, y % 5 / 4.0f, (x * y) % 7 / 6.0f, 1}; };
     const Texture whole = Texture::Generate(128, 64, shades);
-    const std::filesystem::path file = SavedPicture(128, 64, shades, "part");
+    const std::filesystem::path file = test::SavedPicture(128, 64, shades, "part");
     struct Case {
         Rect drawn;
         std::optional<DrawList::Scissor> part;
@@ -389,7 +376,7 @@ TEST_F(RendererTest, EveryPictureOfAFrameIsUploadedByTheDrawsThatReadItOrAtItsEn
 // shows the picture at its own size, and the frame the picture at a quarter.
 TEST_F(RendererTest, APictureReadAgainBeforeItsUploadShowsWhatEachDrawReads) {
     const auto checker = [](int x, int y) { return (x + y) % 2 == 0 ? kRed : kBlue; };
-    const std::filesystem::path file = SavedPicture(64, 64, checker, "read-again");
+    const std::filesystem::path file = test::SavedPicture(64, 64, checker, "read-again");
     const Texture picture = Texture::FromFile(file, 64, 64);
     const Texture target = Texture::Target(
         32, 32, [&](DrawList& inner) { inner.AddQuad(picture, MakeQuad({}, {0, 0, 64, 64}, kWholeTexture, kWhite)); });

@@ -1,0 +1,245 @@
+// A breathing mover's kept pictures against what may happen between frames: whatever happens, the window shows what
+// painting the whole list would, but for the level that the window's own painting may differ by.
+#include <fmt/format.h>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
+#include <optional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "engine/host/window.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/changed_regions.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "support/pictures.h"
+#include "support/virtual_display.h"
+
+namespace qv {
+namespace {
+
+constexpr Color kRed{1, 0, 0, 1};
+constexpr Color kGreen{0, 1, 0, 1};
+constexpr Color kBlue{0, 0, 1, 1};
+constexpr Rect kWholeTexture{0, 0, 1, 1};
+constexpr int kSide = 256;
+// Its poses come back every 12 frames.
+constexpr float kPoses[] = {0, 4, 8, 4};
+// By then its pictures are kept and shown.
+constexpr int kSettled = 150;
+constexpr int kFrames = 330;
+
+Color Soft(int x, int y, int side, Color color) {
+    const float half = static_cast<float>(side) / 2;
+    const float d = std::hypot(static_cast<float>(x) + 0.5f - half, static_cast<float>(y) + 0.5f - half) / half;
+    // Fine stripes, so that a picture read at another size paints other pixels.
+    const float stripe = (x / 2 + y / 2) % 2 == 0 ? 1.0f : 0.35f;
+    return Color{color.r * stripe, color.g, color.b * stripe, std::clamp(1.2f - d, 0.0f, 1.0f)};
+}
+
+// What a frame of the scene is, and what happens to it between frames.
+struct Scene {
+    int width = kSide;
+    int height = kSide;
+    float backdropWidth = kSide;
+    Texture backdrop;
+    Texture mover;
+    // Drawn still beside the mover, in the window's right half, when it is set.
+    Texture beside;
+    bool popup = false;
+    // The frame paints the whole window, as after the window was minimised and restored.
+    bool whole = false;
+    bool ring = false;
+    int poses = 4;    // of kPoses, or as many turns apart
+    float scale = 1;  // of the mover, as the screen's scale changes
+};
+
+DrawList Frame(const Scene& scene, int frame) {
+    DrawList list;
+    list.AddQuad(scene.backdrop, MakeQuad({}, {0, 0, scene.backdropWidth, kSide}, kWholeTexture, kWhite));
+    list.AddSprite({}, {}, {0, 60, kSide, 30}, {0, 0, 0, 0.4f});
+    // Under the mover at first, and then below it.
+    list.AddSprite({}, {}, {static_cast<float>(frame % 200), frame < 120 ? 100.0f : 20.0f, 6, 6},
+                   kWhite.WithAlpha(0.6f));
+    list.BeginRepeating();
+    const int step = frame / 3 % scene.poses;
+    const float turn = scene.poses == 4 ? kPoses[step] : static_cast<float>(step) * 3;
+    list.AddQuad(scene.mover, MakeQuad(Transform2D::From({128, 120}, turn),
+                                       {-50 * scene.scale, -50 * scene.scale, 100 * scene.scale, 100 * scene.scale},
+                                       kWholeTexture, kWhite));
+    list.EndRepeating();
+    if (scene.beside) list.AddQuad(scene.beside, MakeQuad({}, {kSide, 0, kSide, kSide}, kWholeTexture, kWhite));
+    // Over the mover, as a drifting mote and a lesson's ring stepping round it.
+    list.AddSprite({}, {}, {40, static_cast<float>(200 - frame % 150), 5, 5}, kGreen.WithAlpha(0.7f));
+    if (scene.ring) {
+        const float size = 90 + static_cast<float>(frame / 4 % 5) * 4;
+        list.AddSprite({}, {}, {128 - size / 2, 120 - size / 2, size, size}, kRed.WithAlpha(0.3f));
+    }
+    list.AddSprite({}, {}, {100, 150, 60, 12}, kBlue.WithAlpha(0.8f));
+    if (scene.popup) list.AddSprite({}, {}, {70, 70, 120, 90}, Color{0.2f, 0.2f, 0.3f, 0.9f});
+    return list;
+}
+
+struct Attack {
+    const char* name;
+    std::function<void(Scene&)> setup;
+    // Done to the scene from frame kSettled on, for the frames given, and then undone.
+    int frames;
+    std::function<void(Scene&, Renderer&)> start;
+    std::function<void(Scene&, Renderer&)> end;
+};
+
+void PrintTo(const Attack& attack, std::ostream* out) { *out << attack.name; }
+
+class MoversPictures : public testing::TestWithParam<Attack> {
+protected:
+    MoversPictures() : MoversPictures(false) {}
+    // On a display of the test's own, the window's renderer paints into the window and its targets in the window's
+    // order of rows.
+    explicit MoversPictures(bool onADisplay) {
+        if (onADisplay) display.emplace();
+        window.emplace(onADisplay ? WindowOptions{.title = "Quorvane", .size = {kSide, kSide}}
+                                  : WindowOptions{.offscreen = true});
+    }
+
+    // How many frames showed pixels more than a level from the whole picture's.
+    std::vector<std::string> Play(Scene scene) {
+        Renderer& renderer = window->GetRenderer();
+        const Attack& attack = GetParam();
+        if (attack.setup) attack.setup(scene);
+        std::vector<std::string> apart;
+        DrawList shown;
+        std::vector<std::int32_t> pairs;
+        for (int frame = 0; frame < kFrames; ++frame) {
+            if (frame == kSettled) attack.start(scene, renderer);
+            if (frame == kSettled + attack.frames && attack.end) attack.end(scene, renderer);
+            DrawList next = Frame(scene, frame);
+            std::vector<DrawList::Scissor> regions = ChangedRegions(shown, next, scene.width, scene.height, &pairs);
+            if (scene.whole) regions.assign(1, {0, 0, scene.width, scene.height});
+            shown = std::move(next);
+            renderer.DrawToWindow(shown, scene.width, scene.height, regions, pairs);
+            const Bitmap wanted = renderer.DrawToBitmap(shown, scene.width, scene.height);
+            const Bitmap got = renderer.WindowPicture();
+            const int most = test::LargestDifference(got, wanted);
+            if (most > 1) {
+                apart.push_back(
+                    fmt::format("frame {}: {} pixels, {} levels", frame, test::DifferentPixels(got, wanted, 1), most));
+            }
+        }
+        return apart;
+    }
+
+    Scene Start() const {
+        Scene scene;
+        scene.backdrop = Texture::Generate(
+            kSide, kSide, [](int x, int y) { return Color{x / 255.0f, y / 255.0f, 0.5f, 1}; }, {.smooth = false});
+        scene.mover =
+            Texture::Generate(64, 64, [](int x, int y) { return Soft(x, y, 64, Color{0.9f, 0.7f, 0.3f, 1}); });
+        return scene;
+    }
+
+    std::optional<test::VirtualDisplay> display;
+    std::optional<Window> window;
+};
+
+TEST_P(MoversPictures, ShowWhatPaintingTheWholeListWould) {
+    const std::vector<std::string> apart = Play(Start());
+    EXPECT_TRUE(apart.empty()) << fmt::format("{}", fmt::join(apart, "; "));
+}
+
+class MoversPicturesInAWindow : public MoversPictures {
+protected:
+    MoversPicturesInAWindow() : MoversPictures(true) {}
+};
+
+TEST_P(MoversPicturesInAWindow, ShowWhatPaintingTheWholeListWould) {
+    ASSERT_TRUE(window->GetRenderer().IsSoftware());
+    const std::vector<std::string> apart = Play(Start());
+    EXPECT_TRUE(apart.empty()) << fmt::format("{}", fmt::join(apart, "; "));
+}
+
+// A picture of the mover's in a file, drawn far smaller than it is.
+Texture FilePicture() {
+    static const std::filesystem::path file = test::SavedPicture(
+        256, 256, [](int x, int y) { return Soft(x, y, 256, Color{0.3f, 0.8f, 0.9f, 1}); }, "movers-file");
+    return Texture::FromFile(file, 256, 256);
+}
+
+void Resize(Scene& scene, int width, int height) { std::tie(scene.width, scene.height) = std::pair(width, height); }
+
+// The colour that a target's painter paints, as a figure's painted anew in another colour.
+Color& PaintedColor() {
+    static Color color = kWhite;
+    return color;
+}
+
+Texture Painted() {
+    PaintedColor() = kWhite;
+    return Texture::Target(64, 64, [](DrawList& list) {
+        list.AddSprite({}, {}, {8, 8, 48, 48}, PaintedColor());
+        list.AddSprite({}, {}, {20, 20, 10, 10}, kBlue);
+    });
+}
+
+void Wide(Scene& scene) {
+    scene.width = 2 * kSide;
+    scene.backdropWidth = 2 * kSide;
+}
+
+const Attack kAttacks[] = {
+    {"Resized", nullptr, 30, [](Scene& s, Renderer&) { Resize(s, 300, 280); },
+     [](Scene& s, Renderer&) { Resize(s, kSide, kSide); }},
+    {"Shrunk", nullptr, 30, [](Scene& s, Renderer&) { Resize(s, 200, 256); },
+     [](Scene& s, Renderer&) { Resize(s, kSide, kSide); }},
+    {"NewScreen", nullptr, 30, [](Scene&, Renderer& r) { r.NewScreen(); }, [](Scene&, Renderer& r) { r.NewScreen(); }},
+    {"Scaled", nullptr, 40, [](Scene& s, Renderer&) { s.scale = 1.25f; }, [](Scene& s, Renderer&) { s.scale = 1; }},
+    {"Popup", nullptr, 40, [](Scene& s, Renderer&) { s.popup = true; }, [](Scene& s, Renderer&) { s.popup = false; }},
+    {"Ring", nullptr, 60, [](Scene& s, Renderer&) { s.ring = true; }, [](Scene& s, Renderer&) { s.ring = false; }},
+    {"AnotherFigure", nullptr, 40,
+     [](Scene& s, Renderer&) {
+         s.mover = Texture::Generate(64, 64, [](int x, int y) { return Soft(x, y, 64, Color{0.4f, 0.9f, 0.4f, 1}); });
+     },
+     nullptr},
+    {"WholeFrames", nullptr, 2, [](Scene& s, Renderer&) { s.whole = true; },
+     [](Scene& s, Renderer&) { s.whole = false; }},
+    // Their pictures fill the room kept for them, and a turn in which the rows of its cells would have cut it comes
+    // back.
+    {"ManyPoses", nullptr, 170, [](Scene& s, Renderer&) { s.poses = 40; }, [](Scene& s, Renderer&) { s.poses = 4; }},
+    {"ContentReplaced", [](Scene& s) { s.mover = Painted(); }, 40, [](Scene&, Renderer&) { PaintedColor() = kGreen; },
+     [](Scene&, Renderer&) { PaintedColor() = kWhite; }},
+    {"FileReadLarger",
+     [](Scene& s) {
+         Wide(s);
+         s.mover = FilePicture();
+     },
+     20, [](Scene& s, Renderer&) { s.beside = s.mover; }, [](Scene& s, Renderer&) { s.beside = {}; }},
+    // Drawn large on the screen before, the file's picture is read again smaller once the new screen has settled.
+    {"FileReadSmallerOnANewScreen",
+     [](Scene& s) {
+         Wide(s);
+         s.mover = FilePicture();
+         s.beside = s.mover;
+     },
+     1,
+     [](Scene& s, Renderer& r) {
+         s.beside = {};
+         r.NewScreen();
+     },
+     nullptr},
+};
+
+std::string NameOf(const testing::TestParamInfo<Attack>& info) { return info.param.name; }
+
+INSTANTIATE_TEST_SUITE_P(Attacks, MoversPictures, testing::ValuesIn(kAttacks), NameOf);
+// The window's own changes of size are the display's to make (see the window's tests): here, those at its size.
+INSTANTIATE_TEST_SUITE_P(Attacks, MoversPicturesInAWindow, testing::ValuesIn(std::span(kAttacks).subspan(2, 8)),
+                         NameOf);
+
+}  // namespace
+}  // namespace qv
