@@ -6,10 +6,18 @@
 #include <filesystem>
 #include <string>
 
+#include "base/color.h"
+#include "base/geometry.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/texture.h"
 
 namespace qv::test {
+
+// Plain colours, and a sprite's window onto the whole of its picture.
+inline constexpr Color kRed{1, 0, 0, 1};
+inline constexpr Color kGreen{0, 1, 0, 1};
+inline constexpr Color kBlue{0, 0, 1, 1};
+inline constexpr Rect kWholeTexture{0, 0, 1, 1};
 
 // The most that a channel of one pixel differs between the two; 256 when their sizes differ.
 inline int LargestDifference(const Bitmap& a, const Bitmap& b) {

@@ -24,10 +24,10 @@
 namespace qv {
 namespace {
 
-constexpr Color kRed{1, 0, 0, 1};
-constexpr Color kGreen{0, 1, 0, 1};
-constexpr Color kBlue{0, 0, 1, 1};
-constexpr Rect kWholeTexture{0, 0, 1, 1};
+using test::kBlue;
+using test::kGreen;
+using test::kRed;
+using test::kWholeTexture;
 constexpr int kSide = 256;
 // Its poses come back every 12 frames.
 constexpr float kPoses[] = {0, 4, 8, 4};

@@ -21,11 +21,11 @@
 namespace qv {
 namespace {
 
-constexpr Color kRed{1, 0, 0, 1};
-constexpr Color kGreen{0, 1, 0, 1};
-constexpr Color kBlue{0, 0, 1, 1};
+using test::kBlue;
+using test::kGreen;
+using test::kRed;
+using test::kWholeTexture;
 constexpr Rect kAll{0, 0, 64, 64};
-constexpr Rect kWholeTexture{0, 0, 1, 1};
 
 class RendererTest : public testing::Test {
 protected:
