@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
+#include <span>
+#include <utility>
+#include <vector>
 
 #include "base/math.h"
 #include "base/random.h"
@@ -76,22 +80,114 @@ bool MovesVisibly(const Rig& from, const Rig& to, const Transform2D& toPixels) {
     return false;
 }
 
-// With two texels more on each side, which filtering may read.
-Rect PaintedPart(const Rig& rig, const Transform2D& toPixels, Vec2 size) {
+// A pose is drawn in bands of this many rows of texels, each only across what the pose paints in it: finer bands hug
+// the figure closer, for more quads.
+constexpr int kBandRows = 16;
+// Texels that filtering may read beyond a triangle's edge.
+constexpr float kFilterReach = 2;
+
+using Span = std::pair<float, float>;  // from left to right
+
+// How far across the triangle reaches between two heights, or nothing when it lies wholly above or below them.
+std::optional<Span> AcrossBetween(const std::array<DrawList::PackedVertex, 3>& corners, float low, float high) {
+    Span across{std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+    const auto take = [&](float x) { across = {std::min(across.first, x), std::max(across.second, x)}; };
+    for (std::size_t i = 0; i < 3; ++i) {
+        const DrawList::PackedVertex& a = corners[i];
+        const DrawList::PackedVertex& b = corners[(i + 1) % 3];
+        if (a.y >= low && a.y <= high) take(a.x);
+        for (const float y : {low, high}) {
+            if ((a.y < y) != (b.y < y)) take(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y));
+        }
+    }
+    if (across.first > across.second) return std::nullopt;
+    return across;
+}
+
+// What a band's triangles reach: across it, and the rows within it from the lowest to the highest.
+struct Band {
+    std::vector<Span> across;
+    Span rows{std::numeric_limits<float>::max(), -std::numeric_limits<float>::max()};
+};
+
+// For each band, what its triangles reach, filtering's reach round them included.
+std::vector<Band> ReachedBands(const DrawList& list, int bands) {
+    std::vector<Band> reached(static_cast<std::size_t>(bands));
+    const auto& corners = list.Vertices();
+    const auto& indices = list.Indices();
+    for (const DrawList::Run& run : list.Runs()) {
+        for (std::uint32_t i = run.firstIndex; i + 3 <= run.firstIndex + run.indexCount; i += 3) {
+            const std::array triangle{corners[indices[i]], corners[indices[i + 1]], corners[indices[i + 2]]};
+            const float low = std::min({triangle[0].y, triangle[1].y, triangle[2].y}) - kFilterReach;
+            const float high = std::max({triangle[0].y, triangle[1].y, triangle[2].y}) + kFilterReach;
+            const int first = std::max(static_cast<int>(std::floor(low / kBandRows)), 0);
+            const int last = std::min(static_cast<int>(std::floor(high / kBandRows)), bands - 1);
+            for (int index = first; index <= last; ++index) {
+                const auto bottom = static_cast<float>(index * kBandRows);
+                const auto top = static_cast<float>((index + 1) * kBandRows);
+                const auto across = AcrossBetween(triangle, bottom - kFilterReach, top + kFilterReach);
+                if (!across) continue;
+                Band& band = reached[static_cast<std::size_t>(index)];
+                band.across.push_back({across->first - kFilterReach, across->second + kFilterReach});
+                band.rows = {std::min(band.rows.first, std::max(low, bottom)),
+                             std::max(band.rows.second, std::min(high, top))};
+            }
+        }
+    }
+    return reached;
+}
+
+// The spans joined where they meet or overlap, out to whole texels within the width.
+std::vector<Span> Joined(std::vector<Span> spans, float width) {
+    std::ranges::sort(spans);
+    std::vector<Span> joined;
+    for (const Span& span : spans) {
+        const Span texels{std::max(std::floor(span.first), 0.0f), std::min(std::ceil(span.second), width)};
+        if (texels.first >= texels.second) continue;
+        if (!joined.empty() && texels.first <= joined.back().second) {
+            joined.back().second = std::max(joined.back().second, texels.second);
+        } else {
+            joined.push_back(texels);
+        }
+    }
+    return joined;
+}
+
+// In texels: each band's spans over the rows that it reaches, each grown into the band above where that spans the very
+// same texels.
+std::vector<Rect> PartsOfBands(const std::vector<Band>& reached, Vec2 size) {
+    std::vector<Rect> parts;
+    std::vector<std::size_t> open, reaching;  // the parts that end on the band under this one, and on this one
+    for (const Band& band : reached) {
+        reaching.clear();
+        const float bottom = std::max(std::floor(band.rows.first), 0.0f);
+        const float top = std::min(std::ceil(band.rows.second), size.y);
+        for (const auto& [left, right] : top > bottom ? Joined(band.across, size.x) : std::vector<Span>()) {
+            const auto under = std::ranges::find_if(open, [&](std::size_t part) {
+                return parts[part].x == left && parts[part].Right() == right && parts[part].Top() == bottom;
+            });
+            if (under != open.end()) {
+                parts[*under].height = top - parts[*under].y;
+                reaching.push_back(*under);
+            } else {
+                reaching.push_back(parts.size());
+                parts.push_back({left, bottom, right - left, top - bottom});
+            }
+        }
+        std::swap(open, reaching);
+    }
+    return parts;
+}
+
+// In texels, the parts of the texture that the pose's triangles may paint, filtering's reach round them included.
+std::vector<Rect> PaintedParts(const Rig& rig, const Transform2D& toPixels, Vec2 size) {
     DrawList list;
     rig.Draw(list, toPixels);
     if (list.IsEmpty()) return {};
-    Vec2 low{std::numeric_limits<float>::max(), std::numeric_limits<float>::max()};
-    Vec2 high = -low;
     for (const DrawList::PackedVertex& corner : list.Vertices()) {
-        if (!std::isfinite(corner.x) || !std::isfinite(corner.y)) return kWholeTexture;
-        low = {std::min(low.x, corner.x), std::min(low.y, corner.y)};
-        high = {std::max(high.x, corner.x), std::max(high.y, corner.y)};
+        if (!std::isfinite(corner.x) || !std::isfinite(corner.y)) return {{0, 0, size.x, size.y}};
     }
-    const Rect texels =
-        Rect::FromMinMax({std::floor(low.x) - 2, std::floor(low.y) - 2}, {std::ceil(high.x) + 2, std::ceil(high.y) + 2})
-            .Intersection({0, 0, size.x, size.y});
-    return {texels.x / size.x, texels.y / size.y, texels.width / size.x, texels.height / size.y};
+    return PartsOfBands(ReachedBands(list, static_cast<int>(std::ceil(size.y / kBandRows))), size);
 }
 
 }  // namespace
@@ -104,10 +200,10 @@ struct BattleHeroRenderer::Slot {
     Rect charUvRect = kWholeTexture;
     Texture renderTexture = {};
     bool suspended = false;
-    float unposedSeconds = 0;      // of rest, since its pose last stepped
-    Transform2D toPixels = {};     // from the rig's space to its texture's
-    std::optional<Rig> shown;      // at rest, the pose last drawn, until the rig has moved visibly from it
-    Rect painted = kWholeTexture;  // of the pose drawn in the frame that it was asked for
+    float unposedSeconds = 0;   // of rest, since its pose last stepped
+    Transform2D toPixels = {};  // from the rig's space to its texture's
+    std::optional<Rig> shown;   // at rest, the pose last drawn, until the rig has moved visibly from it
+    std::vector<Rect> painted;  // of the pose drawn in the frame that they were asked for
     std::int64_t paintedFrame = -1;
 
     const Rig& Drawn() const { return shown ? *shown : rig; }
@@ -179,11 +275,11 @@ Rect BattleHeroRenderer::GetCharacterUvRect(const Texture& texture) const {
 }
 
 // Asked for while the frame is drawn, after every animation has moved, as its texture's painter is.
-Rect BattleHeroRenderer::GetPaintedUvRect(const Texture& texture) const {
+std::span<const Rect> BattleHeroRenderer::GetPaintedParts(const Texture& texture) const {
     Slot* slot = Find(texture);
-    if (!slot) return kWholeTexture;
+    if (!slot) return {};
     if (slot->paintedFrame != Time::FrameCount()) {
-        slot->painted = PaintedPart(slot->Drawn(), slot->toPixels, texture.Size());
+        slot->painted = PaintedParts(slot->Drawn(), slot->toPixels, texture.Size());
         slot->paintedFrame = Time::FrameCount();
     }
     return slot->painted;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "base/math.h"
 #include "base/random.h"
@@ -59,9 +60,9 @@ Texture RegisterFigure(const BattleUnit& unit) {
 void ShowFigure(const Widget& widget, const Texture& texture) {
     FigurePicture& picture = widget.With<FigurePicture>();
     picture.SetTexture(texture);
-    picture.SetPart([texture] {
+    picture.SetParts([texture, whole = Rect::FromMinMax({}, texture.Size())] {
         const BattleHeroRenderer* renderer = BattleHeroRenderer::Instance();
-        return renderer ? renderer->GetPaintedUvRect(texture) : Rect{0, 0, 1, 1};
+        return renderer ? renderer->GetPaintedParts(texture) : std::span(&whole, 1);
     });
 }
 

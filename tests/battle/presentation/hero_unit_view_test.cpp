@@ -1,3 +1,6 @@
+#include <map>
+#include <set>
+
 #include "battle/presentation/battle_hero_renderer.h"
 #include "battle/presentation/combat_vfx.h"
 #include "battle/presentation/hard_battle_presentation.h"
@@ -65,56 +68,123 @@ TEST_F(UnitViewTest, AFigureAtRestBreathesThirtyPosesASecondAndAnAttackMovesEver
     EXPECT_GT(FigurePosesInASecond(texture), 40);
 }
 
-// The part of its texture that the frame's figure, and its flash, are drawn over, in texels, and what the texture's
-// picture paints.
+// Of each figure in the frame: how many of its drawn quads cover each texel of its texture (its flash draws the same
+// quads again, and counts once), and the triangles that the texture's picture paints, in texels.
 struct FigureFrame {
-    Rect drawn;
-    Rect painted;
     Vec2 size;
+    std::vector<int> covering;  // row after row from the bottom
+    int drawnTexels = 0;
+    std::vector<std::array<Vec2, 3>> painted;
+    Rect paintedBounds;
+
+    int Covering(int x, int y) const { return covering[static_cast<std::size_t>(y * static_cast<int>(size.x) + x)]; }
 };
 
-FigureFrame FigureNow() {
+std::map<std::string, FigureFrame> FiguresNow() {
     DrawList list;
     Canvas::DrawAll(list);
-    FigureFrame frame;
-    Vec2 low{1e9f, 1e9f}, high = -low;
+    std::map<std::string, std::set<std::array<float, 4>>> quads;
+    std::map<std::string, FigureFrame> figures;
     for (const DrawList::Run& run : list.Runs()) {
         if (!run.texture.Name().starts_with("HeroRT")) continue;
-        frame.size = run.texture.Size();
-        for (std::uint32_t i = run.firstIndex; i < run.firstIndex + run.indexCount; ++i) {
-            const DrawList::PackedVertex& corner = list.Vertices()[list.Indices()[i]];
-            low = {std::min(low.x, corner.u), std::min(low.y, corner.v)};
-            high = {std::max(high.x, corner.u), std::max(high.y, corner.v)};
+        FigureFrame& figure = figures[run.texture.Name()];
+        figure.size = run.texture.Size();
+        // Upright, so each triangle spans its quad.
+        for (std::uint32_t i = run.firstIndex; i + 3 <= run.firstIndex + run.indexCount; i += 3) {
+            Vec2 low{1e9f, 1e9f}, high = -low;
+            for (std::uint32_t k = i; k < i + 3; ++k) {
+                const DrawList::PackedVertex& corner = list.Vertices()[list.Indices()[k]];
+                low = {std::min(low.x, corner.u), std::min(low.y, corner.v)};
+                high = {std::max(high.x, corner.u), std::max(high.y, corner.v)};
+            }
+            low = low * figure.size, high = high * figure.size;
+            quads[run.texture.Name()].insert({low.x, low.y, high.x, high.y});
         }
         const DrawList& picture = std::get<TargetSource>(run.texture.State()->source).picture;
+        figure.painted.clear();
         Vec2 from{1e9f, 1e9f}, to = -from;
-        for (const DrawList::PackedVertex& corner : picture.Vertices()) {
-            from = {std::min(from.x, corner.x), std::min(from.y, corner.y)};
-            to = {std::max(to.x, corner.x), std::max(to.y, corner.y)};
+        for (std::uint32_t i = 0; i + 3 <= picture.Indices().size(); i += 3) {
+            std::array<Vec2, 3> triangle;
+            for (std::size_t k = 0; k < 3; ++k) {
+                const DrawList::PackedVertex& corner = picture.Vertices()[picture.Indices()[i + k]];
+                triangle[k] = {corner.x, corner.y};
+                from = {std::min(from.x, corner.x), std::min(from.y, corner.y)};
+                to = {std::max(to.x, corner.x), std::max(to.y, corner.y)};
+            }
+            figure.painted.push_back(triangle);
         }
-        frame.painted = Rect::FromMinMax(from, to);
+        figure.paintedBounds = Rect::FromMinMax(from, to);
     }
-    frame.drawn = Rect::FromMinMax(low * frame.size, high * frame.size);
-    return frame;
+    for (auto& [name, figure] : figures) {
+        const int width = static_cast<int>(figure.size.x), height = static_cast<int>(figure.size.y);
+        figure.covering.assign(static_cast<std::size_t>(width * height), 0);
+        for (const auto& [left, bottom, right, top] : quads[name]) {
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) {
+                    const bool inside = x + 0.5f > left && x + 0.5f < right && y + 0.5f > bottom && y + 0.5f < top;
+                    if (inside) ++figure.covering[static_cast<std::size_t>(y * width + x)], ++figure.drawnTexels;
+                }
+            }
+        }
+    }
+    return figures;
 }
 
+float DistanceToSegment(Vec2 point, Vec2 from, Vec2 to) {
+    const Vec2 along = to - from;
+    const float length = Dot(along, along);
+    const float t = length > 0 ? Clamp01(Dot(point - from, along) / length) : 0;
+    return Distance(point, from + along * t);
+}
+
+float DistanceToTriangle(Vec2 point, const std::array<Vec2, 3>& corners) {
+    const auto side = [&](Vec2 a, Vec2 b) { return (b.x - a.x) * (point.y - a.y) - (b.y - a.y) * (point.x - a.x); };
+    const float ab = side(corners[0], corners[1]), bc = side(corners[1], corners[2]), ca = side(corners[2], corners[0]);
+    if ((ab >= 0 && bc >= 0 && ca >= 0) || (ab <= 0 && bc <= 0 && ca <= 0)) return 0;
+    return std::min({DistanceToSegment(point, corners[0], corners[1]), DistanceToSegment(point, corners[1], corners[2]),
+                     DistanceToSegment(point, corners[2], corners[0])});
+}
+
+// A figure is drawn in parts that together reach every texel that its picture paints, or that filtering reads two
+// texels round that, and that never cover a texel twice, which would blend the figure over itself.
 TEST_F(UnitViewTest, AFigureIsDrawnOnlyOverWhatItsPosePaintsAtRestAndInAnAttack) {
     HeroUnitView& hero = Show(Hero("Dedadev"));
     HeroUnitView& enemy = Show(Monster("Goblin"));
     StepSeconds(1);
     hero.PlayAttackAnimation(&enemy);
+    int figures = 0;
     for (int frame = 0; frame < 90; ++frame) {
         StepFrames();
-        const FigureFrame figure = FigureNow();
-        ASSERT_FALSE(figure.painted.IsEmpty());
-        // Two texels to spare, for filtering.
-        const Rect needed = figure.painted.Expanded(2 - 0.01f).Intersection({0, 0, figure.size.x, figure.size.y});
-        EXPECT_LE(figure.drawn.x, needed.x) << frame;
-        EXPECT_LE(figure.drawn.y, needed.y) << frame;
-        EXPECT_GE(figure.drawn.Right(), needed.Right()) << frame;
-        EXPECT_GE(figure.drawn.Top(), needed.Top()) << frame;
-        EXPECT_LT(figure.drawn.width * figure.drawn.height, figure.size.x * figure.size.y * 0.6f) << frame;
+        if (frame % 6 != 0) continue;
+        for (const auto& [name, figure] : FiguresNow()) {
+            ++figures;
+            ASSERT_FALSE(figure.painted.empty()) << name;
+            const int width = static_cast<int>(figure.size.x), height = static_cast<int>(figure.size.y);
+            int uncovered = 0, twice = 0;
+            for (int y = 0; y < height; ++y) {
+                for (int x = 0; x < width; ++x) twice += figure.Covering(x, y) > 1 ? 1 : 0;
+            }
+            for (const std::array<Vec2, 3>& triangle : figure.painted) {
+                const Rect reach = Rect::FromMinMax(Vec2{std::min({triangle[0].x, triangle[1].x, triangle[2].x}),
+                                                         std::min({triangle[0].y, triangle[1].y, triangle[2].y})},
+                                                    Vec2{std::max({triangle[0].x, triangle[1].x, triangle[2].x}),
+                                                         std::max({triangle[0].y, triangle[1].y, triangle[2].y})})
+                                       .Expanded(2);
+                for (int y = std::max(0, FloorToInt(reach.y)); y < std::min(height, CeilToInt(reach.Top())); ++y) {
+                    for (int x = std::max(0, FloorToInt(reach.x)); x < std::min(width, CeilToInt(reach.Right())); ++x) {
+                        const bool read = DistanceToTriangle({x + 0.5f, y + 0.5f}, triangle) < 2 - 0.01f;
+                        uncovered += read && figure.Covering(x, y) == 0 ? 1 : 0;
+                    }
+                }
+            }
+            EXPECT_EQ(uncovered, 0) << name << " in frame " << frame;
+            EXPECT_EQ(twice, 0) << name << " in frame " << frame;
+            // Far less than the rectangle round the pose.
+            const Rect bounds = figure.paintedBounds.Expanded(2).Intersection({0, 0, figure.size.x, figure.size.y});
+            EXPECT_LT(figure.drawnTexels, bounds.width * bounds.height * 0.9f) << name << " in frame " << frame;
+        }
     }
+    EXPECT_EQ(figures, 30);
 }
 
 TEST_F(UnitViewTest, TheBarEasesToTheHealthAndSharesItsLengthWithAShield) {
