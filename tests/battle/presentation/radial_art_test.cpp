@@ -88,6 +88,34 @@ TEST_F(RadialArtTest, CutToWhereItPaintsAPicturePaintsAsWhole) {
     }
 }
 
+// Stretched over a screen of another shape, as a volley's darkening is, and laid many times over.
+TEST_F(RadialArtTest, TheVignetteCutToWhereItDarkensPaintsAsWhole) {
+    for (const Ref<RadialArt>& art : arts) art->GetNode().SetActive(false);
+    std::vector<Ref<RadialArt>> layers;
+    for (int i = 0; i < kLayers; ++i) {
+        const Widget vignette = root.Add("Vignette").Stretch();
+        RadialArt& art = vignette->AddComponent<RadialArt>();
+        vignette.Image(EffectStage::GetVignetteSprite(), {0.04f, 0.02f, 0, 0.55f});
+        layers.push_back(&art);
+    }
+    float whole = 0, cut = 0;
+    const auto frame = [&](float& area) {
+        test::StepFrames();
+        DrawList list;
+        Canvas::DrawAll(list);
+        area = test::AreaShowing(list, EffectStage::GetVignetteSprite().GetTexture());
+        return window.GetRenderer().DrawToBitmap(list, static_cast<int>(kScreen.x), static_cast<int>(kScreen.y));
+    };
+    const Bitmap before = frame(whole);
+    for (const Ref<RadialArt>& art : layers) art->SetReach(EffectStage::VignetteReach());
+    const Bitmap after = frame(cut);
+    EXPECT_LE(test::LargestDifference(after, before), kLayers);
+    EXPECT_LE(test::DifferentPixels(after, before, 0), whole / 2000);
+    EXPECT_LT(cut, whole * 0.6f) << "its clear middle left out";
+    for (const Ref<RadialArt>& art : layers) art->SetReach({64, 91});
+    EXPECT_GT(test::LargestDifference(frame(cut), before), kLayers) << "a hole larger than its clear middle shows";
+}
+
 TEST_F(RadialArtTest, ThePicturesOfTheEffectsPaintOnlyWithinTheirReach) {
     for (int i = 0; i < kArts; ++i) {
         const Sprite sprite = Assets::LoadSprite(EffectStage::ArtKey(Art(i)));
@@ -143,7 +171,7 @@ TEST(RadialArtOutlines, TheOuterHoldsTheCircleWithinThePictureAndTheInnerLiesWit
 }
 
 TEST(RadialArtOutlines, APixelReadsFartherTheMoreTexelsItSpans) {
-    EXPECT_LT(RadialArt::ReadReach(1), RadialArt::ReadReach(3));
+    EXPECT_LT(RadialArt::ReadReach(0.5f), RadialArt::ReadReach(3));
     EXPECT_LT(RadialArt::ReadReach(3), RadialArt::ReadReach(12));
     EXPECT_GE(RadialArt::ReadReach(1), 1.5f * std::numbers::sqrt2_v<float>) << "bilinear, at the picture's own size";
 }

@@ -35,11 +35,17 @@ constexpr ArtFile kArtFiles[] = {
 constexpr const char* kWhiteCircle =
     "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/Component/Button/Button_Circle_01_White_Bg.png";
 constexpr int kPrewarmPerFrame = 8;
+// The vignette's 128 texels a side are clear within 0.55 of the half diagonal from the middle, counted from their
+// corners; their centres lie up to 0.71 of a texel nearer or farther.
+constexpr float kVignetteCorner = 90.50967f;
+constexpr RadialReach kVignetteReach{0.55f * kVignetteCorner - 0.75f, kVignetteCorner + 0.75f};
 
 // The pools outlive a battle, so only the first one pays for filling them.
 NodePool& ImagePool() {
     static NodePool& pool = *new NodePool("SkillVFXPool", EffectStage::ImagePoolCapacity, [](const Widget& holder) {
-        return holder.Add("PooledSkillImage").Image(kClear);
+        const Widget picture = holder.Add("PooledSkillImage");
+        picture->AddComponent<RadialArt>();
+        return picture.Image(kClear);
     });
     return pool;
 }
@@ -126,6 +132,7 @@ Widget EffectStage::Rent(NodePool& pool, const std::string& name, Vec2 at, Vec2 
     Image& image = picture.With<Image>();
     image.SetSprite(sprite);
     image.SetColor(color);
+    picture.With<RadialArt>().SetReach({});
     _rented[picture.Get()] = {picture, &pool};
     return picture;
 }
@@ -170,10 +177,18 @@ std::string EffectStage::ArtKey(fx::Art art) {
 
 void EffectStage::SetAlpha(const Widget& picture, float alpha) { picture.With<Image>().SetAlpha(alpha); }
 
+Widget EffectStage::RentVignette(const std::string& name, Color color) {
+    const Widget vignette = RentImage(name, {}, {}, GetVignetteSprite(), color).Stretch();
+    vignette.With<RadialArt>().SetReach(VignetteReach());
+    return vignette;
+}
+
+RadialReach EffectStage::VignetteReach() { return kVignetteReach; }
+
 // Clear in the middle, thickening towards the corners.
 Sprite EffectStage::GetVignetteSprite() {
     static const Sprite& vignette = *new Sprite(Sprite::Generate(128, 128, [](int x, int y) {
-        const float depth = InverseLerp(0.55f, 1, Distance({x, y}, {64, 64}) / 90.50967f);
+        const float depth = InverseLerp(0.55f, 1, Distance({x, y}, {64, 64}) / kVignetteCorner);
         return kWhite.WithAlpha(depth * depth);
     }));
     return vignette;

@@ -52,6 +52,9 @@ public:
     static std::string ArtKey(fx::Art art);
     static RadialReach ArtReach(fx::Art art);
     static Sprite GetVignetteSprite();
+    static RadialReach VignetteReach();
+    // The vignette over the whole canvas, drawn only where it darkens.
+    Widget RentVignette(const std::string& name, Color color);
 
 private:
     struct Rental {

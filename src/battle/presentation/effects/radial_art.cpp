@@ -67,6 +67,20 @@ void StartAtLeastAngle(std::vector<Vec2>& polygon) {
     std::ranges::rotate(polygon, std::ranges::min_element(polygon, {}, AngleOf));
 }
 
+// With corners added along its long sides, so that no side spans more of a turn round the middle than a side of the
+// regular outline: each corner then sees the sides of the inner outline that it is joined to.
+std::vector<Vec2> Densified(const std::vector<Vec2>& polygon) {
+    constexpr float kMostSpan = kTau / kOuterCorners;
+    std::vector<Vec2> dense;
+    for (std::size_t i = 0; i < polygon.size(); ++i) {
+        const Vec2 a = polygon[i], b = polygon[(i + 1) % polygon.size()];
+        const float span = std::remainder(AngleOf(b) - AngleOf(a), kTau);
+        const int steps = std::max(1, static_cast<int>(std::ceil(std::abs(span) / kMostSpan - 0.01f)));
+        for (int step = 0; step < steps; ++step) dense.push_back(Lerp(a, b, static_cast<float>(step) / steps));
+    }
+    return dense;
+}
+
 // The corner's angle, counted on past a whole turn once the walk round the polygon has passed its start.
 float AngleAlong(const std::vector<Vec2>& polygon, std::size_t step) {
     return AngleOf(polygon[step % polygon.size()]) + (step >= polygon.size() ? kTau : 0);
@@ -97,6 +111,7 @@ void AddFan(Mesh& mesh, const std::vector<Vertex>& polygon) {
 // The ring between two convex outlines round the middle, in triangles taken in turn round it; each corner is worked
 // out once, so that neighbours meet on the very same edge.
 void AddRing(Mesh& mesh, const Corners& corners, std::vector<Vec2> outer, std::vector<Vec2> inner) {
+    outer = Densified(outer);
     StartAtLeastAngle(outer);
     StartAtLeastAngle(inner);
     const std::vector<Vertex> out = corners.At(outer), in = corners.At(inner);
@@ -117,10 +132,11 @@ void AddRing(Mesh& mesh, const Corners& corners, std::vector<Vec2> outer, std::v
 }  // namespace
 
 float RadialArt::ReadReach(float texelsAPixel) {
-    // Trilinear filtering reads the level of the pixel's size and the next, and a texel of level k spreads over 2^k
-    // texels of the picture, each read by bilinear filtering from a texel of its own level away.
-    const float level = std::log2(std::max(texelsAPixel, 1.0f)) + kLevelBias + kLevelSlack;
-    const float largest = std::exp2(std::floor(std::max(level, 0.0f)) + 1);
+    // Enlarged, or nearly so, the picture itself is read, from the texels round a pixel's point. Shrunk, trilinear
+    // filtering reads the level of the pixel's size and the next, and a texel of level k spreads over 2^k texels of
+    // the picture, each read by bilinear filtering from a texel of its own level away.
+    const float level = std::log2(std::max(texelsAPixel, 1e-3f)) + kLevelBias + kLevelSlack;
+    const float largest = level <= 0 ? 1 : std::exp2(std::floor(level) + 1);
     return 1.5f * largest * std::numbers::sqrt2_v<float>;
 }
 
