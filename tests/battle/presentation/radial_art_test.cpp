@@ -71,9 +71,9 @@ protected:
 };
 
 // Shrunk far, where the sampler reads small mipmaps whose texels spread over much of the picture, and drawn near their
-// own size, the cut pictures paint the pixels of the whole ones, from less of their quads.
+// own size, the cut pictures paint the pixels of the whole ones, from less of their quads; the smallest stay whole.
 TEST_F(RadialArtTest, CutToWhereItPaintsAPicturePaintsAsWhole) {
-    for (const float side : {24.0f, 70.0f, 180.0f, 520.0f}) {
+    for (const float side : {24.0f, 100.0f, 140.0f, 180.0f, 520.0f}) {
         Lay(side);
         Reach(false);
         float whole = 0, cut = 0;

@@ -18,6 +18,9 @@ constexpr float kLevelSlack = 0.5f;
 // A hole smaller than this, in fractions of the picture's side, saves less than its triangles cost.
 constexpr float kLeastHole = 0.06f;
 
+// A picture drawn smaller than this many pixels a side saves fewer pixels than its triangles cost to set up.
+constexpr float kLeastPixels = 48;
+
 constexpr Vec2 kMiddle{0.5f, 0.5f};
 
 std::vector<Vec2> RegularPolygon(float radius, int corners) {
@@ -164,7 +167,7 @@ void RadialArt::BuildMesh(Mesh& mesh, Rect rect) const {
     Image::BuildMesh(mesh, rect);
     const Rect texels = GetSprite().Pixels();
     if (_reach == RadialReach{} || mesh.quads.size() != 1 || _texelsAPixel <= 0 || texels.width <= 0 ||
-        texels.width != texels.height)
+        texels.width != texels.height || texels.width < kLeastPixels * _texelsAPixel)
         return;
     const float spread = ReadReach(_texelsAPixel);
     const std::vector<Vec2> outer = OuterOutline((_reach.outer + spread) / texels.width);
