@@ -9,6 +9,7 @@
 #include "base/color.h"
 #include "base/geometry.h"
 #include "engine/render/bitmap.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/texture.h"
 
 namespace qv::test {
@@ -39,6 +40,21 @@ inline int DifferentPixels(const Bitmap& a, const Bitmap& b, int levels = 0) {
         different += differs;
     }
     return different;
+}
+
+// The area of the list's triangles that show the texture.
+inline float AreaShowing(const DrawList& list, const Texture& texture) {
+    float area = 0;
+    for (const DrawList::Run& run : list.Runs()) {
+        if (run.texture != texture) continue;
+        for (std::uint32_t i = run.firstIndex; i + 2 < run.firstIndex + run.indexCount; i += 3) {
+            const auto& a = list.Vertices()[list.Indices()[i]];
+            const auto& b = list.Vertices()[list.Indices()[i + 1]];
+            const auto& c = list.Vertices()[list.Indices()[i + 2]];
+            area += std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+        }
+    }
+    return area;
 }
 
 // The picture in a file of the test's own, named after `name`.

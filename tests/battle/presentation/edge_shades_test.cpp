@@ -85,21 +85,6 @@ TEST_F(EdgeShadesTest, ATurnedShaftCutWhereTheBandsBendShowsAsUnderThem) {
     EXPECT_GT(test::LargestDifference(Frame(), under), 10) << "where the shaft passes under the bands";
 }
 
-// The area of the triangles that show the texture.
-float AreaShowing(const DrawList& list, const Texture& texture) {
-    float area = 0;
-    for (const DrawList::Run& run : list.Runs()) {
-        if (run.texture != texture) continue;
-        for (std::uint32_t i = run.firstIndex; i + 2 < run.firstIndex + run.indexCount; i += 3) {
-            const auto& a = list.Vertices()[list.Indices()[i]];
-            const auto& b = list.Vertices()[list.Indices()[i + 1]];
-            const auto& c = list.Vertices()[list.Indices()[i + 2]];
-            area += std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
-        }
-    }
-    return area;
-}
-
 // Cut to its picture's outline, over the bands and across their bends, a turned shaft paints the same pixels from
 // about a sixth less of its quad.
 TEST_F(EdgeShadesTest, AShaftCutToItsOutlinePaintsTheSameFromLessOfItsQuad) {
@@ -114,7 +99,7 @@ TEST_F(EdgeShadesTest, AShaftCutToItsOutlinePaintsTheSameFromLessOfItsQuad) {
         DrawList list;
         Canvas::DrawAll(list);
         const Texture& texture = Assets::LoadSprite(GodRayShafts::kOwnArt).GetTexture();
-        area = AreaShowing(list, texture);
+        area = test::AreaShowing(list, texture);
         const Vec2 size = Screen::Size();
         return window.GetRenderer().DrawToBitmap(list, static_cast<int>(size.x), static_cast<int>(size.y));
     };

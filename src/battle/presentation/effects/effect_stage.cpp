@@ -3,6 +3,7 @@
 #include "base/math.h"
 #include "battle/presentation/battle_projectile.h"
 #include "battle/presentation/combat_vfx.h"
+#include "battle/presentation/effects/radial_art.h"
 #include "engine/assets/assets.h"
 #include "engine/async/scheduler.h"
 #include "engine/ui/ui.h"
@@ -11,37 +12,49 @@ namespace qv {
 namespace {
 
 constexpr const char* kArtFolder = "Assets/Vexa Assets/Cartoon FX Remaster/CFXR Assets/Graphics/";
-// In the order of fx::Art.
-constexpr const char* kArtFiles[] = {
-    "cfxr aura runic.png",
-    "cfxr aura rays.png",
-    "cfxr magic star.png",
-    "cfxr star blurred.png",
-    "cfxr electric spark.png",
-    "cfxr spikes impact.png",
-    "cfxr hit triangle diamond dissolve.png",
-    "cfxr sword trail mask lines.png",
-    "cfxr fire circle crisp.png",
-    "cfxr skull.png",
-    "cfxr ring electric.png",
-    "cfxr ring ice.png",
-    "cfxr cloud blur.png",
+// In the order of fx::Art, with where each picture paints (see RadialArt).
+struct ArtFile {
+    const char* file;
+    RadialReach reach;
+};
+constexpr ArtFile kArtFiles[] = {
+    {"cfxr aura runic.png", {43, 253}},
+    {"cfxr aura rays.png", {0, 257.5f}},
+    {"cfxr magic star.png", {0, 120}},
+    {"cfxr star blurred.png", {0, 128}},
+    {"cfxr electric spark.png", {0, 150.5f}},
+    {"cfxr spikes impact.png", {0, 125.5f}},
+    {"cfxr hit triangle diamond dissolve.png", {0, 125}},
+    {"cfxr sword trail mask lines.png", {0, 131.5f}},
+    {"cfxr fire circle crisp.png", {57.5f, 126}},
+    {"cfxr skull.png", {0, 131.5f}},
+    {"cfxr ring electric.png", {68, 126.5f}},
+    {"cfxr ring ice.png", {58, 127}},
+    {"cfxr cloud blur.png", {0, 120}},
 };
 constexpr const char* kWhiteCircle =
     "Assets/Layer Lab/GUI Pro-FantasyRPG/ResourcesData/Sprites/Component/Button/Button_Circle_01_White_Bg.png";
 constexpr int kPrewarmPerFrame = 8;
+// The vignette's 128 texels a side are clear within 0.55 of the half diagonal from the middle, counted from their
+// corners; their centres lie up to 0.71 of a texel nearer or farther.
+constexpr float kVignetteCorner = 90.50967f;
+constexpr RadialReach kVignetteReach{0.55f * kVignetteCorner - 0.75f, kVignetteCorner + 0.75f};
 
 // The pools outlive a battle, so only the first one pays for filling them.
 NodePool& ImagePool() {
     static NodePool& pool = *new NodePool("SkillVFXPool", EffectStage::ImagePoolCapacity, [](const Widget& holder) {
-        return holder.Add("PooledSkillImage").Image(kClear);
+        const Widget picture = holder.Add("PooledSkillImage");
+        picture->AddComponent<RadialArt>();
+        return picture.Image(kClear);
     });
     return pool;
 }
 
 NodePool& AdditivePool() {
     static NodePool& pool = *new NodePool("SkillVFXPool", EffectStage::RawImagePoolCapacity, [](const Widget& holder) {
-        return holder.Add("PooledSkillRawImage").Image(kClear).Additive();
+        const Widget picture = holder.Add("PooledSkillRawImage");
+        picture->AddComponent<RadialArt>();
+        return picture.Image(kClear).Additive();
     });
     return pool;
 }
@@ -49,7 +62,7 @@ NodePool& AdditivePool() {
 }  // namespace
 
 EffectStage::EffectStage() : _whiteCircle(Assets::LoadSprite(kWhiteCircle)) {
-    for (const char* file : kArtFiles) _art.push_back(Assets::LoadSprite(std::string(kArtFolder) + file));
+    for (const ArtFile& art : kArtFiles) _art.push_back(Assets::LoadSprite(std::string(kArtFolder) + art.file));
 }
 
 void EffectStage::OnFirstFrame() {
@@ -119,6 +132,7 @@ Widget EffectStage::Rent(NodePool& pool, const std::string& name, Vec2 at, Vec2 
     Image& image = picture.With<Image>();
     image.SetSprite(sprite);
     image.SetColor(color);
+    picture.With<RadialArt>().SetReach({});
     _rented[picture.Get()] = {picture, &pool};
     return picture;
 }
@@ -132,7 +146,9 @@ Widget EffectStage::MakeVfxImage(const std::string& name, Vec2 at, Vec2 size, Co
 }
 
 Widget EffectStage::MakeVexaImage(const std::string& name, fx::Art art, Vec2 at, Vec2 size, Color color) {
-    return Rent(AdditivePool(), name, at, size, _art[static_cast<size_t>(art)], color);
+    const Widget picture = Rent(AdditivePool(), name, at, size, _art[static_cast<size_t>(art)], color);
+    picture.With<RadialArt>().SetReach(ArtReach(art));
+    return picture;
 }
 
 void EffectStage::Return(const Widget& picture) {
@@ -153,12 +169,26 @@ Routine EffectStage::RunRoutine(Widget picture, float seconds, Pose pose) {
     Return(picture);
 }
 
+RadialReach EffectStage::ArtReach(fx::Art art) { return kArtFiles[static_cast<size_t>(art)].reach; }
+
+std::string EffectStage::ArtKey(fx::Art art) {
+    return std::string(kArtFolder) + kArtFiles[static_cast<size_t>(art)].file;
+}
+
 void EffectStage::SetAlpha(const Widget& picture, float alpha) { picture.With<Image>().SetAlpha(alpha); }
+
+Widget EffectStage::RentVignette(const std::string& name, Color color) {
+    const Widget vignette = RentImage(name, {}, {}, GetVignetteSprite(), color).Stretch();
+    vignette.With<RadialArt>().SetReach(VignetteReach());
+    return vignette;
+}
+
+RadialReach EffectStage::VignetteReach() { return kVignetteReach; }
 
 // Clear in the middle, thickening towards the corners.
 Sprite EffectStage::GetVignetteSprite() {
     static const Sprite& vignette = *new Sprite(Sprite::Generate(128, 128, [](int x, int y) {
-        const float depth = InverseLerp(0.55f, 1, Distance({x, y}, {64, 64}) / 90.50967f);
+        const float depth = InverseLerp(0.55f, 1, Distance({x, y}, {64, 64}) / kVignetteCorner);
         return kWhite.WithAlpha(depth * depth);
     }));
     return vignette;

@@ -6,6 +6,7 @@
 #include <unordered_map>
 
 #include "battle/presentation/effects/pieces.h"
+#include "battle/presentation/effects/radial_art.h"
 #include "battle/presentation/node_pool.h"
 
 namespace qv {
@@ -47,7 +48,13 @@ public:
     void Run(const Widget& picture, float seconds, Pose pose);
 
     static void SetAlpha(const Widget& picture, float alpha);
+    // The art's sprite, and where its texels paint.
+    static std::string ArtKey(fx::Art art);
+    static RadialReach ArtReach(fx::Art art);
     static Sprite GetVignetteSprite();
+    static RadialReach VignetteReach();
+    // The vignette over the whole canvas, drawn only where it darkens.
+    Widget RentVignette(const std::string& name, Color color);
 
 private:
     struct Rental {

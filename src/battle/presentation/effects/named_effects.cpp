@@ -43,9 +43,8 @@ void VolleyVignette(EffectStage& stage, float duration) {
     constexpr float kFadeIn = 0.22f;
     constexpr float kFadeOut = 0.5f;
     const float seconds = kFadeIn + 0.45f * duration + kFadeOut;
-    const Widget vignette =
-        stage.RentImage("VolleyVignette", {}, {}, EffectStage::GetVignetteSprite(), {0.04f, 0.02f, 0, 0});
-    stage.Run(vignette.Stretch(), seconds, [seconds](const Widget& shown, float p) {
+    const Widget vignette = stage.RentVignette("VolleyVignette", {0.04f, 0.02f, 0, 0});
+    stage.Run(vignette, seconds, [seconds](const Widget& shown, float p) {
         EffectStage::SetAlpha(shown, 0.55f * Clamp01(std::min(p * seconds / kFadeIn, (1 - p) * seconds / kFadeOut)));
     });
 }
