@@ -113,6 +113,11 @@ public:
     void KeepStillPictures(StillPicture::Use use, std::span<const Scissor> regions);
     // Paints them anew, holding what stands still within `box` of the screen.
     void PaintStillPictures(const Scissor& box);
+    // Finds the areas of movers whose pictures come back, and returns the regions less their cells that show already
+    // what they would.
+    std::vector<Scissor> FollowMovers(const DrawList& moving, std::size_t movingTriangles,
+                                      std::span<const Scissor> regions);
+    double OverArea(std::span<const Scissor> regions) const;
     // Paints the moving shapes between the kept still pictures, copying the areas of movers whose pictures are kept.
     void DrawMovers(DrawList& moving, const Surface& between, std::size_t movingTriangles);
     void KeepMoversPictures(const DrawList& moving, const Base& under);

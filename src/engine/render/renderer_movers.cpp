@@ -1,9 +1,11 @@
 // The moving shapes painted between the kept still pictures, where the pictures of movers that come back, as the
 // menu's breathing heroes, are copied instead of painted.
+#include <algorithm>
 #include <span>
 #include <utility>
 #include <vector>
 
+#include "engine/render/changed_regions.h"
 #include "engine/render/rectangles.h"
 #include "engine/render/renderer_device.h"
 
@@ -55,6 +57,14 @@ Counted CountedOf(const DrawList& moving, std::span<const std::uint8_t> keep, st
     return counted;
 }
 
+// Read back once, as it is kept, so that the cells where two of its pictures show the same are known.
+std::vector<std::uint64_t> CellPixelsOf(const GpuTexture& picture, const Scissor& pixels) {
+    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(picture.targetWidth) * picture.targetHeight * 4);
+    glBindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
+    glReadPixels(0, 0, picture.targetWidth, picture.targetHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return RepeatedPictures::CellPixels(rgba, pixels);
+}
+
 std::vector<std::uint8_t> Not(std::vector<std::uint8_t> keep) {
     for (std::uint8_t& kept : keep) kept = kept ? 0 : 1;
     return keep;
@@ -62,9 +72,27 @@ std::vector<std::uint8_t> Not(std::vector<std::uint8_t> keep) {
 
 }  // namespace
 
-void Renderer::Device::DrawMovers(DrawList& moving, const Surface& between, std::size_t movingTriangles) {
+// A breath's step changes few of its figure's cells: of what the regions reach, those that a kept picture shows as the
+// window shows them already are left out.
+std::vector<Scissor> Renderer::Device::FollowMovers(const DrawList& moving, std::size_t movingTriangles,
+                                                    std::span<const Scissor> regions) {
     if (std::exchange(_stillRepainted, false)) RenewMoversPictures();
-    _repeated.Follow(moving, _still.Under(), between.regions, _stillBox, _screenWidth, _screenHeight);
+    _repeated.Follow(moving, _still.Under(), regions, _stillBox, _screenWidth, _screenHeight, movingTriangles);
+    return RepeatedPictures::Cut(regions, _repeated.Unchanged(moving, regions), 2 * kMostChangedRegions);
+}
+
+void Renderer::Device::DrawMovers(DrawList& moving, const Surface& shown, std::size_t movingTriangles) {
+    const std::vector<Scissor> changed = FollowMovers(moving, movingTriangles, shown.regions);
+    Surface between = shown;
+    if (!shown.regions.empty()) {
+        if (changed.empty()) {
+            if (painted) painted = PaintedPixels();
+            return;
+        }
+        between.regions = changed;
+        if (painted) painted->over = OverArea(changed);
+        if (painted) painted->copied = AreaOf(changed);
+    }
     if (_repeated.Areas().empty()) return DrawCounted(moving, between);
     std::size_t triangles = 0;
     for (const DrawList::Run& run : moving.Runs()) triangles += run.indexCount / 3;
@@ -74,7 +102,7 @@ void Renderer::Device::DrawMovers(DrawList& moving, const Surface& between, std:
     for (const RepeatedPictures::Area& area : _repeated.Areas()) {
         within.push_back(PartsWithin(between.regions, area));
         const GpuTexture* kept = _repeatedPictures[static_cast<std::size_t>(area.kept)].get();
-        CopyInto({kept, area.pixels.left, area.pixels.bottom}, between, within.back());
+        if (!within.back().empty()) CopyInto({kept, area.pixels.left, area.pixels.bottom}, between, within.back());
     }
     const std::span<const std::uint8_t> still = _still.MovingStill().first(movingTriangles);
     if (painted) *painted = {.copied = painted->copied, .over = painted->over};
@@ -89,6 +117,15 @@ void Renderer::Device::DrawMovers(DrawList& moving, const Surface& between, std:
         area.filled = true;
         DrawPart(moving, _repeated.Following(_repeated.Areas()[i], triangles), area, still);
     }
+}
+
+// Of the picture over what moves, what the regions show.
+double Renderer::Device::OverArea(std::span<const Scissor> regions) const {
+    double area = 0;
+    for (const OverPart& part : _overParts) {
+        for (const Scissor& region : regions) area += qv::Area(Intersection(part.pixels, region));
+    }
+    return area;
 }
 
 void Renderer::Device::ForgetMoversPictures() {
@@ -109,6 +146,7 @@ void Renderer::Device::RenewMoversPictures() {
 // The pictures new this frame are painted first, since a software rasteriser finishes what it was painting into the
 // window before it paints a target that the window then reads.
 void Renderer::Device::KeepMoversPictures(const DrawList& moving, const Base& under) {
+    std::vector<std::vector<std::uint64_t>> cellPixels;
     for (const RepeatedPictures::Area& area : _repeated.Areas()) {
         if (!area.keep) continue;
         DrawList picture;
@@ -126,8 +164,9 @@ void Renderer::Device::KeepMoversPictures(const DrawList& moving, const Base& un
                        .base = under,
                        .x = area.pixels.left,
                        .y = area.pixels.bottom});
+        cellPixels.push_back(CellPixelsOf(*kept, area.pixels));
     }
-    _repeated.Kept();
+    _repeated.Kept(cellPixels);
 }
 
 // The moving triangles that `keep` holds, within the surface's regions, counted with the moving and still shapes.

@@ -1,8 +1,11 @@
 #include "engine/render/repeated_pictures.h"
 
 #include <algorithm>
+#include <array>
+#include <bit>
 #include <cstring>
 #include <string_view>
+#include <tuple>
 
 #include "base/hash.h"
 #include "engine/render/rectangles.h"
@@ -35,10 +38,10 @@ std::uint64_t HashOf(const Run& run, std::uint64_t hash) {
 }  // namespace
 
 void RepeatedPictures::Follow(const DrawList& moving, const DrawList& under, std::span<const Scissor> regions,
-                              const Scissor& box, int width, int height) {
+                              const Scissor& box, int width, int height, std::size_t triangles) {
     _areas.clear();
     _toKeep.clear();
-    if (!Measure(moving, width, height)) return;
+    if (!Measure(moving, triangles, width, height)) return;
     _mostPixels = std::min(static_cast<long long>(kKeptScreens) * width * height, kMostKeptPixels);
     std::vector<Area> areas = MoversAreas();
     // An area left out is no area on the grid.
@@ -72,21 +75,22 @@ bool RepeatedPictures::Reached(const Area& area, std::span<const Scissor> region
 }
 
 // The pixels of each triangle, and the mover it belongs to; false where anything masks.
-bool RepeatedPictures::Measure(const DrawList& moving, int width, int height) {
+bool RepeatedPictures::Measure(const DrawList& moving, std::size_t triangles, int width, int height) {
     _shapes.clear();
+    _width = width;
+    _height = height;
+    _columns = (width + kCell - 1) / kCell;
+    _rows = (height + kCell - 1) / kCell;
+    _grid.assign(static_cast<std::size_t>(_columns) * _rows, 0);
     bool movers = false;
     const Scissor screen{0, 0, width, height};
     for (std::uint32_t r = 0; r < moving.Runs().size(); ++r) {
         const Run& run = moving.Runs()[r];
         if (Masks(run)) return false;
         movers = movers || run.repeating != 0;
-        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3)
+        for (std::uint32_t i = 0; i + 3 <= run.indexCount && _shapes.size() < triangles; i += 3)
             _shapes.push_back({Intersection(TrianglePixels(moving, run, i), screen), r, i, run.repeating});
     }
-    _width = width;
-    _height = height;
-    _columns = (width + kCell - 1) / kCell;
-    _rows = (height + kCell - 1) / kCell;
     return movers;
 }
 
@@ -97,7 +101,6 @@ Scissor RepeatedPictures::CellsOf(const Scissor& pixels) const {
 // The cells that each mover's triangles reach first, which the grid then tells of each cell. A later mover that reaches
 // a cell is painted there over the copy, so that neither's picture holds the other's poses.
 std::vector<RepeatedPictures::Area> RepeatedPictures::MoversAreas() {
-    _grid.assign(static_cast<std::size_t>(_columns) * _rows, 0);
     std::vector<std::size_t> ends;
     for (std::size_t i = 0; i < _shapes.size(); ++i) {
         const auto [pixels, run, first, mover] = _shapes[i];
@@ -232,13 +235,15 @@ std::vector<std::uint8_t> RepeatedPictures::WithinAreas(std::size_t triangles) c
     return within;
 }
 
-void RepeatedPictures::Kept() {
+void RepeatedPictures::Kept(std::span<const std::vector<std::uint64_t>> cellPixels) {
+    std::size_t painted = 0;
     for (Area& area : _areas) {
         if (!area.keep) continue;
         area.kept = static_cast<int>(_kept.size());
         area.keep = false;
         _kept.push_back(std::move(_toKeep.front()));
         _toKeep.erase(_toKeep.begin());
+        if (painted < cellPixels.size()) _kept.back().cellPixels = cellPixels[painted++];
     }
 }
 
@@ -263,6 +268,8 @@ std::uint64_t RepeatedPictures::UnderOf(const DrawList& under, std::span<const S
 }
 
 std::vector<std::size_t> RepeatedPictures::Renewed(const DrawList& under) {
+    // The picture over what moves was painted anew too, and lies over every cell's followers.
+    ForgetShown();
     std::vector<std::size_t> stay;
     std::vector<Key> kept;
     _keptPixels = 0;
@@ -277,11 +284,180 @@ std::vector<std::size_t> RepeatedPictures::Renewed(const DrawList& under) {
 }
 
 void RepeatedPictures::Forget() {
+    ForgetShown();
     _kept.clear();
     _toKeep.clear();
     _seen.clear();
     _areas.clear();
     _keptPixels = 0;
 }
+
+std::vector<std::uint64_t> RepeatedPictures::CellPixels(std::span<const std::uint8_t> rgba, const Scissor& pixels) {
+    const int width = pixels.right - pixels.left, height = pixels.top - pixels.bottom;
+    const int across = (width + kCell - 1) / kCell, up = (height + kCell - 1) / kCell;
+    std::vector<std::uint64_t> cells(static_cast<std::size_t>(across) * up, 0);
+    if (rgba.size() < static_cast<std::size_t>(width) * height * 4) return {};
+    for (int y = 0; y < height; ++y) {
+        for (int column = 0; column < across; ++column) {
+            const int left = column * kCell, right = std::min(width, left + kCell);
+            const std::size_t first = (static_cast<std::size_t>(y) * width + left) * 4;
+            std::uint64_t& cell = cells[static_cast<std::size_t>(y / kCell) * across + column];
+            cell = Checksum64({BytesOf(cell), std::string_view(reinterpret_cast<const char*>(rgba.data() + first),
+                                                               static_cast<std::size_t>(right - left) * 4)});
+        }
+    }
+    return cells;
+}
+
+// A triangle painted over a kept picture's pixels in a cell changes them as its state and corners do. Of the cells
+// that the regions reach.
+void RepeatedPictures::HashFollowers(const DrawList& moving) {
+    _followers.assign(_grid.size(), {});
+    // Nothing before the first shown picture's mover ends follows any.
+    std::size_t first = _shapes.size();
+    for (const Area& area : _areas) {
+        if (area.kept >= 0) first = std::min(first, area.end);
+    }
+    for (std::size_t i = first; i < _shapes.size(); ++i) {
+        const Shape& shape = _shapes[i];
+        if (IsEmpty(shape.pixels)) continue;
+        std::uint64_t triangle = 0;
+        const Scissor cells = CellsOf(shape.pixels);
+        for (int row = cells.bottom; row < cells.top; ++row) {
+            for (int column = cells.left; column < cells.right; ++column) {
+                const std::size_t at = CellAt(column, row);
+                const std::uint16_t area = _grid[at];
+                if (area == 0 || !_reached[at] || _areas[area - 1].kept < 0 || i < _areas[area - 1].end) continue;
+                if (triangle == 0) {
+                    const Run& run = moving.Runs()[shape.run];
+                    std::array<DrawList::PackedVertex, 3> corners{};
+                    for (std::uint32_t c = 0; c < 3; ++c)
+                        corners[c] = moving.Vertices()[moving.Indices()[run.firstIndex + shape.first + c]];
+                    triangle = Checksum64({BytesOf(HashOf(run, 0)), BytesOf(corners)}) | 1;
+                }
+                Followers& cell = _followers[at];
+                cell.hash = (std::rotl(cell.hash, 23) ^ triangle) * 0x9E3779B97F4A7C15ULL;
+                const Scissor within = Intersection(shape.pixels, CellPixelsAt(column, row));
+                cell.reach = IsEmpty(cell.reach) ? within : Union(cell.reach, within);
+            }
+        }
+    }
+}
+
+// A cell that the regions reach is painted this frame, as the kept picture of its area shows it or else anew.
+void RepeatedPictures::ForgetReached(std::span<const Scissor> regions) {
+    const Scissor screen{0, 0, _width, _height};
+    _reached.assign(_grid.size(), 0);
+    for (const Scissor& region : regions) {
+        const Scissor pixels = Intersection(region, screen);
+        if (IsEmpty(pixels)) continue;
+        const Scissor cells = CellsOf(pixels);
+        for (int row = cells.bottom; row < cells.top; ++row) {
+            for (int column = cells.left; column < cells.right; ++column) {
+                const std::size_t cell = CellAt(column, row);
+                _reached[cell] = 1;
+                const std::uint16_t area = _grid[cell];
+                if (area == 0 || _areas[area - 1].kept < 0 || _kept[_areas[area - 1].kept].cellPixels.empty())
+                    _shown[cell] = {};
+            }
+        }
+    }
+}
+
+std::vector<RepeatedPictures::Scissor> RepeatedPictures::Unchanged(const DrawList& moving,
+                                                                   std::span<const Scissor> regions) {
+    const Scissor screen{0, 0, _width, _height};
+    if (_shown.size() != _grid.size()) _shown.assign(_grid.size(), {});
+    const bool whole = regions.empty() ||
+                       std::ranges::any_of(regions, [&](const Scissor& region) { return Contains(region, screen); });
+    ForgetReached(whole ? std::span(&screen, 1) : regions);
+    HashFollowers(moving);
+    std::vector<Scissor> unchanged;
+    for (const Area& area : _areas) {
+        if (area.kept < 0 || _kept[area.kept].cellPixels.empty()) continue;
+        const std::vector<std::uint64_t>& pixels = _kept[area.kept].cellPixels;
+        const Scissor range = CellsOf(area.pixels);
+        for (const Scissor& cells : area.cells) {
+            const int row = cells.bottom / kCell;
+            for (int column = cells.left / kCell; column * kCell < cells.right; ++column) {
+                const std::size_t cell = CellAt(column, row);
+                if (!_reached[cell]) continue;
+                const std::size_t at =
+                    static_cast<std::size_t>(row - range.bottom) * (range.right - range.left) + (column - range.left);
+                const Shown now{.pixels = pixels[at], .followers = _followers[cell], .known = true};
+                if (!whole) LeaveOut(_shown[cell], now, CellPixelsAt(column, row), unchanged);
+                _shown[cell] = now;
+            }
+        }
+    }
+    return JoinedUp(std::move(unchanged));
+}
+
+// Where the picture's pixels are as the window shows them, only what its followers reach, then or now, may change.
+void RepeatedPictures::LeaveOut(const Shown& before, const Shown& now, const Scissor& cell,
+                                std::vector<Scissor>& unchanged) {
+    if (!before.known || before.pixels != now.pixels) return;
+    if (before.followers.hash != now.followers.hash) {
+        const Scissor& then = before.followers.reach;
+        const Scissor& reach = now.followers.reach;
+        const Scissor changed = IsEmpty(then) ? reach : IsEmpty(reach) ? then : Union(then, reach);
+        // The largest band of the cell beside it: each rectangle left out cuts the regions into more.
+        const Scissor bands[] = {{cell.left, cell.bottom, cell.right, changed.bottom},
+                                 {cell.left, changed.top, cell.right, cell.top},
+                                 {cell.left, cell.bottom, changed.left, cell.top},
+                                 {changed.right, cell.bottom, cell.right, cell.top}};
+        const Scissor* largest = &bands[0];
+        for (const Scissor& band : bands) {
+            if (qv::Area(Intersection(band, cell)) > qv::Area(Intersection(*largest, cell))) largest = &band;
+        }
+        if (const Scissor band = Intersection(*largest, cell); !IsEmpty(band)) unchanged.push_back(band);
+        return;
+    }
+    // Whole cells in a row are left out as one.
+    Scissor* last = unchanged.empty() ? nullptr : &unchanged.back();
+    if (last && last->bottom == cell.bottom && last->top == cell.top && last->right == cell.left) {
+        last->right = cell.right;
+    } else {
+        unchanged.push_back(cell);
+    }
+}
+
+std::vector<Scissor> RepeatedPictures::Cut(std::span<const Scissor> regions, std::vector<Scissor> holes,
+                                           std::size_t most) {
+    std::ranges::sort(holes, std::ranges::greater(), [](const Scissor& hole) { return qv::Area(hole); });
+    std::vector<Scissor> left(regions.begin(), regions.end()), cut;
+    for (const Scissor& hole : holes) {
+        if (std::ranges::none_of(left, [&](const Scissor& part) { return Overlap(part, hole); })) continue;
+        cut.clear();
+        for (const Scissor& part : left) AddOutside(part, hole, cut);
+        if (cut.size() > most) break;
+        left.swap(cut);
+    }
+    return left;
+}
+
+// Rectangles as wide and in the same columns, one on another, are one.
+std::vector<Scissor> RepeatedPictures::JoinedUp(std::vector<Scissor> rectangles) {
+    std::ranges::sort(rectangles, [](const Scissor& a, const Scissor& b) {
+        return std::tie(a.left, a.right, a.bottom) < std::tie(b.left, b.right, b.bottom);
+    });
+    std::vector<Scissor> joined;
+    for (const Scissor& r : rectangles) {
+        Scissor* last = joined.empty() ? nullptr : &joined.back();
+        if (last && last->left == r.left && last->right == r.right && last->top == r.bottom) {
+            last->top = r.top;
+        } else {
+            joined.push_back(r);
+        }
+    }
+    return joined;
+}
+
+Scissor RepeatedPictures::CellPixelsAt(int column, int row) const {
+    return Intersection({column * kCell, row * kCell, (column + 1) * kCell, (row + 1) * kCell},
+                        {0, 0, _width, _height});
+}
+
+void RepeatedPictures::ForgetShown() { _shown.clear(); }
 
 }  // namespace qv

@@ -35,11 +35,12 @@ public:
         bool keep = false;           // its picture is new and is to be kept: painted, then shown as a kept one
     };
 
-    // Finds this frame's areas among `moving`, those within `box`, where the kept picture under what moves lies, that
-    // the regions reach and that a kept picture shows or that came back since last seen. None where masks are drawn,
-    // since a kept picture holds no stencil.
+    // Finds this frame's areas among the first `triangles` of `moving`, those within `box`, where the kept picture
+    // under what moves lies, that the regions reach and that a kept picture shows or that came back since last seen.
+    // None where masks are drawn, since a kept picture holds no stencil. What follows them, as the picture over what
+    // moves laid over the regions, may reach any area.
     void Follow(const DrawList& moving, const DrawList& under, std::span<const Scissor> regions, const Scissor& box,
-                int width, int height);
+                int width, int height, std::size_t triangles = SIZE_MAX);
     std::span<const Area> Areas() const { return _areas; }
     // For each triangle of the list followed, in order: whether it is in the area's picture.
     std::vector<std::uint8_t> InPicture(const Area& area) const;
@@ -47,8 +48,22 @@ public:
     std::vector<std::uint8_t> Following(const Area& area, std::size_t triangles) const;
     // Whether it lies wholly within some area, so that nothing outside them needs it.
     std::vector<std::uint8_t> WithinAreas(std::size_t triangles) const;
-    // The areas to keep now have been painted, each into the next picture in turn, which Follow names by number.
-    void Kept();
+    // The areas to keep now have been painted, each into the next picture in turn, which Follow names by number. With
+    // each, its pixels as the target holds them over the area's rectangle, from its lower left (see CellPixels).
+    void Kept(std::span<const std::vector<std::uint64_t>> cellPixels = {});
+    // Of a picture read back over the area's rectangle, RGBA by rows from the bottom: a hash of each cell's pixels, the
+    // rectangle's cells row by row.
+    static std::vector<std::uint64_t> CellPixels(std::span<const std::uint8_t> rgba, const Scissor& pixels);
+    // The pixels of this frame's areas that show what they showed when the window last painted them, as rectangles:
+    // their cell's kept picture has the same pixels there, and nothing painted over them changed. The regions need not
+    // reach them. None in a frame painted whole, since the window may have lost its picture. Of the frame's list
+    // followed, `moving` again.
+    std::vector<Scissor> Unchanged(const DrawList& moving, std::span<const Scissor> regions);
+    // The regions less the holes, in at most `most` rectangles and never past the regions, since only the regions are
+    // ready to paint (the picture over what moves is laid over them alone): the largest holes first, as many as fit.
+    static std::vector<Scissor> Cut(std::span<const Scissor> regions, std::vector<Scissor> holes, std::size_t most);
+    // The window's picture holds nothing known of any cell.
+    void ForgetShown();
     // The picture under what moves was painted anew: only the kept pictures whose cells it paints as before stay, and
     // their numbers before, in order, are returned.
     std::vector<std::size_t> Renewed(const DrawList& under);
@@ -70,11 +85,12 @@ private:
         std::vector<DrawList::Run> runs;  // each with its triangles' count, from 0
         std::vector<DrawList::PackedVertex> corners;
         std::uint64_t under = 0;  // of what the picture under what moves paints in the cells, which a key found lacks
+        std::vector<std::uint64_t> cellPixels;  // of its cells once it is painted (see CellPixels); none before
         // Compared byte for byte, as the corners are painted.
         bool operator==(const Key& other) const;
     };
 
-    bool Measure(const DrawList& moving, int width, int height);
+    bool Measure(const DrawList& moving, std::size_t triangles, int width, int height);
     std::vector<Area> MoversAreas();
     static bool Touches(const Scissor& pixels, const Area& area);
     static bool Reached(const Area& area, std::span<const Scissor> regions);
@@ -85,6 +101,26 @@ private:
     bool Reaches(std::size_t shape, const Area& area) const;
     int Find(const Key& key) const;
     bool SeenBefore(std::uint64_t hash);
+    // Of each cell within a shown picture's area, the triangles painted over the picture there, in order.
+    void HashFollowers(const DrawList& moving);
+    std::size_t CellAt(int column, int row) const { return static_cast<std::size_t>(row) * _columns + column; }
+    // The cells that the regions reach and that no kept picture shows are no longer known.
+    void ForgetReached(std::span<const Scissor> regions);
+
+    // Of the triangles painted over a kept picture in a cell: their state and corners, and the pixels they may reach.
+    struct Followers {
+        std::uint64_t hash = 0;
+        Scissor reach{0, 0, 0, 0};
+    };
+    // What the window shows in a cell: a kept picture's pixels and what lies over them.
+    struct Shown {
+        std::uint64_t pixels = 0;
+        Followers followers;
+        bool known = false;
+    };
+    static void LeaveOut(const Shown& before, const Shown& now, const Scissor& cell, std::vector<Scissor>& unchanged);
+    static std::vector<Scissor> JoinedUp(std::vector<Scissor> rectangles);
+    Scissor CellPixelsAt(int column, int row) const;
 
     std::vector<Shape> _shapes;  // of the list followed
     int _width = 0;
@@ -99,6 +135,9 @@ private:
     std::vector<std::uint64_t> _seen;
     long long _keptPixels = 0;
     long long _mostPixels = 0;
+    std::vector<Shown> _shown;           // of each cell, as the window last painted it
+    std::vector<Followers> _followers;   // of each cell, this frame
+    std::vector<std::uint8_t> _reached;  // of each cell, by this frame's regions
 };
 
 }  // namespace qv

@@ -58,7 +58,16 @@ struct Scene {
     bool ring = false;
     int poses = 4;    // of kPoses, or as many turns apart
     float scale = 1;  // of the mover, as the screen's scale changes
+    // A mote drifting across the mover's clear corners, under it or over it, from this frame on.
+    std::optional<int> crossingUnder;
+    std::optional<int> crossingOver;
 };
+
+// Across the mover's area low down, where the corners of its turned picture are clear in every pose, and then up.
+Rect Crossing(int since, int frame) {
+    const int step = frame - since;
+    return {static_cast<float>(60 + step * 2 % 140), static_cast<float>(66 + step / 70 * 40), 5, 5};
+}
 
 DrawList Frame(const Scene& scene, int frame) {
     DrawList list;
@@ -67,6 +76,7 @@ DrawList Frame(const Scene& scene, int frame) {
     // Under the mover at first, and then below it.
     list.AddSprite({}, {}, {static_cast<float>(frame % 200), frame < 120 ? 100.0f : 20.0f, 6, 6},
                    kWhite.WithAlpha(0.6f));
+    if (scene.crossingUnder) list.AddSprite({}, {}, Crossing(*scene.crossingUnder, frame), kRed.WithAlpha(0.8f));
     list.BeginRepeating();
     const int step = frame / 3 % scene.poses;
     const float turn = scene.poses == 4 ? kPoses[step] : static_cast<float>(step) * 3;
@@ -75,6 +85,7 @@ DrawList Frame(const Scene& scene, int frame) {
                                        kWholeTexture, kWhite));
     list.EndRepeating();
     if (scene.beside) list.AddQuad(scene.beside, MakeQuad({}, {kSide, 0, kSide, kSide}, kWholeTexture, kWhite));
+    if (scene.crossingOver) list.AddSprite({}, {}, Crossing(*scene.crossingOver, frame), kGreen.WithAlpha(0.8f));
     // Over the mover, as a drifting mote and a lesson's ring stepping round it.
     list.AddSprite({}, {}, {40, static_cast<float>(200 - frame % 150), 5, 5}, kGreen.WithAlpha(0.7f));
     if (scene.ring) {
@@ -206,6 +217,13 @@ const Attack kAttacks[] = {
          s.mover = Texture::Generate(64, 64, [](int x, int y) { return Soft(x, y, 64, Color{0.4f, 0.9f, 0.4f, 1}); });
      },
      nullptr},
+    // Over cells that show the same in two poses, and then still over one while the mover steps.
+    {"MoteCrossingOver", nullptr, 160, [](Scene& s, Renderer&) { s.crossingOver = kSettled; },
+     [](Scene& s, Renderer&) { s.crossingOver.reset(); }},
+    // Each of its places makes another picture, which is never kept; once it has gone, those kept before are shown
+    // again over cells it painted.
+    {"MoteCrossingUnder", nullptr, 100, [](Scene& s, Renderer&) { s.crossingUnder = kSettled; },
+     [](Scene& s, Renderer&) { s.crossingUnder.reset(); }},
     {"WholeFrames", nullptr, 2, [](Scene& s, Renderer&) { s.whole = true; },
      [](Scene& s, Renderer&) { s.whole = false; }},
     // Their pictures fill the room kept for them, and a turn in which the rows of its cells would have cut it comes
@@ -238,8 +256,43 @@ std::string NameOf(const testing::TestParamInfo<Attack>& info) { return info.par
 
 INSTANTIATE_TEST_SUITE_P(Attacks, MoversPictures, testing::ValuesIn(kAttacks), NameOf);
 // The window's own changes of size are the display's to make (see the window's tests): here, those at its size.
-INSTANTIATE_TEST_SUITE_P(Attacks, MoversPicturesInAWindow, testing::ValuesIn(std::span(kAttacks).subspan(2, 8)),
+INSTANTIATE_TEST_SUITE_P(Attacks, MoversPicturesInAWindow, testing::ValuesIn(std::span(kAttacks).subspan(2, 10)),
                          NameOf);
+
+// A small dot in a large clear picture, turning round its centre as a breath would: once its poses' pictures are
+// kept, a step repaints only the cells where they differ, a tenth of what its quad's changed rectangles cover.
+TEST(MoversPicturesCounted, AStepRepaintsOnlyTheCellsWhosePixelsDiffer) {
+    Window window(WindowOptions{.offscreen = true});
+    Renderer& renderer = window.GetRenderer();
+    const Texture backdrop = Texture::Generate(
+        kSide, kSide, [](int x, int y) { return Color{x / 255.0f, y / 255.0f, 0.5f, 1}; }, {.smooth = false});
+    const Texture dot = Texture::Generate(
+        64, 64, [](int x, int y) { return x >= 40 && x < 46 && y >= 40 && y < 46 ? kWhite : Color{0, 0, 0, 0}; });
+    DrawList shown;
+    std::vector<std::int32_t> pairs;
+    double painted = 0, changed = 0;
+    renderer.CountPixels(true);
+    for (int frame = 0; frame < kSettled + 60; ++frame) {
+        DrawList next;
+        next.AddQuad(backdrop, MakeQuad({}, {0, 0, kSide, kSide}, kWholeTexture, kWhite));
+        next.BeginRepeating();
+        next.AddQuad(dot, MakeQuad(Transform2D::From({128, 120}, kPoses[frame / 3 % 4]), {-60, -60, 120, 120},
+                                   kWholeTexture, kWhite));
+        next.EndRepeating();
+        const std::vector<DrawList::Scissor> regions = ChangedRegions(shown, next, kSide, kSide, &pairs);
+        shown = std::move(next);
+        if (regions.empty()) continue;
+        renderer.DrawToWindow(shown, kSide, kSide, regions, pairs);
+        ASSERT_LE(test::LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(shown, kSide, kSide)), 1)
+            << frame;
+        if (frame < kSettled) continue;
+        painted += renderer.LastPainted().Total();
+        for (const DrawList::Scissor& region : regions)
+            changed += static_cast<double>(region.right - region.left) * (region.top - region.bottom);
+    }
+    EXPECT_GT(painted, 0);
+    EXPECT_LT(painted, changed / 10);
+}
 
 }  // namespace
 }  // namespace qv

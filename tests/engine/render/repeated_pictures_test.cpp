@@ -2,8 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <map>
 #include <optional>
+#include <set>
+#include <utility>
+#include <vector>
 
+#include "engine/render/rectangles.h"
 #include "engine/render/sprite.h"
 
 namespace qv {
@@ -203,6 +209,126 @@ TEST(RepeatedPictures, KeepsNoMoreThanTheirBoundOnALargeScreen) {
         }
     }
     EXPECT_EQ(pictures.KeptCount(), static_cast<std::size_t>(RepeatedPictures::kMostKeptPixels / (1024 * 1024)));
+}
+
+// Cells of 16 pixels, as columns and rows of the screen's grid.
+using Cells = std::set<std::pair<int, int>>;
+
+// Of each cell that the rectangles reach, how many of its pixels they cover.
+std::map<std::pair<int, int>, long long> CoverOfCells(std::span<const Scissor> rectangles) {
+    constexpr int kCell = RepeatedPictures::kCell;
+    std::map<std::pair<int, int>, long long> cover;
+    for (const Scissor& r : rectangles) {
+        for (int row = r.bottom / kCell; row * kCell < r.top; ++row) {
+            for (int column = r.left / kCell; column * kCell < r.right; ++column) {
+                const Scissor cell{column * kCell, row * kCell, (column + 1) * kCell, (row + 1) * kCell};
+                cover[{column, row}] += qv::Area(Intersection(r, cell));
+            }
+        }
+    }
+    return cover;
+}
+
+// The cells that the rectangles cover whole.
+Cells WholeCells(std::span<const Scissor> rectangles) {
+    Cells cells;
+    for (const auto& [cell, pixels] : CoverOfCells(rectangles)) {
+        if (pixels == RepeatedPictures::kCell * RepeatedPictures::kCell) cells.insert(cell);
+    }
+    return cells;
+}
+
+// The area's cells (columns 2 to 5, rows 2 to 5) in those rows.
+Cells Rows(int bottom, int top) {
+    Cells cells;
+    for (int row = bottom; row < top; ++row) {
+        for (int column = 2; column < 6; ++column) cells.insert({column, row});
+    }
+    return cells;
+}
+
+constexpr Scissor kAroundTheMover{0, 0, 128, 128};
+
+// Between its two poses, the mover's picture differs in its top row of cells alone (made up here, as the renderer
+// would read them back). A frame leaves out the pixels that show what the window shows there: those of a cell whose
+// kept picture is the same there, but for what the triangles over it, then or now, may reach where those changed.
+TEST(RepeatedPictures, WhatShowsWhatTheWindowShowsIsLeftOut) {
+    RepeatedPictures pictures;
+    std::vector<Scissor> unchanged;
+    const auto frame = [&](float pose, std::optional<Rect> mote = std::nullopt,
+                           const Scissor& region = kAroundTheMover) {
+        DrawList list;
+        Mover(list, {40, 40, 50, 50}, pose);
+        if (mote) Fill(list, *mote, {1, 1, 1, 0.5f});
+        pictures.Follow(list, {}, std::span(&region, 1), kScreen, kSide, kSide);
+        unchanged = pictures.Unchanged(list, std::span(&region, 1));
+        std::vector<std::vector<std::uint64_t>> pixels;
+        for (const Area& area : pictures.Areas()) {
+            if (!area.keep) continue;
+            std::vector<std::uint64_t> cells(16);
+            for (std::size_t i = 0; i < cells.size(); ++i) cells[i] = pose > 0 && i >= 12 ? 100 + i : i + 1;
+            pixels.push_back(cells);
+        }
+        pictures.Kept(pixels);
+        return WholeCells(unchanged);
+    };
+    // Seen, then kept: nothing is known of what the window shows until a kept picture has shown it.
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_TRUE(frame(0).empty());
+        EXPECT_TRUE(frame(3).empty());
+    }
+    EXPECT_TRUE(frame(0).empty());
+    EXPECT_EQ(frame(3), Rows(2, 5));
+    EXPECT_EQ(frame(0), Rows(2, 5));
+    // A mote over the mover, in one cell: repainted about where it may reach when it comes and when it goes, and left
+    // out while it stays.
+    const Rect mote{50, 50, 4, 4};
+    const Scissor moteReach{49, 49, 56, 56};
+    Cells lessMote = Rows(2, 5);
+    lessMote.erase({3, 3});
+    // Of the cell less what the mote reaches, the largest band beside it, since each rectangle left out cuts the
+    // regions into more.
+    const long long aroundTheMote = 16 * (64 - moteReach.top);
+    EXPECT_EQ(frame(3, mote), lessMote);
+    EXPECT_EQ((CoverOfCells(unchanged)[{3, 3}]), aroundTheMote);
+    EXPECT_EQ(frame(0, mote), Rows(2, 5));
+    EXPECT_EQ(frame(3), lessMote);
+    EXPECT_EQ((CoverOfCells(unchanged)[{3, 3}]), aroundTheMote);
+    // A frame that repaints the whole window leaves out nothing, and what it painted is known after.
+    EXPECT_TRUE(frame(0, std::nullopt, kScreen).empty());
+    EXPECT_TRUE(unchanged.empty());
+    EXPECT_EQ(frame(3), Rows(2, 5));
+    // A frame whose regions miss the mover changed nothing there, whatever its list says.
+    EXPECT_TRUE(frame(0, std::nullopt, {150, 150, 200, 200}).empty());
+    EXPECT_EQ(frame(3), Rows(2, 6));
+    // What the window shows is forgotten with the pictures.
+    pictures.Forget();
+    EXPECT_TRUE(frame(0).empty());
+}
+
+// Cut by the cells left out, the regions become more rectangles, never more than their most and never past the
+// regions themselves: only the regions are ready to paint, and a union of two pieces would paint between them.
+TEST(RepeatedPictures, RegionsAreCutWithinThemselvesAndTheirMost) {
+    const std::vector<Scissor> regions = {{0, 0, 100, 100}, {150, 0, 250, 100}};
+    // A hole in each region, the larger first, and then a checkerboard of cells over both.
+    std::vector<Scissor> holes = {{10, 10, 40, 40}, {160, 10, 230, 90}};
+    for (int y = 0; y < 96; y += 32) {
+        for (int x = 48; x < 240; x += 32) holes.push_back({x, y, x + 16, y + 16});
+    }
+    constexpr std::size_t kMost = 12;
+    const std::vector<Scissor> cut = RepeatedPictures::Cut(regions, holes, kMost);
+    EXPECT_LE(cut.size(), kMost);
+    double area = 0;
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+        area += qv::Area(cut[i]);
+        EXPECT_TRUE(std::ranges::any_of(regions, [&](const Scissor& r) { return Contains(r, cut[i]); })) << i;
+        EXPECT_FALSE(Overlap(cut[i], holes[0]) || Overlap(cut[i], holes[1])) << i;
+        for (std::size_t j = 0; j < i; ++j) EXPECT_FALSE(Overlap(cut[i], cut[j])) << i << " " << j;
+    }
+    EXPECT_LE(area, 2 * 100 * 100 - 30 * 30 - 70 * 80);
+    // Holes that cut into few pieces are all cut.
+    const std::vector<Scissor> few = RepeatedPictures::Cut(regions, {{0, 0, 50, 100}, {200, 0, 250, 100}}, kMost);
+    EXPECT_EQ(few, (std::vector<Scissor>{{50, 0, 100, 100}, {150, 0, 200, 100}}));
 }
 
 }  // namespace
