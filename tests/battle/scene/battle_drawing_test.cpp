@@ -123,7 +123,11 @@ TEST_F(BattleDrawing, DuringAPanTheGroundHidesTheFarLayersAndWhatIsClearIsLeftOu
         EXPECT_LT(Area(hidden.Visible(), kept), 0.6 * Area(list, kept)) << layer;
     }
     game.Wait(1);
-    Frame();
+    const DrawList after = Frame();
+    for (int layer = 0; layer < 5; ++layer) {
+        EXPECT_FALSE(KeptLayer(after, layer)) << "the layers' own pictures go with the pan, " << layer;
+        EXPECT_FALSE(Scenes::Find("ParallaxLayer_" + std::to_string(layer))->GetComponent<LayerCache>()->IsEnabled());
+    }
     game.Wait(1.0 / 60);
     EXPECT_TRUE(ShowsOpaqueScenery(Frame())) << "once the pan is over";
     EXPECT_FALSE(Scenes::FindComponent<BattleBackdrop>()->light->IsEnabled()) << "nor is the light kept apart";

@@ -34,6 +34,7 @@ void ParallaxBackground::Setup(const std::vector<Texture>& textures, const std::
     const Widget self(this);
     self->DestroyChildren();
     _layers.clear();
+    _nextKept = -1;
     _ambient = {};
     _globalTint = kWhite;
     _centerViewport = centerViewport;
