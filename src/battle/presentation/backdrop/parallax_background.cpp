@@ -140,8 +140,10 @@ void ParallaxBackground::KeepNext() {
         const float reach = _keptAmount * layer.speed;
         const auto [left, visible] = ShownWindow(i);
         if (visible + std::abs(reach) > kWidestKept) continue;
-        layer.keptFrom = left + std::min(reach, 0.0f);
-        layer.keptWidth = visible + std::abs(reach);
+        // A pixel to spare at either end, since its place is rounded.
+        const float pixel = visible / std::max(GetNode().Size().x * GetNode().WorldTransform().a, 1.0f);
+        layer.keptFrom = left + std::min(reach, 0.0f) - pixel;
+        layer.keptWidth = visible + std::abs(reach) + 2 * pixel;
         auto& cache = layer.image->GetNode().GetOrAddComponent<LayerCache>();
         cache.Hold(false);
         cache.SetEnabled(true);
