@@ -204,9 +204,9 @@ TEST_F(BattleDrawing, DuringAPanTheShaftsPulseHoldsSoThatTheLightsPictureIsPaint
     EXPECT_NE(shaft->GetColor().a, held);
 }
 
-// A pan's frames each paint one large picture at most: the light's a frame before the layers move, while the scenery's
-// kept picture is shown, then each layer's own in turn; at the end the layers drawn as they are, then their picture a
-// frame before the scenery's.
+// A pan's frames each paint one large picture at most, but the first: the light's and the back layer's a frame before
+// the layers move, while the scenery's kept picture is shown, then each other layer's own in turn; at the end the
+// layers drawn as they are, then their picture a frame before the scenery's.
 TEST_F(BattleDrawing, APansEdgeFramesPaintOneLargePictureEach) {
     auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
     Scenes::FindComponent<GodRayShafts>()->frameRate = 1e-3f;  // so that only the pan repaints them
@@ -233,7 +233,7 @@ TEST_F(BattleDrawing, APansEdgeFramesPaintOneLargePictureEach) {
     backdrop.PanRight(0.5f, 0.25f);  // as between two waves, in a frame's update
     const DrawList first = Frame();
     Shot("battle-pan-first");
-    EXPECT_EQ(painted(first), Pictures{"light"});
+    EXPECT_EQ(painted(first), (Pictures{"layer 0", "light"}));
     EXPECT_TRUE(ShowsOpaqueScenery(first)) << "its kept picture, as the light's is painted";
     std::vector<Pictures> frames;
     while (backdrop.light->IsEnabled() || frames.size() < 2) {
@@ -247,10 +247,10 @@ TEST_F(BattleDrawing, APansEdgeFramesPaintOneLargePictureEach) {
     game.Wait(1.0 / 60);
     frames.push_back(painted(Frame()));
     ASSERT_GE(frames.size(), 8u);
-    for (int layer = 0; layer < 4; ++layer)
-        EXPECT_EQ(frames[layer], (Pictures{"layers as they are", "layer " + std::to_string(layer)})) << layer;
-    EXPECT_EQ(frames[4], Pictures{"layer 4"});
-    EXPECT_EQ(frames[5], Pictures{}) << "the kept pictures move whole";
+    for (int layer = 1; layer < 4; ++layer)
+        EXPECT_EQ(frames[layer - 1], (Pictures{"layers as they are", "layer " + std::to_string(layer)})) << layer;
+    EXPECT_EQ(frames[3], Pictures{"layer 4"});
+    EXPECT_EQ(frames[4], Pictures{}) << "the kept pictures move whole";
     EXPECT_EQ(frames[frames.size() - 3], Pictures{"layers as they are"}) << "the pan's last frame";
     EXPECT_EQ(frames[frames.size() - 2], Pictures{"layers"});
     EXPECT_EQ(frames.back(), Pictures{"scenery"});

@@ -128,10 +128,11 @@ void ParallaxBackground::KeepLayersFor(float amount) {
     if (_isPanning || !keepsLayersForPans) return;
     _keptAmount = amount;
     _nextKept = 0;
+    KeepNext();
 }
 
 // One a frame, back to front, so that no frame paints them all: until its picture is painted a layer is drawn as it
-// is.
+// is. The back one is painted in the frame before the pan, which shows the kept picture of all the layers.
 void ParallaxBackground::KeepNext() {
     while (_nextKept >= 0 && _nextKept < std::ssize(_layers)) {
         const int i = _nextKept++;

@@ -24,8 +24,9 @@ public:
     bool keepsLayersForPans = true;
 
     // For the next pan, by `amount`: it keeps each still layer, the drifting one aside, as a picture of its own as wide
-    // as the pan will show of it, painted in its first frames, one a frame from the back, and then moves those
-    // pictures whole, by whole pixels, instead of drawing the layers again. Its last frame gives them up.
+    // as the pan will show of it, painted one a frame from the back (the back one in the next frame, the others in the
+    // pan's first ones), and then moves those pictures whole, by whole pixels, instead of drawing the layers again. Its
+    // last frame gives them up.
     void KeepLayersFor(float amount);
     // Each layer drawn as it is again, which gives up its picture.
     void LetKeptGo();
