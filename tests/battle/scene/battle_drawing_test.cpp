@@ -380,20 +380,24 @@ TEST_F(BattleDrawing, APansEdgesShowTheLayersAsTheyAreAndItsMotionMovesThemWithi
         if (node->Name() != "Background") node->SetActive(false);
     }
     for (const char* path : {"Canvas/Background/Air", "Shafts"}) Scenes::Find(path)->SetActive(false);
-    const auto [kept, last] = PanPictures(game, true);
-    const auto [drawn, drawnLast] = PanPictures(game, false);
-    ASSERT_EQ(kept.size(), drawn.size());
-    ASSERT_EQ(last, drawnLast);
-    ASSERT_GE(last, 10u);
-    for (std::size_t frame = 0; frame < kept.size(); ++frame) {
-        const int difference = test::LargestDifference(kept[frame], drawn[frame]);
-        if (frame < 2 || frame >= last) {
-            EXPECT_EQ(difference, 0) << "frame " << frame;
-            continue;
+    // At a size whose pixels are not the layout's, the layers' edges fall within pixels.
+    for (const WindowSize size : {WindowSize{1920, 1080}, WindowSize{1194, 672}}) {
+        game.Resize(size);
+        const auto [kept, last] = PanPictures(game, true);
+        const auto [drawn, drawnLast] = PanPictures(game, false);
+        ASSERT_EQ(kept.size(), drawn.size());
+        ASSERT_EQ(last, drawnLast);
+        ASSERT_GE(last, 10u);
+        for (std::size_t frame = 0; frame < kept.size(); ++frame) {
+            const int difference = test::LargestDifference(kept[frame], drawn[frame]);
+            if (frame < 2 || frame >= last) {
+                EXPECT_EQ(difference, 0) << "frame " << frame << " at " << size.width;
+                continue;
+            }
+            EXPECT_GT(difference, 0) << "the kept pictures are shown in frame " << frame << " at " << size.width;
+            // Where layers moved apart overlap, a few hundred pixels of two million: at most 288.
+            if (size.width == 1920) EXPECT_LT(BeyondNeighbours(kept[frame], drawn[frame], 3), 500) << "frame " << frame;
         }
-        EXPECT_GT(difference, 0) << "the kept pictures are shown in frame " << frame;
-        // Where layers moved apart overlap, a few hundred pixels of two million: at most 288.
-        EXPECT_LT(BeyondNeighbours(kept[frame], drawn[frame], 3), 500) << "frame " << frame;
     }
 }
 }  // namespace
