@@ -8,6 +8,7 @@
 
 #include "engine/async/worker_pool.h"
 #include "engine/render/polygon_cut.h"
+#include "engine/render/rectangles.h"
 #include "engine/render/sprite_page.h"
 
 namespace qv {
@@ -166,8 +167,11 @@ std::shared_ptr<const CellCoverage> MeasureCells(const Bitmap& picture) {
     return coverage;
 }
 
-std::shared_ptr<const CellCoverage> UnpaintedCells(const DrawList& list, int width, int height) {
-    if (std::max(width, height) <= kSpritePageSide || std::min(width, height) < 8 * kCell) return nullptr;
+namespace {
+
+// Which cells of a target that size the list's triangles reach; none for a target no larger than a page of sprites.
+std::vector<std::uint8_t> ReachedCells(const DrawList& list, int width, int height) {
+    if (std::max(width, height) <= kSpritePageSide || std::min(width, height) < 8 * kCell) return {};
     const int columns = (width + kCell - 1) / kCell, rows = (height + kCell - 1) / kCell;
     std::vector<std::uint8_t> reached(static_cast<std::size_t>(columns) * rows);
     const auto& vertices = list.Vertices();
@@ -179,11 +183,51 @@ std::shared_ptr<const CellCoverage> UnpaintedCells(const DrawList& list, int wid
             MarkReached(triangle, columns, rows, reached);
         }
     }
+    return reached;
+}
+
+// The largest of the rectangles, each cut where it meets a larger one, none narrower than `narrowest` either way.
+std::vector<Texels> Disjoint(std::vector<Texels> rects, int narrowest = kCell) {
+    const auto larger = [](const Texels& a, const Texels& b) { return Area(a) > Area(b); };
+    std::vector<Texels> kept, pieces, next;
+    while (!rects.empty() && kept.size() < kMostRectangles) {
+        std::ranges::sort(rects, larger);
+        const Texels rect = rects.front();
+        const bool wide = std::min(rect.right - rect.left, rect.top - rect.bottom) >= narrowest;
+        if (wide) kept.push_back(rect);
+        next.clear();
+        for (std::size_t i = 1; i < rects.size(); ++i) {
+            if (wide) {
+                AddOutside(rects[i], rect, next);
+            } else {
+                next.push_back(rects[i]);
+            }
+        }
+        std::swap(rects, next);
+    }
+    return kept;
+}
+
+}  // namespace
+
+std::shared_ptr<const CellCoverage> UnpaintedCells(const DrawList& list, int width, int height) {
+    return PaintedCells(list, width, height, {}, {});
+}
+
+std::shared_ptr<const CellCoverage> PaintedCells(const DrawList& list, int width, int height,
+                                                 std::span<const DrawList::Scissor> clear,
+                                                 std::span<const DrawList::Scissor> opaque) {
+    std::vector<std::uint8_t> reached = ReachedCells(list, width, height);
+    if (reached.empty()) return nullptr;
+    const int columns = (width + kCell - 1) / kCell;
     for (std::uint8_t& cell : reached) cell = cell == 0 ? 1 : 0;
-    auto coverage = std::make_shared<CellCoverage>();
-    coverage->clear =
+    std::vector<Texels> unreached =
         InTexels(LargestRectangles(std::move(reached), columns, kMostRectangles, kSmallestCells, 1), width, height);
-    if (coverage->clear.empty()) return nullptr;
+    unreached.insert(unreached.end(), clear.begin(), clear.end());
+    auto coverage = std::make_shared<CellCoverage>();
+    coverage->clear = Disjoint(std::move(unreached));
+    coverage->opaque = Disjoint({opaque.begin(), opaque.end()}, kNarrowestOpaqueCells * kCell);
+    if (coverage->clear.empty() && coverage->opaque.empty()) return nullptr;
     return coverage;
 }
 

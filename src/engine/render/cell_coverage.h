@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 #include "engine/render/bitmap.h"
@@ -25,6 +26,13 @@ std::shared_ptr<const CellCoverage> MeasureCells(const Bitmap& picture);
 // Of a render target of that size, painted from clear: the cells that no painting triangle of `list` reaches are clear,
 // as round the turned light shafts of a battle's backdrop. None for a target no larger than a page of sprites.
 std::shared_ptr<const CellCoverage> UnpaintedCells(const DrawList& list, int width, int height);
+
+// Of a render target of that size, painted from clear: clear where no triangle of `list` reaches a cell or `clear`
+// rectangles of whole pixels cover it, opaque where `opaque` ones do, as a picture of one of a backdrop's layers shows
+// what the layer's own picture tells of its cells.
+std::shared_ptr<const CellCoverage> PaintedCells(const DrawList& list, int width, int height,
+                                                 std::span<const DrawList::Scissor> clear,
+                                                 std::span<const DrawList::Scissor> opaque);
 
 // The largest rectangles of the cells of a grid `columns` wide, row after row from the first, for which `marked`
 // holds, at most `most` of them, none smaller than `smallest` cells nor narrower than `narrowest` either way.

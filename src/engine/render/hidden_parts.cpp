@@ -255,6 +255,22 @@ bool CoverAll(std::span<const Scissor> rects, Scissor area) {
     return false;
 }
 
+// A picture of one run of upright quads, as a layer's own picture of its backdrop: no quad of it lies over another, so
+// what one shows clear no other paints.
+bool IsOneRunOfQuads(const DrawList& list) {
+    if (list.Runs().size() != 1) return false;
+    const Run& run = list.Runs().front();
+    std::uint32_t quads = 0;
+    ForEachUpright(list, run, [&](const Upright&) { ++quads; });
+    return quads * 6 == run.indexCount;
+}
+
+std::vector<Scissor> ClearRectsOf(const DrawList& list, const Run& run) {
+    std::vector<Scissor> rects;
+    ForEachUpright(list, run, [&](const Upright& quad) { AddClearRects(run, quad, rects); });
+    return rects;
+}
+
 RowCoverage PaintedRows(const DrawList& list, int width, int height) {
     std::vector<Scissor> rects;
     for (const Run& run : list.Runs()) AddOpaqueRects(list, run, rects);
@@ -288,7 +304,9 @@ RowCoverage PaintedRows(const DrawList& list, int width, int height) {
             .width = width,
             .clearLeft = clearLeft,
             .clearRight = clearRight,
-            .cells = UnpaintedCells(list, width, height)};
+            .cells = IsOneRunOfQuads(list)
+                         ? PaintedCells(list, width, height, ClearRectsOf(list, list.Runs().front()), rects)
+                         : UnpaintedCells(list, width, height)};
 }
 
 // What is known of the pictures' coverage may grow between two questions, as a picture is decoded, or change, as a

@@ -6,10 +6,12 @@
 
 #include "base/time.h"
 #include "battle/presentation/backdrop/god_ray_shafts.h"
+#include "battle/presentation/backdrop/parallax_background.h"
 #include "battle/presentation/backdrop/shaded_image.h"
 #include "battle/presentation/screen_shake.h"
 #include "battle/scene/field/battle_backdrop.h"
 #include "battle_scene_fixture.h"
+#include "campaign/rules/chapter_data.h"
 #include "engine/render/batcher.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/hidden_parts.h"
@@ -56,6 +58,17 @@ protected:
         return area;
     }
 
+    // The kept picture that shows the layer alone, as a pan keeps it; none when the list shows none.
+    static Texture KeptLayer(const DrawList& list, int index) {
+        const Texture layer = LayerPicture(index);
+        for (const DrawList::Run& run : list.Runs()) {
+            const auto* kept = run.texture ? std::get_if<TargetSource>(&run.texture.State()->source) : nullptr;
+            if (kept && kept->picture.Runs().size() == 1 && kept->picture.Runs().front().texture == layer)
+                return run.texture;
+        }
+        return {};
+    }
+
     // The first kept picture that a list shows.
     static Texture KeptPicture(const DrawList& list) {
         const auto run = std::ranges::find_if(
@@ -97,14 +110,24 @@ TEST_F(BattleDrawing, DuringAPanTheGroundHidesTheFarLayersAndWhatIsClearIsLeftOu
     EXPECT_TRUE(std::ranges::any_of(list.Runs(), [](const DrawList::Run& run) {
         return run.texture.Name() == "layer cache" && !run.texture.State()->rows.IsOpaque();
     }));
+    // Each layer is shown as a kept picture of its own, which knows the clear and opaque parts of the layer's.
     HiddenParts hidden;
     ASSERT_TRUE(hidden.LeaveOut(list));
+    for (int layer = 0; layer < 5; ++layer) {
+        EXPECT_EQ(Area(list, LayerPicture(layer)), 0) << layer;
+        ASSERT_TRUE(KeptLayer(list, layer)) << layer;
+    }
     // The volcano's ground is opaque over its lower half; its front frame is clear over most of its height.
-    for (const int layer : {0, 4}) {
-        EXPECT_LT(Area(hidden.Visible(), LayerPicture(layer)), 0.6 * Area(list, LayerPicture(layer))) << layer;
+    for (const int layer : {1, 4}) {
+        const Texture kept = KeptLayer(list, layer);
+        EXPECT_LT(Area(hidden.Visible(), kept), 0.6 * Area(list, kept)) << layer;
     }
     game.Wait(1);
-    Frame();
+    const DrawList after = Frame();
+    for (int layer = 0; layer < 5; ++layer) {
+        EXPECT_FALSE(KeptLayer(after, layer)) << "the layers' own pictures go with the pan, " << layer;
+        EXPECT_FALSE(Scenes::Find("ParallaxLayer_" + std::to_string(layer))->GetComponent<LayerCache>()->IsEnabled());
+    }
     game.Wait(1.0 / 60);
     EXPECT_TRUE(ShowsOpaqueScenery(Frame())) << "once the pan is over";
     EXPECT_FALSE(Scenes::FindComponent<BattleBackdrop>()->light->IsEnabled()) << "nor is the light kept apart";
@@ -125,7 +148,7 @@ TEST_F(BattleDrawing, APanPaintsTheLayersIntoNoKeptPictureAndASecondOneKeepsTheL
         game.Wait(1.0 / 60);
         list = Frame();
     }
-    EXPECT_GT(Area(list, LayerPicture(0)), 0);
+    EXPECT_TRUE(KeptLayer(list, 0)) << "the back layer's own";
     EXPECT_EQ(layers.State()->version, layersVersion) << "the layers' kept picture is not painted for the pan";
     EXPECT_EQ(scenery.State()->version, sceneryVersion) << "nor the scenery's";
     game.Wait(0.5);
@@ -181,8 +204,9 @@ TEST_F(BattleDrawing, DuringAPanTheShaftsPulseHoldsSoThatTheLightsPictureIsPaint
     EXPECT_NE(shaft->GetColor().a, held);
 }
 
-// A pan's edge frames each paint one large picture: the light's a frame before the layers move, while the scenery's
-// kept picture is shown; at the end the layers' picture a frame before the scenery's.
+// A pan's frames each paint one large picture at most, but the first: the light's and the back layer's a frame before
+// the layers move, while the scenery's kept picture is shown, then each other layer's own in turn; at the end the
+// layers drawn as they are, then their picture a frame before the scenery's.
 TEST_F(BattleDrawing, APansEdgeFramesPaintOneLargePictureEach) {
     auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
     Scenes::FindComponent<GodRayShafts>()->frameRate = 1e-3f;  // so that only the pan repaints them
@@ -191,12 +215,16 @@ TEST_F(BattleDrawing, APansEdgeFramesPaintOneLargePictureEach) {
     std::set<std::pair<const TextureState*, std::uint32_t>> seen;
     const auto painted = [&](const DrawList& list) {
         std::vector<std::string> pictures;
-        if (Area(list, LayerPicture(0)) > 0) pictures.emplace_back("layers as they are");
+        if (Area(list, LayerPicture(4)) > 0) pictures.emplace_back("layers as they are");
         for (const DrawList::Run& run : list.Runs()) {
             if (run.texture.Name() != "layer cache") continue;
             const TextureState* state = run.texture.State();
             if (!seen.emplace(state, state->version).second) continue;
-            pictures.emplace_back(run.texture == scenery ? "scenery" : run.texture == layers ? "layers" : "light");
+            std::string name = run.texture == scenery ? "scenery" : run.texture == layers ? "layers" : "light";
+            for (int layer = 0; layer < 5 && name == "light"; ++layer) {
+                if (run.texture == KeptLayer(list, layer)) name = "layer " + std::to_string(layer);
+            }
+            pictures.push_back(name);
         }
         return pictures;
     };
@@ -205,19 +233,25 @@ TEST_F(BattleDrawing, APansEdgeFramesPaintOneLargePictureEach) {
     backdrop.PanRight(0.5f, 0.25f);  // as between two waves, in a frame's update
     const DrawList first = Frame();
     Shot("battle-pan-first");
-    EXPECT_EQ(painted(first), Pictures{"light"});
+    EXPECT_EQ(painted(first), (Pictures{"layer 0", "light"}));
     EXPECT_TRUE(ShowsOpaqueScenery(first)) << "its kept picture, as the light's is painted";
     std::vector<Pictures> frames;
     while (backdrop.light->IsEnabled() || frames.size() < 2) {
         ASSERT_LT(frames.size(), 60u);
         game.Wait(1.0 / 60);
         frames.push_back(painted(Frame()));
-        EXPECT_LE(frames.back().size(), 1u) << "frame " << frames.size();
+        const auto kept =
+            std::ranges::count_if(frames.back(), [](const auto& name) { return name != "layers as they are"; });
+        EXPECT_LE(kept, 1) << "frame " << frames.size();
     }
     game.Wait(1.0 / 60);
     frames.push_back(painted(Frame()));
-    ASSERT_GE(frames.size(), 3u);
-    EXPECT_EQ(frames.front(), Pictures{"layers as they are"});
+    ASSERT_GE(frames.size(), 8u);
+    for (int layer = 1; layer < 4; ++layer)
+        EXPECT_EQ(frames[layer - 1], (Pictures{"layers as they are", "layer " + std::to_string(layer)})) << layer;
+    EXPECT_EQ(frames[3], Pictures{"layer 4"});
+    EXPECT_EQ(frames[4], Pictures{}) << "the kept pictures move whole";
+    EXPECT_EQ(frames[frames.size() - 3], Pictures{"layers as they are"}) << "the pan's last frame";
     EXPECT_EQ(frames[frames.size() - 2], Pictures{"layers"});
     EXPECT_EQ(frames.back(), Pictures{"scenery"});
 }
@@ -299,5 +333,72 @@ TEST_F(BattleDrawing, AShakeShowsTheStillHudAsKeptPicturesWithTheirOwnPixels) {
     Shot("battle-shake-hud");
 }
 
+// The layers and the bands alone, as the window shows them from a frame before a pan to three after it, from the start
+// of the stage's backdrop; and which of them is the pan's last frame.
+std::pair<std::vector<Bitmap>, std::size_t> PanPictures(Driver& game, bool keepsLayers) {
+    auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
+    const ChapterData* chapter = ChapterData::LoadStory(3);
+    backdrop.ShowStage(chapter, chapter->StageAt(10), false);
+    auto* parallax = Scenes::FindComponent<ParallaxBackground>();
+    parallax->keepsLayersForPans = keepsLayers;
+    game.Wait(0.5);
+    std::vector<Bitmap> pictures{game.Picture()};
+    backdrop.PanRight(0.5f, 0.25f);  // as between two waves, in a frame's update
+    pictures.push_back(game.Picture());
+    // Its last step is shown in the frame before it is over.
+    std::size_t last = 0;
+    while (last == 0 || pictures.size() < last + 4) {
+        game.Wait(1.0 / 60);
+        pictures.push_back(game.Picture());
+        if (last == 0 && !parallax->IsPanning()) last = pictures.size() - 2;
+    }
+    return {pictures, last};
+}
+
+// How many pixels of `moved` lie beyond the range of `drawn` round them, a pixel to either side, by more than `levels`
+// in some channel: a picture moved across by up to half a pixel lies within it.
+int BeyondNeighbours(const Bitmap& moved, const Bitmap& drawn, int levels) {
+    int count = 0;
+    for (int y = 0; y < moved.height; ++y) {
+        for (int x = 1; x + 1 < moved.width; ++x) {
+            const std::size_t at = (static_cast<std::size_t>(y) * moved.width + x) * 4;
+            bool beyond = false;
+            for (std::size_t c = at; c < at + 4; ++c) {
+                const auto [low, high] = std::minmax({drawn.bytes[c - 4], drawn.bytes[c], drawn.bytes[c + 4]});
+                beyond = beyond || moved.bytes[c] + levels < low || moved.bytes[c] > high + levels;
+            }
+            count += beyond ? 1 : 0;
+        }
+    }
+    return count;
+}
+
+// Its frames in motion show each layer's kept picture on the nearest whole pixel, up to half a pixel from where the
+// layer itself would paint; the frames before the layers move, the pan's last and those after it are the very pixels.
+TEST_F(BattleDrawing, APansEdgesShowTheLayersAsTheyAreAndItsMotionMovesThemWithinHalfAPixel) {
+    for (Node* node : Scenes::Find("Canvas")->ChildList()) {
+        if (node->Name() != "Background") node->SetActive(false);
+    }
+    for (const char* path : {"Canvas/Background/Air", "Shafts"}) Scenes::Find(path)->SetActive(false);
+    // At a size whose pixels are not the layout's, the layers' edges fall within pixels.
+    for (const WindowSize size : {WindowSize{1920, 1080}, WindowSize{1194, 672}}) {
+        game.Resize(size);
+        const auto [kept, last] = PanPictures(game, true);
+        const auto [drawn, drawnLast] = PanPictures(game, false);
+        ASSERT_EQ(kept.size(), drawn.size());
+        ASSERT_EQ(last, drawnLast);
+        ASSERT_GE(last, 10u);
+        for (std::size_t frame = 0; frame < kept.size(); ++frame) {
+            const int difference = test::LargestDifference(kept[frame], drawn[frame]);
+            if (frame < 2 || frame >= last) {
+                EXPECT_EQ(difference, 0) << "frame " << frame << " at " << size.width;
+                continue;
+            }
+            EXPECT_GT(difference, 0) << "the kept pictures are shown in frame " << frame << " at " << size.width;
+            // Where layers moved apart overlap, a few hundred pixels of two million: at most 288.
+            if (size.width == 1920) EXPECT_LT(BeyondNeighbours(kept[frame], drawn[frame], 3), 500) << "frame " << frame;
+        }
+    }
+}
 }  // namespace
 }  // namespace qv

@@ -395,6 +395,30 @@ TEST_F(HiddenPartsTest, ALargeTargetIsClearInTheCellsThatNoShapeOfItsPictureReac
     EXPECT_THAT(drawn, PaintsAs(Unoptimised(list)));
 }
 
+// As a battle's layer kept for a pan: a target of one picture in two tiles, which knows the clear and opaque cells of
+// that picture where its tiles show them, so that what it hides and what it shows clear are left out of a frame.
+TEST_F(HiddenPartsTest, ATargetOfOnePictureKnowsItsClearAndOpaqueCells) {
+    const Texture cliffs = Texture::FromBitmap(Cliffs(), {.name = "cliffs"});
+    DrawList layer;
+    for (const float x : {0.0f, 1024.0f}) layer.AddQuad(cliffs, MakeQuad({}, {x, 0, 1024, kSize}, kWhole, kWhite));
+    const Texture kept = Texture::Snapshot(1536, kSize, layer);
+    for (const float x : {0.0f, -37.0f, -1024.0f}) {
+        DrawList list;
+        list.AddQuad(sky, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
+        list.AddQuad(kept, MakeQuad({}, {x, 0, 1536, kSize}, kWhole, kWhite));
+        list.AddQuad(hill, MakeQuad({}, {-10.5f, 0, kSize, kSize}, kWhole, kWhite));
+        const Bitmap drawn = window.GetRenderer().DrawToBitmap(list, kSize, kSize);
+        const RowCoverage& rows = kept.State()->rows;
+        ASSERT_TRUE(rows.cells && !rows.cells->opaque.empty() && !rows.cells->clear.empty());
+        HiddenParts hidden;
+        ASSERT_TRUE(hidden.LeaveOut(list));
+        // As the cliffs' own picture drawn there: their opaque cells 96 up the target, clear ones above.
+        EXPECT_LT(Area(hidden.Visible(), sky), kSize * kSize - 0.75 * kSize * 95) << x;
+        EXPECT_LT(Area(hidden.Visible(), kept), kSize * kSize - 0.3 * kSize * 160) << x;
+        EXPECT_THAT(drawn, PaintsAs(Unoptimised(list))) << "at " << x;
+    }
+}
+
 // A layer reaching past the target, as a battle's do while they pan, or a figure's turned part, with opaque shapes in
 // front that meet one of its triangles and not the other: the pixels on its diagonal are painted still, once each.
 TEST_F(HiddenPartsTest, WhatLiesInFrontLeavesNoPixelOnAQuadsDiagonalBare) {

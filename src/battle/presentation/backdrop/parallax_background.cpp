@@ -9,12 +9,16 @@
 #include "battle/presentation/backdrop/ui_ambient_particle_emitter.h"
 #include "battle/presentation/backdrop/wrapped_image.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/layer_cache.h"
 
 namespace qv {
 namespace {
 
 // 0 for the back layer, 1 for the front one and for a single one.
 float Nearness(int index, int count) { return count == 1 ? 1 : static_cast<float>(index) / (count - 1); }
+
+// A pan that would show more of a layer than this is drawn as it is: its picture would be too large to pay.
+constexpr float kWidestKept = 2;
 
 }  // namespace
 
@@ -30,6 +34,7 @@ void ParallaxBackground::Setup(const std::vector<Texture>& textures, const std::
     const Widget self(this);
     self->DestroyChildren();
     _layers.clear();
+    _nextKept = -1;
     _ambient = {};
     _globalTint = kWhite;
     _centerViewport = centerViewport;
@@ -44,8 +49,8 @@ void ParallaxBackground::Setup(const std::vector<Texture>& textures, const std::
     for (int i = 0; i < count; ++i) {
         Layer& layer = _layers.emplace_back(Layer{.image = {}, .speed = layerSpeeds[i]});
         if (!textures[i]) continue;
-        const Widget node = self.Add("ParallaxLayer_" + std::to_string(i)).Stretch();
-        if (i < std::ssize(layerOffsets)) node.Position(layerOffsets[i]);
+        if (i < std::ssize(layerOffsets)) layer.offset = layerOffsets[i];
+        const Widget node = self.Add("ParallaxLayer_" + std::to_string(i)).Stretch().Position(layer.offset);
         layer.image = &node.With<WrappedImage>();
         layer.image->SetTexture(textures[i]);
         ApplyLayerUv(i);
@@ -98,11 +103,10 @@ void ParallaxBackground::Update() {
 void ParallaxBackground::ApplyLayerUv(int index) {
     const Layer& layer = _layers[index];
     if (!layer.image) return;
-    const Vec2 shown = layer.image->GetNode().Size();
-    const Vec2 texture = layer.image->GetTexture().Size();
-    const float visible = Clamp(shown.x / std::max(shown.y, 1.0f) / (texture.x / texture.y), 0.05f, 1.0f);
-
-    Vec2 corner{layer.scroll + (_centerViewport ? (1 - visible) / 2 : 0), 0};
+    if (layer.keptWidth > 0) return PlaceKept(index);
+    Vec2 corner = ShownWindow(index);
+    const float visible = corner.y;
+    corner.y = 0;
     if (index == _ambient.layerIndex) {
         const Vec2 drift = _ambient.uvSpeed * _ambient.elapsed;
         const float sway = _ambient.swayAmplitude * std::sin(kTau * _ambient.elapsed / _ambient.swayPeriod);
@@ -111,16 +115,103 @@ void ParallaxBackground::ApplyLayerUv(int index) {
     layer.image->SetUvRect({corner.x, corner.y, visible, 1});
 }
 
+// Over the layers' own node, whose size a kept layer's node does not share.
+Vec2 ParallaxBackground::ShownWindow(int index) const {
+    const Layer& layer = _layers[index];
+    const Vec2 shown = GetNode().Size();
+    const Vec2 texture = layer.image->GetTexture().Size();
+    const float visible = Clamp(shown.x / std::max(shown.y, 1.0f) / (texture.x / texture.y), 0.05f, 1.0f);
+    return {layer.scroll + (_centerViewport ? (1 - visible) / 2 : 0), visible};
+}
+
+void ParallaxBackground::KeepLayersFor(float amount) {
+    if (_isPanning || !keepsLayersForPans) return;
+    _keptAmount = amount;
+    _nextKept = 0;
+    KeepNext();
+}
+
+// One a frame, back to front, so that no frame paints them all: until its picture is painted a layer is drawn as it
+// is. The back one is painted in the frame before the pan, which shows the kept picture of all the layers.
+void ParallaxBackground::KeepNext() {
+    while (_nextKept >= 0 && _nextKept < std::ssize(_layers)) {
+        const int i = _nextKept++;
+        Layer& layer = _layers[i];
+        if (!layer.image || i == _ambient.layerIndex) continue;
+        const float reach = _keptAmount * layer.speed;
+        const auto [left, visible] = ShownWindow(i);
+        if (visible + std::abs(reach) > kWidestKept) continue;
+        // A pixel to spare at either end, since its place is rounded.
+        const float pixel = visible / std::max(GetNode().Size().x * GetNode().WorldTransform().a, 1.0f);
+        layer.keptFrom = left + std::min(reach, 0.0f) - pixel;
+        layer.keptWidth = visible + std::abs(reach) + 2 * pixel;
+        auto& cache = layer.image->GetNode().GetOrAddComponent<LayerCache>();
+        cache.Hold(false);
+        cache.SetEnabled(true);
+        ApplyLayerUv(i);
+        return;
+    }
+}
+
+// The kept picture shows its window at the place the layer's scroll gives it, its left edge moved onto the nearest
+// whole pixel, so that it moves whole and paints as its target holds it.
+void ParallaxBackground::PlaceKept(int index) {
+    const Layer& layer = _layers[index];
+    const Node& self = GetNode();
+    const Transform2D& world = self.WorldTransform();
+    const Rect area = self.LocalRect();
+    const auto [left, visible] = ShownWindow(index);
+    if (world.a <= 0) return;
+    const float perWidth = area.width / visible;
+    const float at = area.x + layer.offset.x + (layer.keptFrom - left) * perWidth;
+    const float pixel = std::round(world.Apply({at, 0}).x);
+    const float from = (pixel - world.tx) / world.a - area.x;
+    Widget(layer.image)
+        .Anchors({0, 0}, {0, 1})
+        .Offsets({from, layer.offset.y}, {from + layer.keptWidth * perWidth, layer.offset.y});
+    layer.image->SetUvRect({layer.keptFrom, 0, layer.keptWidth, 1});
+}
+
+void ParallaxBackground::HoldKept(bool held) {
+    for (const Layer& layer : _layers) {
+        if (layer.keptWidth <= 0) continue;
+        if (auto* cache = layer.image->GetNode().GetComponent<LayerCache>()) cache->Hold(held);
+    }
+}
+
+void ParallaxBackground::LetKeptGo() {
+    _nextKept = -1;
+    for (int i = 0; i < std::ssize(_layers); ++i) {
+        Layer& layer = _layers[i];
+        if (layer.keptWidth <= 0) continue;
+        layer.keptWidth = 0;
+        if (auto* cache = layer.image->GetNode().GetComponent<LayerCache>()) {
+            cache->Hold(false);
+            cache->SetEnabled(false);
+        }
+        Widget(layer.image).Stretch().Position(layer.offset);
+        ApplyLayerUv(i);
+    }
+}
+
 Routine ParallaxBackground::PanRight(float amount, float duration) {
     if (_layers.empty() || _isPanning) co_return;
     // The routine is its caller's, who may stop it or outlive this.
     const Ref<ParallaxBackground> self(this);
     _isPanning = true;
     const ScopeExit done([self] {
-        if (self) self->_isPanning = false;
+        if (!self) return;
+        self->LetKeptGo();
+        self->_isPanning = false;
     });
     co_await Animate(duration, [self, amount, panned = 0.0f](float p) mutable {
         if (!self) return;
+        if (p >= 1) {
+            self->LetKeptGo();
+        } else {
+            self->HoldKept(true);
+            self->KeepNext();
+        }
         const float reached = amount * Eased(Ease::InOutQuad, p);
         for (int i = 0; i < std::ssize(self->_layers); ++i) {
             self->_layers[i].scroll += (reached - panned) * self->_layers[i].speed;

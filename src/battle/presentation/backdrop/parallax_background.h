@@ -20,7 +20,18 @@ public:
     // An index without a layer animates none.
     void ConfigureAmbientLayerMotion(int layerIndex, Vec2 uvSpeed, float swayAmplitude, float swayPeriod,
                                      AmbientParallaxAnimationMode mode, int particleCount);
-    // By `amount` texture widths for a layer of speed 1. Ends at once while another pan runs.
+    // Off, a pan draws the layers as they are in every frame.
+    bool keepsLayersForPans = true;
+
+    // For the next pan, by `amount`: it keeps each still layer, the drifting one aside, as a picture of its own as wide
+    // as the pan will show of it, painted one a frame from the back (the back one in the next frame, the others in the
+    // pan's first ones), and then moves those pictures whole, by whole pixels, instead of drawing the layers again. Its
+    // last frame gives them up.
+    void KeepLayersFor(float amount);
+    // Each layer drawn as it is again, which gives up its picture.
+    void LetKeptGo();
+    // By `amount` texture widths for a layer of speed 1. Ends at once while another pan runs. Its last frame shows the
+    // layers drawn as they are, at their new places.
     Routine PanRight(float amount, float duration);
     bool IsPanning() const { return _isPanning; }
 
@@ -31,6 +42,10 @@ private:
         Ref<RawImage> image;
         float speed = 1;
         float scroll = 0;  // in texture widths
+        Vec2 offset = {};
+        // While kept as a picture of its own: the window of texture widths that it holds.
+        float keptFrom = 0;
+        float keptWidth = 0;
     };
     struct Ambient {
         int layerIndex = -1;
@@ -44,6 +59,11 @@ private:
     void Update() override;
     void Recolor();
     void ApplyLayerUv(int index);
+    // The texture's left edge and the window's width, in texture widths, as the layer shows it now.
+    Vec2 ShownWindow(int index) const;
+    void PlaceKept(int index);
+    void KeepNext();
+    void HoldKept(bool held);
 
     Color _hazeColor{0.68f, 0.8f, 0.92f, 1};
     float _maxHazeStrength = 0.55f;
@@ -53,6 +73,8 @@ private:
     Ambient _ambient;
     bool _centerViewport = false;
     bool _isPanning = false;
+    float _keptAmount = 0;  // of the pan that the layers are kept for
+    int _nextKept = -1;     // the next layer to keep, while they are kept
 };
 
 }  // namespace qv

@@ -133,7 +133,8 @@ void BattleBackdrop::PanRight(float amount, float duration) {
 // the layers then change in every frame of the pan, so they are drawn as they are, not painted into their targets
 // once. At its end the layers' picture, with the bands back in it, is painted a frame before the scenery takes the
 // light back. Meanwhile the shafts' pulse holds, which would paint the light's picture again at each step, and goes on
-// from where it stood.
+// from where it stood. The layers themselves are kept as pictures of their own for the pan, each painted in one of its
+// first frames and then moved whole, and drawn as they are again in its last frame.
 Routine BattleBackdrop::Pan(float amount, float duration) {
     const Ref<BattleBackdrop> self(this);
     const Ref<LayerCache> kept = light;
@@ -157,6 +158,7 @@ Routine BattleBackdrop::Pan(float amount, float duration) {
     };
     _panning = true;
     const ScopeExit done([self, lit, moving, held] {
+        if (self && self->_parallax) self->_parallax->LetKeptGo();
         held(false);
         moving(false, false);
         lit(false);
@@ -165,6 +167,7 @@ Routine BattleBackdrop::Pan(float amount, float duration) {
     lit(true);
     moving(true, false);
     held(true);
+    if (_parallax) _parallax->KeepLayersFor(amount);
     co_await NextFrame();
     held(false);
     moving(true, true);
