@@ -237,6 +237,9 @@ struct BattleFrameTimes {
     BattleFrame kind = BattleFrame::Other;
     double wall = 0;  // ms
     double cpu = 0;   // of the whole process, ms
+    double game = 0;  // of the game's thread, the driver's work on it included, ms
+    bool shaftStep = false;
+    int drawCalls = 0;
 };
 
 // Where a pan begins and ends, the kept pictures of the backdrop change their roles.
@@ -252,22 +255,36 @@ void MarkPanEdges(std::vector<BattleFrameTimes>& frames) {
     }
 }
 
-// For each kind of frame: how many, their median and p99 by the wall clock and their median processor time, and how
-// many of them are at the whole fight's p99 or above.
+// For each kind of frame: how many, their median and p99 by the wall clock, their median processor time and the game
+// thread's share of it, and how many of them are at the whole fight's p99 or above.
 void PrintBattleFrames(const std::vector<BattleFrameTimes>& frames, double p99) {
     for (int kind = 0; kind < std::ssize(kBattleFrameNames); ++kind) {
-        std::vector<double> wall, cpu;
+        std::vector<double> wall, cpu, game;
         int slowest = 0;
         for (const BattleFrameTimes& frame : frames) {
             if (static_cast<int>(frame.kind) != kind) continue;
             wall.push_back(frame.wall);
             cpu.push_back(frame.cpu);
+            game.push_back(frame.game);
             slowest += frame.wall >= p99 ? 1 : 0;
         }
-        fmt::print("# battle {}: {} frames, median {:.1f} ms, p99 {:.1f}, max {:.1f}, processor time {:.1f} ms; {} at "
-                   "the p99 or above\n",
+        fmt::print("# battle {}: {} frames, median {:.1f} ms, p99 {:.1f}, max {:.1f}, processor time {:.1f} ms (the "
+                   "game's thread {:.1f}); {} at the p99 or above\n",
                    kBattleFrameNames[kind], wall.size(), Percentile(wall, 50), Percentile(wall, 99),
-                   wall.empty() ? 0.0 : *std::ranges::max_element(wall), Percentile(cpu, 50), slowest);
+                   wall.empty() ? 0.0 : *std::ranges::max_element(wall), Percentile(cpu, 50), Percentile(game, 50),
+                   slowest);
+    }
+}
+
+// The frames at the p99 or above, one by one, in order: what made them the slowest.
+void PrintSlowestFrames(const std::vector<BattleFrameTimes>& frames, double p99) {
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const BattleFrameTimes& frame = frames[i];
+        if (frame.wall < p99) continue;
+        fmt::print("# battle's frame {}: {}{}, {:.1f} ms, processor time {:.1f} ms, the game's thread {:.1f}, {} draw "
+                   "calls\n",
+                   i, kBattleFrameNames[static_cast<int>(frame.kind)], frame.shaftStep ? " with a shaft step" : "",
+                   frame.wall, frame.cpu, frame.game, frame.drawCalls);
     }
 }
 
@@ -280,12 +297,14 @@ void MeasureBossFight(FrameLoop& loop, Window& window, bool detail) {
     int drawCalls = 0;
     bool shook = false;
     for (int frame = 0; frame < 40 * 60; ++frame) {
-        const double cpuBefore = Milliseconds(CLOCK_PROCESS_CPUTIME_ID);
+        const double cpuBefore = Milliseconds(CLOCK_PROCESS_CPUTIME_ID), gameBefore = WorkMilliseconds();
         frames.push_back(TimedFrame(loop));
-        const double cpu = Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore;
-        kinds.push_back({KindOfBattleFrame(shook), frames.back(), cpu});
+        const double cpu = Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore, game = WorkMilliseconds() - gameBefore;
+        const int calls = window.GetRenderer().DrawCalls();
+        kinds.push_back(
+            {KindOfBattleFrame(shook), frames.back(), cpu, game, Time::Ticks(GodRayShafts{}.frameRate), calls});
         shook = Shaken();
-        drawCalls = std::max(drawCalls, window.GetRenderer().DrawCalls());
+        drawCalls = std::max(drawCalls, calls);
         KeepFighting(loop);
     }
     const double p99 = Percentile(frames, 99);
@@ -293,6 +312,7 @@ void MeasureBossFight(FrameLoop& loop, Window& window, bool detail) {
     if (detail) {
         MarkPanEdges(kinds);
         PrintBattleFrames(kinds, p99);
+        PrintSlowestFrames(kinds, p99);
     }
     Print("battle_draw_calls", drawCalls, "calls");
     double perFrame = 0;

@@ -71,6 +71,8 @@ bool WindowRowsCopyAsTheyStand(std::string_view renderer, std::string_view versi
 int BestSlotCount();
 // Where the driver compiles shaders by a library whose code it runs only then.
 std::shared_ptr<LibraryCode> SoftwareCompilerCode();
+// Where the driver's past scenes hold on to the targets that they painted until they are used again.
+bool PastScenesHoldTargets();
 
 // How coordinates reach a picture as it is kept: upside down in a target kept in the window's order.
 std::array<float, 4> PartWindow(const GpuTexture* picture);
@@ -128,13 +130,17 @@ public:
                   std::span<const std::uint8_t> still);
     // Copies the regions of a picture into the surface.
     void CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions);
+    // Before a pass of the screen's whose batches those are.
+    void RenewScenesBefore(const Batcher& batcher);
     // Copies the regions of a picture into the window's framebuffer.
     void CopyToWindow(const Base& base, std::span<const Scissor> regions);
     // The same by rows, from a target kept in the window's format and order of rows: false for any other picture.
     bool CopyRowsToWindow(const Base& base, std::span<const Scissor> regions);
     // A frame of the window's is over.
     void EndWindowFrame();
-    void ReleaseOldScenes();
+    // Flushes `scenes` empty scenes in a row, each waiting behind the one before, which take the old ones' places.
+    static constexpr int kOldScenes = 8;
+    void ReleaseOldScenes(int scenes = kOldScenes);
     // Once a screen has settled and after every stretch of shown frames: the allocator's free memory handed back, and
     // the code of a software rasteriser's compiler let go, which is mapped again for the next screen's first frames.
     void ReleaseIdleMemoryWhenDue();
@@ -234,6 +240,8 @@ private:
     bool _countsHidden = false;         // while the screen's frame is drawn, counting
     Texture _white = Texture::Generate(1, 1, [](int, int) { return Color{1, 1, 1, 1}; }, {.smooth = false});
     std::shared_ptr<GpuTexture> _scratch;  // a pixel, for ReleaseOldScenes
+    const bool _pastScenesHoldTargets = PastScenesHoldTargets();
+    int _targetPasses = 0;  // since the driver's old scenes were last renewed
     std::shared_ptr<LibraryCode> _compilerCode = SoftwareCompilerCode();
     int _framesSinceCodeReleased = 0;
     // Whether render targets are painted in the window's format and order of rows (see CopyRowsToWindow).

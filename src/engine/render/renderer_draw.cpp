@@ -117,6 +117,15 @@ std::optional<Base> CopiedFirst(const DrawList& list, std::span<const Scissor> r
     return Base{texture->gpu.get(), static_cast<int>(left), static_cast<int>(bottom)};
 }
 
+// Whether some batch reads a render target.
+bool ReadsTargets(const Batcher& batcher) {
+    return std::ranges::any_of(batcher.Batches(), [](const Batch& batch) {
+        return std::ranges::any_of(batch.textures, [](const TextureState* texture) {
+            return texture && std::holds_alternative<TargetSource>(texture->source);
+        });
+    });
+}
+
 // Where masks and what they mask are drawn, which alone read the stencil; none when there are none.
 Scissor MaskedReach(std::span<const RegionBatches::Piece> pieces, const Batcher& batcher) {
     Scissor reach{0, 0, 0, 0};
@@ -204,6 +213,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     if (!surface.target && !windowStencil && DrawMaskedApart(list, surface, regions, MaskedReach(pieces, _batcher)))
         return;
     if (surface.target) FitStencil(*surface.target, list);
+    if (surface.target != _screen.get()) ++_targetPasses;
     const std::optional<Base> base = copied                 ? copied
                                      : surface.base.picture ? std::optional(surface.base)
                                                             : std::nullopt;
@@ -214,6 +224,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
         Stream(GL_ARRAY_BUFFER, _slotBuffer, _pieces.Slots());
         Stream(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer, _pieces.Indices());
     }
+    if (surface.target == _screen.get() && !list.IsEmpty()) RenewScenesBefore(_batcher);
     Bind(surface);
     Scissor reach = regions.front();
     for (const Scissor& region : regions) {
@@ -226,6 +237,21 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     }
     DrawBatches(surface, reach, pieces, blurStep);
     if (surface.target && surface.regions.empty()) surface.target->KeepStencil(false);
+}
+
+// A software rasteriser's scenes hold on to the targets that they painted until they are used again, which may be
+// long after, and a draw that reads a target still held so cuts the scene that it joins: the part before is painted
+// at once, and the rest waits for a free scene. In a boss fight one or two draws a frame waited so for over a
+// millisecond (a tenth of one with the renewal), most of them reading the HUD's kept pictures and the figures' atlas.
+// So once two passes into targets have gone since the old scenes were last renewed, a pass of the screen's that reads
+// targets renews them first: four empty scenes, each taking the place of an old one. Renewed after every pass into a
+// target instead, the empty scenes cost about what the cuts did.
+void Renderer::Device::RenewScenesBefore(const Batcher& batcher) {
+    constexpr int kPassesRenewing = 2;
+    constexpr int kRenewedScenes = 4;
+    if (!_pastScenesHoldTargets || _targetPasses < kPassesRenewing || !ReadsTargets(batcher)) return;
+    _targetPasses = 0;
+    ReleaseOldScenes(kRenewedScenes);
 }
 
 void Renderer::Device::CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions) {

@@ -48,6 +48,8 @@ bool WindowRowsCopyAsTheyStand() {
 // A software rasteriser pays for every branch of a shader on every pixel, and little for a draw call.
 int BestSlotCount() { return IsSoftwareDriver() ? 1 : Renderer::kHardwareSlots; }
 
+bool PastScenesHoldTargets() { return IsSoftwareDriver(); }
+
 std::shared_ptr<LibraryCode> SoftwareCompilerCode() {
     return IsSoftwareDriver() ? std::make_shared<LibraryCode>("libLLVM") : nullptr;
 }

@@ -161,8 +161,7 @@ bool Renderer::Device::CopyRowsToWindow(const Base& base, std::span<const Scisso
 // A software rasteriser holds on to what each of its few scenes last drew from and into, pictures and targets, until
 // that scene is used again, which may be never: each new one takes the first that is free. Scenes that follow each
 // other at once, each waiting behind the one before, take them all in turn, and the pictures that the game gave up go.
-void Renderer::Device::ReleaseOldScenes() {
-    constexpr int kScenes = 8;
+void Renderer::Device::ReleaseOldScenes(int scenes) {
     if (!_scratch) {
         _scratch = NewTexture({.smooth = false});
         _scratch->MakeTarget(1, 1);
@@ -170,7 +169,7 @@ void Renderer::Device::ReleaseOldScenes() {
     glBindFramebuffer(GL_FRAMEBUFFER, _scratch->framebuffer);
     glDisable(GL_SCISSOR_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    for (int scene = 0; scene < kScenes; ++scene) {
+    for (int scene = 0; scene < scenes; ++scene) {
         glClear(GL_COLOR_BUFFER_BIT);
         glFlush();
     }
