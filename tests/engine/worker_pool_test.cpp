@@ -13,11 +13,17 @@ namespace {
 
 using testing::ElementsAre;
 
-// One thread held busy while jobs queue behind it, so that their order is the queue's alone.
+// One thread held busy while jobs queue behind it, so that their order is the queue's alone. The hold has begun
+// before the pool is handed over: a job queued while the thread had not yet taken the hold could go ahead of it.
 struct HeldPool {
     WorkerPool pool{1};
     std::promise<void> release;
-    std::future<void> held = pool.Run([opened = release.get_future().share()] { opened.wait(); });
+    std::promise<void> taken;
+    std::future<void> held = pool.Run([opened = release.get_future().share(), this] {
+        taken.set_value();
+        opened.wait();
+    });
+    HeldPool() { taken.get_future().wait(); }
 };
 
 TEST(WorkerPool, StartsTheHeaviestFirstAndEqualWeightsInTurn) {
