@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include "engine/render/changed_regions.h"
+#include "engine/render/renderer.h"
+
 namespace qv::test {
 
 std::filesystem::path SavedPicture(int width, int height, const Texture::PixelFunction& pixel,
@@ -16,6 +19,27 @@ std::filesystem::path SavedPicture(int width, int height, const Texture::PixelFu
     }
     EXPECT_TRUE(picture.SavePng(file));
     return file;
+}
+
+std::vector<std::string> FramesApartFromWhole(Renderer& renderer, int frames,
+                                              const std::function<ShownFrame(int)>& frame) {
+    std::vector<std::string> apart;
+    DrawList shown;
+    std::vector<std::int32_t> pairs;
+    for (int index = 0; index < frames; ++index) {
+        ShownFrame next = frame(index);
+        std::vector<DrawList::Scissor> regions = ChangedRegions(shown, next.list, next.width, next.height, &pairs);
+        if (next.whole) regions.assign(1, {0, 0, next.width, next.height});
+        shown = std::move(next.list);
+        renderer.DrawToWindow(shown, next.width, next.height, regions, pairs);
+        const Bitmap wanted = renderer.DrawToBitmap(shown, next.width, next.height);
+        const Bitmap got = renderer.WindowPicture();
+        if (const int most = LargestDifference(got, wanted); most > 1) {
+            apart.push_back(
+                fmt::format("frame {}: {} pixels, {} levels", index, DifferentPixels(got, wanted, 1), most));
+        }
+    }
+    return apart;
 }
 
 }  // namespace qv::test

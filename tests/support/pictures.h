@@ -4,13 +4,19 @@
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <string>
+#include <vector>
 
 #include "base/color.h"
 #include "base/geometry.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/texture.h"
+
+namespace qv {
+class Renderer;
+}
 
 namespace qv::test {
 
@@ -59,5 +65,18 @@ inline float AreaShowing(const DrawList& list, const Texture& texture) {
 
 // The picture in a file of the test's own, named after `name`.
 std::filesystem::path SavedPicture(int width, int height, const Texture::PixelFunction& pixel, const std::string& name);
+
+// A frame to show, in a window of that size; `whole` paints all of it, as after the window was minimised and restored.
+struct ShownFrame {
+    DrawList list;
+    int width;
+    int height;
+    bool whole = false;
+};
+
+// Shows `frames` frames in the renderer's window as the frame loop does, each repainting only what changed since the
+// one before, and tells each frame whose picture lay more than a level from painting its whole list.
+std::vector<std::string> FramesApartFromWhole(Renderer& renderer, int frames,
+                                              const std::function<ShownFrame(int)>& frame);
 
 }  // namespace qv::test

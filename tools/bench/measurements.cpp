@@ -351,8 +351,8 @@ PaintedAFrame CountPainted(FrameLoop& loop, Renderer& renderer) {
             (WorkMilliseconds() - before) / frames};
 }
 
-void PrintPaintedPixels(FrameLoop& loop, Renderer& renderer) {
-    const auto [pixels, shownASecond, gameThreadMs] = CountPainted(loop, renderer);
+void PrintPaintedPixels(const PaintedAFrame& counted) {
+    const auto& [pixels, shownASecond, gameThreadMs] = counted;
     fmt::print(
         "# idle menu: {:.1f} frames shown a second, each painting {:.0f} thousand pixels: {:.0f} copied from the kept "
         "picture, {:.0f} moving, {:.0f} still between moving ones, {:.0f} from the picture over them, less {:.0f} left "
@@ -375,7 +375,7 @@ void SettleOnMenu(FrameLoop& loop) {
 void MeasureIdle(FrameLoop& loop, Renderer& renderer, bool detail) {
     SettleOnMenu(loop);
     Print("idle_menu_cpu_pct", CpuPercent(loop, 15), "%");
-    if (detail) PrintPaintedPixels(loop, renderer);
+    if (detail) PrintPaintedPixels(CountPainted(loop, renderer));
     Time::SetScale(0);
     TutorialPopup::Hide("dismissed");
     StepSeconds(2);
@@ -413,7 +413,9 @@ struct PaintedByKind {
 void MeasureCounts(FrameLoop& loop, Window& window, bool detail) {
     Renderer& renderer = window.GetRenderer();
     SettleOnMenu(loop);
-    Print("idle_painted_kpx", CountPainted(loop, renderer).pixels.Total() / 1000, "thousand");
+    const PaintedAFrame idle = CountPainted(loop, renderer);
+    Print("idle_painted_kpx", idle.pixels.Total() / 1000, "thousand");
+    if (detail) PrintPaintedPixels(idle);
     StartBossFight(loop);
     int drawCalls = 0;
     PaintedByKind painted;

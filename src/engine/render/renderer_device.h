@@ -32,6 +32,7 @@
 #include "engine/render/texture_budget.h"
 #include "engine/render/texture_levels.h"
 #include "engine/render/texture_state.h"
+#include "engine/render/unchanged_cover.h"
 
 namespace qv {
 
@@ -265,6 +266,8 @@ private:
     std::vector<std::uint32_t> _shownIndices;
     int _screenWidth = 0;
     int _screenHeight = 0;
+    // What shows as before within the changed regions.
+    UnchangedCover _unchanged;
     // What has stood still on the screen, under and over what moves.
     StillPicture _still;
     Scissor _stillBox{0, 0, 0, 0};  // of the screen, which the kept pictures hold

@@ -43,8 +43,11 @@ std::vector<Scissor> Within(std::span<const Scissor> reach, std::span<const Scis
 
 }  // namespace
 
-void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor> regions,
+void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor> changed,
                                   std::span<const std::int32_t> pairs) {
+    // What shows as before within them needs no painting.
+    const std::vector<Scissor> cut = _unchanged.Cut(list, pairs, changed);
+    const std::span<const Scissor> regions = cut;
     const Surface screen{
         .target = _screen.get(), .width = _screenWidth, .height = _screenHeight, .clearAlpha = 1, .regions = regions};
     const StillPicture::Use use = _still.Follow(list, pairs, _screenWidth, _screenHeight);

@@ -119,31 +119,16 @@ protected:
                                   : WindowOptions{.offscreen = true});
     }
 
-    // How many frames showed pixels more than a level from the whole picture's.
+    // Each frame that showed pixels more than a level from the whole picture's.
     std::vector<std::string> Play(Scene scene) {
         Renderer& renderer = window->GetRenderer();
         const Attack& attack = GetParam();
         if (attack.setup) attack.setup(scene);
-        std::vector<std::string> apart;
-        DrawList shown;
-        std::vector<std::int32_t> pairs;
-        for (int frame = 0; frame < kFrames; ++frame) {
+        return test::FramesApartFromWhole(renderer, kFrames, [&](int frame) {
             if (frame == kSettled) attack.start(scene, renderer);
             if (frame == kSettled + attack.frames && attack.end) attack.end(scene, renderer);
-            DrawList next = Frame(scene, frame);
-            std::vector<DrawList::Scissor> regions = ChangedRegions(shown, next, scene.width, scene.height, &pairs);
-            if (scene.whole) regions.assign(1, {0, 0, scene.width, scene.height});
-            shown = std::move(next);
-            renderer.DrawToWindow(shown, scene.width, scene.height, regions, pairs);
-            const Bitmap wanted = renderer.DrawToBitmap(shown, scene.width, scene.height);
-            const Bitmap got = renderer.WindowPicture();
-            const int most = test::LargestDifference(got, wanted);
-            if (most > 1) {
-                apart.push_back(
-                    fmt::format("frame {}: {} pixels, {} levels", frame, test::DifferentPixels(got, wanted, 1), most));
-            }
-        }
-        return apart;
+            return test::ShownFrame{Frame(scene, frame), scene.width, scene.height, scene.whole};
+        });
     }
 
     Scene Start() const {
