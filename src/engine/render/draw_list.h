@@ -64,7 +64,7 @@ public:
     // Empties the list and keeps its memory.
     void Clear();
     // Becomes the triangles of `source`, one for each run's triangle in order, for which `keep` holds, with their runs'
-    // state and nothing of the clips or masks being built.
+    // state and nothing of the clips or masks being built. It holds only their corners.
     void AssignTriangles(const DrawList& source, std::span<const std::uint8_t> keep);
     bool IsEmpty() const { return _runs.empty(); }
     // True when both lists would paint the same pixels.
