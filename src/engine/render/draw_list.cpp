@@ -160,6 +160,50 @@ void DrawList::Append(const Texture& texture, std::span<const Vertex> vertices, 
                              Premultiply(vertex.color, blend), edge, sharpness});
     }
     for (const std::uint16_t index : indices) _indices.push_back(base + index);
+    if (_piece) {
+        _piece->_added.push_back(
+            {texture, opaque, static_cast<std::uint32_t>(vertices.size()), static_cast<std::uint32_t>(indices.size())});
+        _piece->_vertices.insert(_piece->_vertices.end(),
+                                 _vertices.end() - static_cast<std::ptrdiff_t>(vertices.size()), _vertices.end());
+        _piece->_indices.insert(_piece->_indices.end(), indices.begin(), indices.end());
+    }
+}
+
+void DrawList::Piece::Clear() {
+    _added.clear();
+    _vertices.clear();
+    _indices.clear();
+}
+
+void DrawList::BeginPiece(Piece& piece) {
+    piece.Clear();
+    piece._scissor = CurrentScissor();
+    piece._shapingMask = _shapingMask;
+    _piece = &piece;
+}
+
+void DrawList::EndPiece() { _piece = nullptr; }
+
+// Each shape goes into a run as Append would put it, so the runs come out as they would have.
+bool DrawList::AddPiece(const Piece& piece) {
+    if (piece._scissor != CurrentScissor() || piece._shapingMask != _shapingMask) return false;
+    std::size_t vertex = 0, index = 0;
+    for (const Piece::Added& added : piece._added) {
+        RunFor(added.texture, added.opaque).indexCount += added.indexCount;
+        const auto base = static_cast<std::uint32_t>(_vertices.size());
+        const auto corners = piece._vertices.begin() + static_cast<std::ptrdiff_t>(vertex);
+        _vertices.insert(_vertices.end(), corners, corners + added.vertexCount);
+        for (std::size_t i = index; i < index + added.indexCount; ++i) _indices.push_back(base + piece._indices[i]);
+        if (_piece) {
+            _piece->_added.push_back(added);
+            _piece->_vertices.insert(_piece->_vertices.end(), corners, corners + added.vertexCount);
+            _piece->_indices.insert(_piece->_indices.end(), piece._indices.begin() + static_cast<std::ptrdiff_t>(index),
+                                    piece._indices.begin() + static_cast<std::ptrdiff_t>(index + added.indexCount));
+        }
+        vertex += added.vertexCount;
+        index += added.indexCount;
+    }
+    return true;
 }
 
 DrawList::Run& DrawList::RunFor(const Texture& texture, bool opaque) {
