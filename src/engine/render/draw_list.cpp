@@ -41,6 +41,43 @@ bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
 }
 
+// Where each corner of a list went in a list of some of its triangles. A corner's place is known for the pass that
+// set it, so the map is never cleared between passes.
+class CornerMap {
+public:
+    static CornerMap& OfThread() {
+        thread_local CornerMap map;
+        return map;
+    }
+
+    void Start(std::size_t corners) {
+        if (++_pass == 0) {
+            std::ranges::fill(_passOf, 0);
+            _pass = 1;
+        }
+        if (_passOf.size() < corners) {
+            _passOf.resize(corners, 0);
+            _placeOf.resize(corners);
+        }
+    }
+
+    // The corner's index in `to`, where it is copied on its first use.
+    std::uint32_t Place(std::uint32_t index, const std::vector<DrawList::PackedVertex>& from,
+                        std::vector<DrawList::PackedVertex>& to) {
+        if (_passOf[index] != _pass) {
+            _passOf[index] = _pass;
+            _placeOf[index] = static_cast<std::uint32_t>(to.size());
+            to.push_back(from[index]);
+        }
+        return _placeOf[index];
+    }
+
+private:
+    std::uint32_t _pass = 0;
+    std::vector<std::uint32_t> _passOf;
+    std::vector<std::uint32_t> _placeOf;
+};
+
 }  // namespace
 
 Quad MakeQuad(const Transform2D& transform, Rect rect, Rect uv, Color color) {
@@ -123,6 +160,50 @@ void DrawList::Append(const Texture& texture, std::span<const Vertex> vertices, 
                              Premultiply(vertex.color, blend), edge, sharpness});
     }
     for (const std::uint16_t index : indices) _indices.push_back(base + index);
+    if (_piece) {
+        _piece->_added.push_back(
+            {texture, opaque, static_cast<std::uint32_t>(vertices.size()), static_cast<std::uint32_t>(indices.size())});
+        _piece->_vertices.insert(_piece->_vertices.end(),
+                                 _vertices.end() - static_cast<std::ptrdiff_t>(vertices.size()), _vertices.end());
+        _piece->_indices.insert(_piece->_indices.end(), indices.begin(), indices.end());
+    }
+}
+
+void DrawList::Piece::Clear() {
+    _added.clear();
+    _vertices.clear();
+    _indices.clear();
+}
+
+void DrawList::BeginPiece(Piece& piece) {
+    piece.Clear();
+    piece._scissor = CurrentScissor();
+    piece._shapingMask = _shapingMask;
+    _piece = &piece;
+}
+
+void DrawList::EndPiece() { _piece = nullptr; }
+
+// Each shape goes into a run as Append would put it, so the runs come out as they would have.
+bool DrawList::AddPiece(const Piece& piece) {
+    if (piece._scissor != CurrentScissor() || piece._shapingMask != _shapingMask) return false;
+    std::size_t vertex = 0, index = 0;
+    for (const Piece::Added& added : piece._added) {
+        RunFor(added.texture, added.opaque).indexCount += added.indexCount;
+        const auto base = static_cast<std::uint32_t>(_vertices.size());
+        const auto corners = piece._vertices.begin() + static_cast<std::ptrdiff_t>(vertex);
+        _vertices.insert(_vertices.end(), corners, corners + added.vertexCount);
+        for (std::size_t i = index; i < index + added.indexCount; ++i) _indices.push_back(base + piece._indices[i]);
+        if (_piece) {
+            _piece->_added.push_back(added);
+            _piece->_vertices.insert(_piece->_vertices.end(), corners, corners + added.vertexCount);
+            _piece->_indices.insert(_piece->_indices.end(), piece._indices.begin() + static_cast<std::ptrdiff_t>(index),
+                                    piece._indices.begin() + static_cast<std::ptrdiff_t>(index + added.indexCount));
+        }
+        vertex += added.vertexCount;
+        index += added.indexCount;
+    }
+    return true;
 }
 
 DrawList::Run& DrawList::RunFor(const Texture& texture, bool opaque) {
@@ -254,17 +335,22 @@ void DrawList::Clear() {
     _movers = 0;
 }
 
+// Only the corners of the kept triangles are copied, in the order the triangles first use them: the still shapes of a
+// frame are most of its list, and the moving part of it a few hundred triangles.
 void DrawList::AssignTriangles(const DrawList& source, std::span<const std::uint8_t> keep) {
     Clear();
-    _vertices = source._vertices;
+    CornerMap& corners = CornerMap::OfThread();
+    corners.Start(source._vertices.size());
     std::size_t triangle = 0;
     for (const Run& run : source._runs) {
         Run kept = run;
         kept.firstIndex = static_cast<std::uint32_t>(_indices.size());
         for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3, ++triangle) {
             if (triangle >= keep.size() || !keep[triangle]) continue;
-            const auto first = source._indices.begin() + run.firstIndex + i;
-            _indices.insert(_indices.end(), first, first + 3);
+            for (std::uint32_t corner = 0; corner < 3; ++corner) {
+                const std::uint32_t index = source._indices[run.firstIndex + i + corner];
+                _indices.push_back(corners.Place(index, source._vertices, _vertices));
+            }
         }
         kept.indexCount = static_cast<std::uint32_t>(_indices.size()) - kept.firstIndex;
         if (kept.indexCount > 0) _runs.push_back(std::move(kept));

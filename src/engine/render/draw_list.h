@@ -61,10 +61,18 @@ public:
     void BeginRepeating();
     void EndRepeating();
 
+    // What a drawer added between BeginPiece and EndPiece, in the clip and mask it was added in, so that the very same
+    // triangles can be added again without working them out while nothing they were made of has changed.
+    class Piece;
+    void BeginPiece(Piece& piece);
+    void EndPiece();
+    // Adds the piece's triangles as they were added, and true, where the clip and mask are those it was added in.
+    bool AddPiece(const Piece& piece);
+
     // Empties the list and keeps its memory.
     void Clear();
     // Becomes the triangles of `source`, one for each run's triangle in order, for which `keep` holds, with their runs'
-    // state and nothing of the clips or masks being built.
+    // state and nothing of the clips or masks being built. It holds only their corners.
     void AssignTriangles(const DrawList& source, std::span<const std::uint8_t> keep);
     bool IsEmpty() const { return _runs.empty(); }
     // True when both lists would paint the same pixels.
@@ -109,6 +117,7 @@ public:
     bool LiesWithin(int width, int height) const;
 
 private:
+    friend class Piece;
     struct MaskRuns {
         std::size_t first = 0, end = 0;
     };
@@ -127,6 +136,28 @@ private:
     bool _shapingMask = false;
     std::uint16_t _repeating = 0;  // the mover being added, or 0
     std::uint16_t _movers = 0;     // begun so far
+    Piece* _piece = nullptr;       // being recorded
+};
+
+class DrawList::Piece {
+public:
+    bool IsEmpty() const { return _added.empty(); }
+    void Clear();
+
+private:
+    friend class DrawList;
+    // One shape's triangles, as Append added them.
+    struct Added {
+        Texture texture;
+        bool opaque = false;
+        std::uint32_t vertexCount = 0, indexCount = 0;
+    };
+
+    std::vector<Added> _added;
+    std::vector<PackedVertex> _vertices;
+    std::vector<std::uint32_t> _indices;  // from each shape's first corner
+    Scissor _scissor;
+    bool _shapingMask = false;
 };
 
 }  // namespace qv

@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 #include "engine/render/draw_list.h"
+#include "engine/render/sprite.h"
 #include "engine/render/text/font_face.h"
 
 namespace qv {
@@ -128,6 +131,48 @@ TEST(TextLayout, OddInputStillDraws) {
         layout.Draw(list, Transform2D::From({}, 0, {0, 0}), {});
     }
     for (const DrawList::PackedVertex& vertex : list.Vertices()) EXPECT_TRUE(std::isfinite(vertex.x + vertex.y));
+}
+
+// A layout drawn again adds the very triangles that a layout of its own, drawn once, would add, in whatever clip, mask,
+// place and paint it is drawn in now; drawn the same again, after a shape that shares its first run, too.
+TEST(TextLayout, DrawnAgainItAddsWhatAFreshLayoutWould) {
+    const TextFormat format{.size = 30};
+    const TextLayout layout("<u>Play</u> <color=#ff0000>now</color>", format, {0, 0, 400, 60});
+    const Transform2D here = Transform2D::From({10, 20});
+    const TextPaint paint{.outlineWidth = 0.2f};
+    struct Frame {
+        Transform2D transform;
+        TextPaint paint;
+        std::optional<Rect> clip;
+        bool mask = false;
+    };
+    const Frame frames[] = {
+        {here, paint},
+        {here, paint},
+        {here, paint, Rect{0, 0, 60, 200}},
+        {here, paint, Rect{0, 0, 60, 200}},
+        {here, paint},
+        {here, paint, {}, true},
+        {here, {.color = {0, 1, 0, 0.5f}, .outlineWidth = 0.2f}},
+        {Transform2D::From({11, 20}), paint},
+        {here, paint},
+    };
+    const auto draw = [](const TextLayout& drawn, const Frame& frame) {
+        DrawList list;
+        list.AddSprite({}, {}, {0, 0, 5, 5}, kWhite);
+        if (frame.clip) list.PushClip(*frame.clip);
+        if (frame.mask) list.BeginMask();
+        drawn.Draw(list, frame.transform, frame.paint);
+        return list;
+    };
+    for (std::size_t frame = 0; frame < std::size(frames); ++frame) {
+        const Frame& each = frames[frame];
+        const DrawList again = draw(layout, each);
+        const DrawList fresh =
+            draw(TextLayout("<u>Play</u> <color=#ff0000>now</color>", format, {0, 0, 400, 60}), each);
+        EXPECT_TRUE(again.PaintsSameAs(fresh)) << "frame " << frame;
+        EXPECT_GT(fresh.Indices().size(), 6u);
+    }
 }
 
 TEST(TextLayout, CaretsFallBetweenWholeCharacters) {

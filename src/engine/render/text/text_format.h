@@ -56,6 +56,7 @@ struct TextFormat {
 struct TextGradient {
     Color top = {1, 1, 1, 1};
     Color bottom = {1, 1, 1, 1};
+    bool operator==(const TextGradient&) const = default;
 };
 
 // Everything that may change without a new layout.
@@ -68,6 +69,7 @@ struct TextPaint {
     // For shadow and outline effects: all of the text in `color` alone, swollen by `spread` units.
     bool silhouette = false;
     float spread = 0;
+    bool operator==(const TextPaint&) const = default;
 };
 
 }  // namespace qv

@@ -8,11 +8,10 @@
 #include <vector>
 
 #include "base/geometry.h"
+#include "engine/render/draw_list.h"
 #include "engine/render/text/text_format.h"
 
 namespace qv {
-
-class DrawList;
 
 struct PlacedGlyph {
     FontFace* face = nullptr;
@@ -57,7 +56,20 @@ public:
     std::size_t OffsetAt(float x) const;
 
 private:
+    // A pass of the glyphs as last drawn, added again while it is drawn the same way: most labels stand still.
+    struct Drawn {
+        Transform2D transform;
+        TextPaint paint;
+        DrawList::Piece piece;
+    };
+    // A text draws its shadows' passes and its own, each frame.
+    static constexpr std::size_t kKeptPasses = 3;
+
+    void DrawGlyphs(DrawList& list, const Transform2D& transform, const TextPaint& paint) const;
+
     std::vector<PlacedGlyph> _glyphs;
+    mutable std::vector<Drawn> _drawn;  // the last first
+
     Rect _bounds = {};
     std::size_t _sourceLength = 0;
     float _fontSize = 0;

@@ -104,6 +104,22 @@ void TextLayout::Draw(DrawList& list, const Transform2D& transform, const TextPa
     if (_glyphs.empty() || paint.color.a * paint.tint.a <= 0) return;
     if (list.IsClippedAway(transform.Bounds(_bounds.Expanded(_fontSize)))) return;
 
+    const auto same = [&](const Drawn& drawn) { return drawn.transform == transform && drawn.paint == paint; };
+    if (const auto found = std::ranges::find_if(_drawn, same); found != _drawn.end()) {
+        if (list.AddPiece(found->piece)) {
+            std::rotate(_drawn.begin(), found, found + 1);
+            return;
+        }
+        _drawn.erase(found);
+    }
+    if (_drawn.size() == kKeptPasses) _drawn.pop_back();
+    _drawn.insert(_drawn.begin(), {transform, paint, {}});
+    list.BeginPiece(_drawn.front().piece);
+    DrawGlyphs(list, transform, paint);
+    list.EndPiece();
+}
+
+void TextLayout::DrawGlyphs(DrawList& list, const Transform2D& transform, const TextPaint& paint) const {
     // Every outline goes under every face, or it would bite into the letter before.
     const GlyphPainter painter(list, transform, paint);
     if (paint.outlineWidth > 0 && !paint.silhouette) {
