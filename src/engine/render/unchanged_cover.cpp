@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <utility>
 
+#include "engine/render/changed_regions.h"
 #include "engine/render/hidden_parts.h"
 #include "engine/render/rectangles.h"
 #include "engine/render/still_picture.h"
@@ -51,6 +52,12 @@ std::vector<Scissor> UnchangedCover::Cut(const DrawList& list, std::span<const s
             const std::vector<Scissor> left = Outside(regions[i], covers[i], 1);
             cut.insert(cut.end(), left.begin(), left.end());
         }
+        // Every draw call is cut at every region's edges, so a cut into many pieces costs the game's thread more than
+        // it saves: a fight's frame of the whole screen came out in up to 250, and took 20 ms of the game's thread.
+        // Past as many pieces again as the regions' most, or twice that in all, the regions stay whole; the idle
+        // menu's cut leaves at most about 90.
+        if (cut.size() > std::min(regions.size() + kMostChangedRegions, 2 * kMostChangedRegions))
+            cut.assign(regions.begin(), regions.end());
     }
     _lastShapes.swap(_shapes);
     return cut;
