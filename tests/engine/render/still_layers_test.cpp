@@ -65,7 +65,10 @@ DrawList Frame(const Scene& scene, int frame) {
                  Blend::Additive);
     const Rect badge{scene.plateX + 100, 75, 16, 16};
     if (scene.badge && scene.badgeUnder) list.AddSprite({}, {}, badge, kRed);
-    if (scene.hiddenBlinks) list.AddSprite({}, {}, {scene.plateX + 20, 35, 80, 40}, frame % 2 == 0 ? kRed : kGreen);
+    if (scene.hiddenBlinks) {
+        list.AddQuad(scene.backdrop,
+                     MakeQuad({}, {scene.plateX + 20, 35, 80, 40}, kWholeTexture, frame % 2 == 0 ? kRed : kGreen));
+    }
     list.AddSprite({}, {}, {scene.plateX, kPlate.y, kPlate.width, kPlate.height}, scene.plate);
     list.AddSprite({}, {}, {scene.plateX + 20, 50, 80, 20}, kBlue.WithAlpha(0.5f));
     if (scene.badge && !scene.badgeUnder) list.AddSprite({}, {}, badge, kRed);
