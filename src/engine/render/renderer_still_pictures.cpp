@@ -45,8 +45,11 @@ std::vector<Scissor> Within(std::span<const Scissor> reach, std::span<const Scis
 
 void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor> changed,
                                   std::span<const std::int32_t> pairs) {
-    // What shows as before within them needs no painting.
-    const std::vector<Scissor> cut = _unchanged.Cut(list, pairs, changed);
+    // What shows as before within them needs no painting. No regions at all would paint the frame whole, without the
+    // picture over what moves: where the cut leaves none, one of them is painted as before, and none asked for is the
+    // whole screen.
+    std::vector<Scissor> cut = _unchanged.Cut(list, pairs, changed);
+    if (cut.empty()) cut.push_back(changed.empty() ? Scissor{0, 0, _screenWidth, _screenHeight} : changed.front());
     const std::span<const Scissor> regions = cut;
     const Surface screen{
         .target = _screen.get(), .width = _screenWidth, .height = _screenHeight, .clearAlpha = 1, .regions = regions};

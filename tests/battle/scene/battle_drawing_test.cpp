@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <optional>
 #include <set>
 #include <string>
 #include <utility>
@@ -333,9 +334,13 @@ TEST_F(BattleDrawing, AShakeShowsTheStillHudAsKeptPicturesWithTheirOwnPixels) {
     Shot("battle-shake-hud");
 }
 
+// Of the pictures of a pan, the first of the window's new size when it is resized.
+constexpr std::size_t kResizedFrame = 7;
+
 // The layers and the bands alone, as the window shows them from a frame before a pan to three after it, from the start
-// of the stage's backdrop; and which of them is the pan's last frame.
-std::pair<std::vector<Bitmap>, std::size_t> PanPictures(Driver& game, bool keepsLayers) {
+// of the stage's backdrop, the window resized mid-pan if asked; and which of them is the pan's last frame.
+std::pair<std::vector<Bitmap>, std::size_t> PanPictures(Driver& game, bool keepsLayers,
+                                                        std::optional<WindowSize> resized = {}) {
     auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
     const ChapterData* chapter = ChapterData::LoadStory(3);
     backdrop.ShowStage(chapter, chapter->StageAt(10), false);
@@ -348,6 +353,8 @@ std::pair<std::vector<Bitmap>, std::size_t> PanPictures(Driver& game, bool keeps
     // Its last step is shown in the frame before it is over.
     std::size_t last = 0;
     while (last == 0 || pictures.size() < last + 4) {
+        // Once every layer is kept, the window may change its size mid-pan.
+        if (resized && pictures.size() == kResizedFrame) game.Resize(*resized);
         game.Wait(1.0 / 60);
         pictures.push_back(game.Picture());
         if (last == 0 && !parallax->IsPanning()) last = pictures.size() - 2;
@@ -397,6 +404,30 @@ TEST_F(BattleDrawing, APansEdgesShowTheLayersAsTheyAreAndItsMotionMovesThemWithi
             EXPECT_GT(difference, 0) << "the kept pictures are shown in frame " << frame << " at " << size.width;
             // Where layers moved apart overlap, a few hundred pixels of two million: at most 288.
             if (size.width == 1920) EXPECT_LT(BeyondNeighbours(kept[frame], drawn[frame], 3), 500) << "frame " << frame;
+        }
+    }
+}
+
+// A window made wider mid-pan shows more of each layer than the picture kept for it holds: the layers are drawn as
+// they are for the rest of the pan, and no strip of them is left out. The frame in which the window changes its size
+// is laid out for the old one, whether the layers are kept or not, and is not compared.
+TEST_F(BattleDrawing, APanResizedInMotionShowsEveryLayerWhole) {
+    for (Node* node : Scenes::Find("Canvas")->ChildList()) {
+        if (node->Name() != "Background") node->SetActive(false);
+    }
+    for (const char* path : {"Canvas/Background/Air", "Shafts"}) Scenes::Find(path)->SetActive(false);
+    for (const auto& [from, to] : {std::pair{WindowSize{1024, 768}, WindowSize{1366, 768}},
+                                   std::pair{WindowSize{1194, 672}, WindowSize{1111, 613}}}) {
+        game.Resize(from);
+        const auto [kept, last] = PanPictures(game, true, to);
+        game.Resize(from);
+        const auto [drawn, drawnLast] = PanPictures(game, false, to);
+        ASSERT_EQ(kept.size(), drawn.size());
+        ASSERT_EQ(last, drawnLast);
+        for (std::size_t frame = 0; frame < kept.size(); ++frame) {
+            if (frame == kResizedFrame) continue;
+            const int beyond = BeyondNeighbours(kept[frame], drawn[frame], 3);
+            EXPECT_LT(beyond, frame < 2 || frame >= last ? 1 : 500) << "frame " << frame << " at " << to.width;
         }
     }
 }

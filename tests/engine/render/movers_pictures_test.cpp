@@ -191,6 +191,9 @@ void Wide(Scene& scene) {
 const Attack kAttacks[] = {
     {"Resized", nullptr, 30, [](Scene& s, Renderer&) { Resize(s, 300, 280); },
      [](Scene& s, Renderer&) { Resize(s, kSide, kSide); }},
+    // Its last cells across and up are cut by the window's edges, and the mover's area reaches them.
+    {"ResizedToAnOddSize", nullptr, 60, [](Scene& s, Renderer&) { Resize(s, 171, 157); },
+     [](Scene& s, Renderer&) { Resize(s, kSide, kSide); }},
     {"Shrunk", nullptr, 30, [](Scene& s, Renderer&) { Resize(s, 200, 256); },
      [](Scene& s, Renderer&) { Resize(s, kSide, kSide); }},
     {"NewScreen", nullptr, 30, [](Scene&, Renderer& r) { r.NewScreen(); }, [](Scene&, Renderer& r) { r.NewScreen(); }},
@@ -241,7 +244,7 @@ std::string NameOf(const testing::TestParamInfo<Attack>& info) { return info.par
 
 INSTANTIATE_TEST_SUITE_P(Attacks, MoversPictures, testing::ValuesIn(kAttacks), NameOf);
 // The window's own changes of size are the display's to make (see the window's tests): here, those at its size.
-INSTANTIATE_TEST_SUITE_P(Attacks, MoversPicturesInAWindow, testing::ValuesIn(std::span(kAttacks).subspan(2, 10)),
+INSTANTIATE_TEST_SUITE_P(Attacks, MoversPicturesInAWindow, testing::ValuesIn(std::span(kAttacks).subspan(3, 10)),
                          NameOf);
 
 // A small dot in a large clear picture, turning round its centre as a breath would: once its poses' pictures are

@@ -43,10 +43,12 @@ struct Scene {
     Color plate = kWhite;
     float plateX = kPlate.x;
     bool motes = true;
-    bool moteBetween = false;  // drifting between the shade and the glow, across the glow
-    bool badge = true;         // over the button
-    bool ring = false;         // a lesson's, stepping round the button
-    bool masked = false;       // a masked shape moving over the button
+    bool moteBetween = false;   // drifting between the shade and the glow, across the glow
+    bool badge = true;          // over the button
+    bool badgeUnder = false;    // drawn before the plate instead, as a node moved behind it
+    bool hiddenBlinks = false;  // a shape wholly under the plate changes its colour in every frame
+    bool ring = false;          // a lesson's, stepping round the button
+    bool masked = false;        // a masked shape moving over the button
     bool popup = false;
     bool whole = false;  // the frame paints the whole window
 };
@@ -61,9 +63,15 @@ DrawList Frame(const Scene& scene, int frame) {
     const float glow = 150 + static_cast<float>(frame / 4 % 6) * 4;
     list.AddQuad(scene.glow, MakeQuad({}, {130 - glow / 2, 60 - glow / 2, glow, glow}, kWholeTexture, kWhite),
                  Blend::Additive);
+    const Rect badge{scene.plateX + 100, 75, 16, 16};
+    if (scene.badge && scene.badgeUnder) list.AddSprite({}, {}, badge, kRed);
+    if (scene.hiddenBlinks) {
+        list.AddQuad(scene.backdrop,
+                     MakeQuad({}, {scene.plateX + 20, 35, 80, 40}, kWholeTexture, frame % 2 == 0 ? kRed : kGreen));
+    }
     list.AddSprite({}, {}, {scene.plateX, kPlate.y, kPlate.width, kPlate.height}, scene.plate);
     list.AddSprite({}, {}, {scene.plateX + 20, 50, 80, 20}, kBlue.WithAlpha(0.5f));
-    if (scene.badge) list.AddSprite({}, {}, {scene.plateX + 100, 75, 16, 16}, kRed);
+    if (scene.badge && !scene.badgeUnder) list.AddSprite({}, {}, badge, kRed);
     if (scene.ring) {
         const float size = 60 + static_cast<float>(frame / 4 % 5) * 4;
         list.AddSprite({}, {}, {150 - size / 2, 60 - size / 2, size, size}, kRed.WithAlpha(0.3f));
@@ -150,8 +158,20 @@ const Attack kAttacks[] = {
     {"PlateMoves", 20, [](Scene& s) { s.plateX += 7; }, [](Scene& s) { s.plateX = kPlate.x; }},
     // What lay over the still plate goes, and comes back.
     {"BadgeGoes", 40, [](Scene& s) { s.badge = false; }, [](Scene& s) { s.badge = true; }},
+    // What lay over the still plate goes under it, the same shape, and comes back over it.
+    {"BadgeGoesUnder", 40, [](Scene& s) { s.badgeUnder = true; }, [](Scene& s) { s.badgeUnder = false; }},
     {"RingOverTheButton", 60, [](Scene& s) { s.ring = true; }, [](Scene& s) { s.ring = false; }},
     {"MaskOverTheButton", 40, [](Scene& s) { s.masked = true; }, [](Scene& s) { s.masked = false; }},
+    // Then all that changes in most frames lies under the plate: a frame may have nothing to paint.
+    {"OnlyWhatThePlateHidesChanges", 40,
+     [](Scene& s) {
+         s.motes = false;
+         s.hiddenBlinks = true;
+     },
+     [](Scene& s) {
+         s.motes = true;
+         s.hiddenBlinks = false;
+     }},
     {"PopupOverTheGlow", 40, [](Scene& s) { s.popup = true; }, [](Scene& s) { s.popup = false; }},
     {"WholeFrames", 2, [](Scene& s) { s.whole = true; }, [](Scene& s) { s.whole = false; }},
 };

@@ -162,6 +162,9 @@ void ParallaxBackground::PlaceKept(int index) {
     const Rect area = self.LocalRect();
     const auto [left, visible] = ShownWindow(index);
     if (world.a <= 0) return;
+    // A window grown wider shows more of the layer than its picture holds: it is drawn as it is for the rest of the
+    // pan.
+    if (left < layer.keptFrom || left + visible > layer.keptFrom + layer.keptWidth) return LetGo(index);
     const float perWidth = area.width / visible;
     const float at = area.x + layer.offset.x + (layer.keptFrom - left) * perWidth;
     const float pixel = std::round(world.Apply({at, 0}).x);
@@ -181,17 +184,19 @@ void ParallaxBackground::HoldKept(bool held) {
 
 void ParallaxBackground::LetKeptGo() {
     _nextKept = -1;
-    for (int i = 0; i < std::ssize(_layers); ++i) {
-        Layer& layer = _layers[i];
-        if (layer.keptWidth <= 0) continue;
-        layer.keptWidth = 0;
-        if (auto* cache = layer.image->GetNode().GetComponent<LayerCache>()) {
-            cache->Hold(false);
-            cache->SetEnabled(false);
-        }
-        Widget(layer.image).Stretch().Position(layer.offset);
-        ApplyLayerUv(i);
+    for (int i = 0; i < std::ssize(_layers); ++i) LetGo(i);
+}
+
+void ParallaxBackground::LetGo(int index) {
+    Layer& layer = _layers[index];
+    if (layer.keptWidth <= 0) return;
+    layer.keptWidth = 0;
+    if (auto* cache = layer.image->GetNode().GetComponent<LayerCache>()) {
+        cache->Hold(false);
+        cache->SetEnabled(false);
     }
+    Widget(layer.image).Stretch().Position(layer.offset);
+    ApplyLayerUv(index);
 }
 
 Routine ParallaxBackground::PanRight(float amount, float duration) {

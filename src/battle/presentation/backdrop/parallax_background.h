@@ -64,6 +64,7 @@ private:
     void PlaceKept(int index);
     void KeepNext();
     void HoldKept(bool held);
+    void LetGo(int index);
 
     Color _hazeColor{0.68f, 0.8f, 0.92f, 1};
     float _maxHazeStrength = 0.55f;
