@@ -3,6 +3,8 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <cstring>
 #include <fstream>
 
 #include "engine/render/plain_png.h"
@@ -63,20 +65,54 @@ std::optional<Bitmap> Bitmap::Load(const std::filesystem::path& file) {
     return bitmap;
 }
 
+namespace {
+
+// The mean of the two by two pixels at `below` and `below + up`, each channel rounded.
+void HalvePixel(const std::uint8_t* below, std::size_t across, std::size_t up, std::uint8_t* pixel) {
+    for (int channel = 0; channel < kChannels; ++channel) {
+        const unsigned sum =
+            below[channel] + below[channel + across] + below[channel + up] + below[channel + up + across];
+        pixel[channel] = static_cast<std::uint8_t>((sum + 2) / 4);
+    }
+}
+
+// Two halved pixels at a time, from four pixels of each of the two rows, every channel summed in 16 bits.
+[[clang::no_sanitize("address", "undefined")]] void HalveRow(const std::uint8_t* below, std::size_t up,
+                                                             std::uint8_t* pixel, int count) {
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    using Wide = std::uint16_t __attribute__((vector_size(32)));
+    using HalfWide = std::uint16_t __attribute__((vector_size(16)));
+    using HalfBytes = std::uint8_t __attribute__((vector_size(8)));
+    int x = 0;
+    for (; x + 2 <= count; x += 2, below += 4 * kChannels, pixel += 2 * kChannels) {
+        Bytes lower, upper;
+        std::memcpy(&lower, below, sizeof lower);
+        std::memcpy(&upper, below + up, sizeof upper);
+        const Wide sums = __builtin_convertvector(lower, Wide) + __builtin_convertvector(upper, Wide);
+        const HalfWide left = __builtin_shufflevector(sums, sums, 0, 1, 2, 3, 8, 9, 10, 11);
+        const HalfWide right = __builtin_shufflevector(sums, sums, 4, 5, 6, 7, 12, 13, 14, 15);
+        const HalfBytes halved = __builtin_convertvector((left + right + 2) >> 2, HalfBytes);
+        std::memcpy(pixel, &halved, sizeof halved);
+    }
+    if (x < count) HalvePixel(below, kChannels, up, pixel);
+}
+
+}  // namespace
+
 // Sanitized, this loop would take a good part of a frame for a large picture.
 [[clang::no_sanitize("address", "undefined")]] Bitmap Bitmap::Halved() const {
-    Bitmap half = Blank(std::max(width / 2, 1), std::max(height / 2, 1));
+    // Every byte is written below.
+    Bitmap half{.width = std::max(width / 2, 1), .height = std::max(height / 2, 1), .bytes = {}};
+    half.bytes.resize(OffsetOf(half, 0, half.height));
     const std::size_t across = width > 1 ? kChannels : 0;  // a side of one pixel is its own neighbour
     const std::size_t up = height > 1 ? OffsetOf(*this, 0, 1) : 0;
-    std::uint8_t* pixel = half.bytes.data();
     for (int y = 0; y < half.height; ++y) {
         const std::uint8_t* below = bytes.data() + OffsetOf(*this, 0, 2 * y);
-        for (int x = 0; x < half.width; ++x, below += 2 * across) {
-            for (int channel = 0; channel < kChannels; ++channel) {
-                const unsigned sum =
-                    below[channel] + below[channel + across] + below[channel + up] + below[channel + up + across];
-                *pixel++ = static_cast<std::uint8_t>((sum + 2) / 4);
-            }
+        std::uint8_t* pixel = half.bytes.data() + OffsetOf(half, 0, y);
+        if (across == 0) {
+            HalvePixel(below, across, up, pixel);
+        } else {
+            HalveRow(below, up, pixel, half.width);
         }
     }
     return half;

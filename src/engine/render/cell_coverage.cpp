@@ -31,25 +31,20 @@ struct CellKinds {
     std::vector<std::uint8_t> opaque;
 };
 
-// Sanitized, this loop would take tens of milliseconds for a screen's layer.
-[[clang::no_sanitize("address", "undefined")]] void MeasureCellRow(const Bitmap& picture, int cellRow, int columns,
-                                                                   CellKinds& kinds) {
+void MeasureCellRow(const Bitmap& picture, int cellRow, int columns, CellKinds& kinds) {
     const int bottom = cellRow * kCell, top = std::min(bottom + kCell, picture.height);
     for (int column = 0; column < columns; ++column) {
         const int left = column * kCell, right = std::min(left + kCell, picture.width);
-        std::uint8_t any = 0, alpha = 255;
+        bool painted = false, opaque = true;
         for (int y = bottom; y < top; ++y) {
-            const std::uint8_t* row = picture.bytes.data() + (std::ptrdiff_t{y} * picture.width + left) * 4;
-            for (const std::uint8_t* pixel = row; pixel != row + std::ptrdiff_t{right - left} * 4; pixel += 4) {
-                std::uint32_t bytes = 0;
-                std::memcpy(&bytes, pixel, 4);
-                any |= static_cast<std::uint8_t>(bytes != 0);
-                alpha &= pixel[3];
-            }
+            const SpanCoverage span =
+                MeasureSpan(picture.bytes.data() + (std::ptrdiff_t{y} * picture.width + left) * 4, right - left);
+            painted = painted || span.painted;
+            opaque = opaque && span.opaque;
         }
         const std::size_t cell = static_cast<std::size_t>(cellRow) * columns + column;
-        kinds.clear[cell] = any == 0 ? 1 : 0;
-        kinds.opaque[cell] = alpha == 255 ? 1 : 0;
+        kinds.clear[cell] = painted ? 0 : 1;
+        kinds.opaque[cell] = opaque ? 1 : 0;
     }
 }
 
@@ -125,6 +120,28 @@ void MarkReached(std::span<const DrawList::PackedVertex, 3> triangle, int column
 }
 
 }  // namespace
+
+// Four pixels at a time: the bytes of all of them ored together, and anded, whose alpha bytes then tell whether every
+// pixel is opaque. Sanitized, this loop would take tens of milliseconds for a screen's layer.
+[[clang::no_sanitize("address", "undefined")]] SpanCoverage MeasureSpan(const std::uint8_t* pixels, int count) {
+    constexpr std::uint64_t kAlphas = 0xff000000ff000000;
+    std::uint64_t any = 0, all = ~std::uint64_t{0};
+    const std::uint8_t* pixel = pixels;
+    for (const std::uint8_t* end = pixels + std::ptrdiff_t{count / 4} * 16; pixel != end; pixel += 16) {
+        std::uint64_t halves[2];
+        std::memcpy(halves, pixel, sizeof halves);
+        any |= halves[0] | halves[1];
+        all &= halves[0] & halves[1];
+    }
+    bool opaque = (all & kAlphas) == kAlphas;
+    for (const std::uint8_t* end = pixels + std::ptrdiff_t{count} * 4; pixel != end; pixel += 4) {
+        std::uint32_t bytes = 0;
+        std::memcpy(&bytes, pixel, 4);
+        any |= bytes;
+        opaque = opaque && pixel[3] == 255;
+    }
+    return {any != 0, opaque};
+}
 
 std::vector<DrawList::Scissor> LargestRectangles(std::vector<std::uint8_t> marked, int columns, std::size_t most,
                                                  int smallest, int narrowest) {

@@ -21,6 +21,13 @@ struct CellCoverage {
     std::vector<Texels> opaque;
 };
 
+// Of `count` pixels side by side: whether any byte of them is set, and whether every one is opaque.
+struct SpanCoverage {
+    bool painted;
+    bool opaque;
+};
+SpanCoverage MeasureSpan(const std::uint8_t* pixels, int count);
+
 // Of a picture with premultiplied alpha, a page of sprites too; none for one under 8 cells a side.
 std::shared_ptr<const CellCoverage> MeasureCells(const Bitmap& picture);
 // Of a render target of that size, painted from clear: the cells that no painting triangle of `list` reaches are clear,

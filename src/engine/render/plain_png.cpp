@@ -4,7 +4,7 @@
 
 #include <algorithm>
 #include <array>
-#include <cstdlib>
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string_view>
@@ -76,11 +76,54 @@ std::optional<Header> ReadHeader(const Chunk& chunk) {
     return header;
 }
 
-std::uint8_t Paeth(int left, int up, int upLeft) {
-    const int guess = left + up - upLeft;
-    const int toLeft = std::abs(guess - left), toUp = std::abs(guess - up), toUpLeft = std::abs(guess - upLeft);
-    if (toLeft <= toUp && toLeft <= toUpLeft) return static_cast<std::uint8_t>(left);
-    return static_cast<std::uint8_t>(toUp <= toUpLeft ? up : upLeft);
+// A pixel's four channels side by side, wide enough for the sums of the filters' predictions.
+using Channels = std::int16_t __attribute__((vector_size(8)));
+using PixelOf4 = std::uint8_t __attribute__((vector_size(4)));
+
+Channels LoadPixel(const std::uint8_t* bytes) {
+    PixelOf4 pixel;
+    std::memcpy(&pixel, bytes, sizeof pixel);
+    return __builtin_convertvector(pixel, Channels);
+}
+
+void StorePixel(std::uint8_t* bytes, Channels channels) {
+    const PixelOf4 pixel = __builtin_convertvector(channels, PixelOf4);
+    std::memcpy(bytes, &pixel, sizeof pixel);
+}
+
+Channels Magnitude(Channels value) {
+    const Channels sign = value >> 15;
+    return (value ^ sign) - sign;
+}
+
+// `yes` where every bit of `mask` is set, `no` where none is.
+Channels Choose(Channels mask, Channels yes, Channels no) { return (yes & mask) | (no & ~mask); }
+
+// Each pixel is predicted from the one just unfiltered, so the pixels follow each other, but a pixel's channels are
+// worked out together, without the branches that a channel's own choice between its neighbours would take.
+void UnfilterPaeth(const std::uint8_t* in, const std::uint8_t* above, std::uint8_t* row, std::size_t bytes) {
+    Channels left{}, upLeft{};
+    for (std::size_t i = 0; i < bytes; i += kChannels) {
+        const Channels up = LoadPixel(above + i);
+        // The guess left + up - upLeft lies these far from the left, the upper and the upper left neighbours.
+        const Channels fromLeft = Magnitude(up - upLeft), fromUp = Magnitude(left - upLeft),
+                       fromUpLeft = Magnitude(up - upLeft + left - upLeft);
+        const Channels nearest =
+            Choose((fromLeft <= fromUp) & (fromLeft <= fromUpLeft), left, Choose(fromUp <= fromUpLeft, up, upLeft));
+        left = (LoadPixel(in + i) + nearest) & 0xff;
+        upLeft = up;
+        StorePixel(row + i, left);
+    }
+}
+
+void UnfilterSub(const std::uint8_t* in, std::uint8_t* row, std::size_t bytes) {
+    PixelOf4 left{};
+    for (std::size_t i = 0; i < bytes; i += kChannels) {
+        PixelOf4 difference;
+        std::memcpy(&difference, in + i, sizeof difference);
+        left += difference;
+        std::memcpy(row + i, &left, sizeof left);
+    }
 }
 
 // Undoes a row's filter into `row`, given the row above it as it was unfiltered (zeros above the first).
@@ -88,10 +131,7 @@ bool Unfilter(std::uint8_t filter, const std::uint8_t* in, const std::uint8_t* a
               std::size_t bytes) {
     switch (filter) {
         case 0: std::memcpy(row, in, bytes); return true;
-        case 1:
-            for (std::size_t i = 0; i < bytes; ++i)
-                row[i] = static_cast<std::uint8_t>(in[i] + (i >= kChannels ? row[i - kChannels] : 0));
-            return true;
+        case 1: UnfilterSub(in, row, bytes); return true;
         case 2:
             for (std::size_t i = 0; i < bytes; ++i) row[i] = static_cast<std::uint8_t>(in[i] + above[i]);
             return true;
@@ -101,13 +141,7 @@ bool Unfilter(std::uint8_t filter, const std::uint8_t* in, const std::uint8_t* a
                 row[i] = static_cast<std::uint8_t>(in[i] + (left + above[i]) / 2);
             }
             return true;
-        case 4:
-            for (std::size_t i = 0; i < bytes; ++i) {
-                const bool inside = i >= kChannels;
-                row[i] = static_cast<std::uint8_t>(
-                    in[i] + Paeth(inside ? row[i - kChannels] : 0, above[i], inside ? above[i - kChannels] : 0));
-            }
-            return true;
+        case 4: UnfilterPaeth(in, above, row, bytes); return true;
         default: return false;
     }
 }

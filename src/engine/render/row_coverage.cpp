@@ -13,18 +13,10 @@ namespace {
 
 enum class RowKind : std::uint8_t { Clear, Opaque, Mixed };
 
-// Sanitized, this loop would take tens of milliseconds for a screen's layer.
-[[clang::no_sanitize("address", "undefined")]] RowKind KindOf(const std::uint8_t* row, int width) {
-    std::uint8_t all = 0;
-    std::uint8_t alpha = 255;
-    for (const std::uint8_t* pixel = row; pixel != row + std::ptrdiff_t{width} * 4; pixel += 4) {
-        std::uint32_t bytes = 0;
-        std::memcpy(&bytes, pixel, 4);
-        all |= static_cast<std::uint8_t>(bytes != 0);
-        alpha &= pixel[3];
-    }
-    if (all == 0) return RowKind::Clear;
-    return alpha == 255 ? RowKind::Opaque : RowKind::Mixed;
+RowKind KindOf(const std::uint8_t* row, int width) {
+    const SpanCoverage span = MeasureSpan(row, width);
+    if (!span.painted) return RowKind::Clear;
+    return span.opaque ? RowKind::Opaque : RowKind::Mixed;
 }
 
 // Widens the columns from `left` to `right` to the first and the last pixel of the row that hold something, looking

@@ -5,6 +5,7 @@
 #include <fstream>
 #include <iterator>
 
+#include "base/format.h"
 #include "support/temp_folder.h"
 
 namespace qv {
@@ -37,6 +38,30 @@ TEST(Bitmap, AHalvedPixelIsTheMeanOfTheTwoByTwoThatItCovers) {
     column.Set(0, 1, {1, 1, 1, 1});
     const PixelBytes halfColumn = column.Halved().bytes;
     EXPECT_EQ(std::vector<int>(halfColumn.begin(), halfColumn.end()), (std::vector<int>{128, 128, 128, 128}));
+}
+
+// Pictures of odd and even sides, one pixel high among them, whose pixels vary in every channel.
+TEST(Bitmap, EveryHalvedPixelIsTheRoundedMeanOfTheTwoByTwoThatItCovers) {
+    for (const auto& [width, height] : {std::pair{11, 6}, {16, 9}, {5, 1}, {2, 2}}) {
+        SCOPED_TRACE(fmt::format("{}x{}", width, height));
+        Bitmap picture = Bitmap::Blank(width, height);
+        for (std::size_t i = 0; i < picture.bytes.size(); ++i)
+            picture.bytes[i] = static_cast<std::uint8_t>(i * 89 % 251);
+        const Bitmap half = picture.Halved();
+        const auto at = [&](int x, int y, int channel) {
+            return picture.bytes[static_cast<std::size_t>((std::min(y, height - 1) * width + x) * 4 + channel)];
+        };
+        for (int y = 0; y < half.height; ++y) {
+            for (int x = 0; x < half.width; ++x) {
+                for (int channel = 0; channel < 4; ++channel) {
+                    const int sum = at(2 * x, 2 * y, channel) + at(2 * x + 1, 2 * y, channel) +
+                                    at(2 * x, 2 * y + 1, channel) + at(2 * x + 1, 2 * y + 1, channel);
+                    ASSERT_EQ(half.bytes[static_cast<std::size_t>((y * half.width + x) * 4 + channel)], (sum + 2) / 4)
+                        << x << "," << y;
+                }
+            }
+        }
+    }
 }
 
 // A JPEG file of the picture's size: its start and end markers, and the size in its frame header.

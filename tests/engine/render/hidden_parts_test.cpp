@@ -56,6 +56,9 @@ TEST(RowCoverageTest, FindsTheClearEndsAndTheLargestOpaqueBand) {
     Bitmap dim = Rows("##");
     dim.Set(3, 1, {0.5f, 0.5f, 0.5f, 0.99f});
     EXPECT_EQ(MeasureRows(dim).opaqueTo, 1) << "one pixel short of opaque spoils its row";
+    Bitmap wide = Rows("##", 6);
+    wide.Set(5, 0, {0.5f, 0.5f, 0.5f, 0.99f});
+    EXPECT_EQ(MeasureRows(wide).opaqueFrom, 1) << "and so does one past the row's last four";
 }
 
 TEST(RowCoverageTest, FindsTheClearColumnsAtEitherSide) {

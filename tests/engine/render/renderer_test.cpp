@@ -677,6 +677,25 @@ TEST_F(RendererTest, APngKeepsItsWayUp) {
     EXPECT_FALSE(Draw().SavePng("/dev/full"));
 }
 
+// Every channel of every alpha, in a picture whose width leaves some pixels over after the groups of four.
+TEST(PremultiplyAlpha, EachChannelIsItsProductWithTheAlphaRounded) {
+    Bitmap picture = Bitmap::Blank(257, 256);
+    for (int alpha = 0; alpha < 256; ++alpha) {
+        for (int x = 0; x < 257; ++x) {
+            std::uint8_t* pixel = &picture.bytes[static_cast<std::size_t>(alpha * 257 + x) * 4];
+            const int channel = x % 256;
+            std::copy_n(std::array<int, 4>{channel, 255 - channel, channel / 3, alpha}.begin(), 4, pixel);
+        }
+    }
+    const Bitmap straight = picture;
+    PremultiplyAlpha(picture);
+    for (std::size_t i = 0; i < picture.bytes.size(); ++i) {
+        const unsigned alpha = straight.bytes[i | 3];
+        const unsigned wanted = i % 4 == 3 ? alpha : (straight.bytes[i] * alpha + 127) / 255;
+        ASSERT_EQ(picture.bytes[i], wanted) << "byte " << i;
+    }
+}
+
 TEST(Texture, CostsNothingUntilItIsReallyDrawn) {
     int pixels = 0;
     const Sprite sprite = Sprite::Generate(4, 2, [&](int, int) { return ++pixels, kWhite; });
