@@ -1,19 +1,25 @@
 #include "engine/render/changed_regions.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <limits>
 #include <numeric>
+#include <optional>
+#include <span>
 #include <tuple>
+#include <variant>
 
 #include "engine/render/rectangles.h"
+#include "engine/render/texture_state.h"
 
 namespace qv {
 namespace {
 
 using Scissor = DrawList::Scissor;
 using Run = DrawList::Run;
+using Stencil = DrawList::Stencil;
 
 // A pixel's colour depends only on the triangles over it, in their order, so two lists paint it the same when the
 // triangles over it match one for one.
@@ -45,13 +51,16 @@ bool SameState(const Run& a, const Run& b) {
 
 class Comparison {
 public:
-    Comparison(const DrawList& before, const DrawList& after, int width, int height, std::vector<std::int32_t>* pairs)
+    Comparison(const DrawList& before, const DrawList& after, int width, int height, std::vector<std::int32_t>* pairs,
+               int bandRows)
         : _before(before),
           _after(after),
           _screen{0, 0, width, height},
           _pairs(pairs),
+          _bandRows(bandRows),
           _old(_scratch.old),
-          _new(_scratch.now) {}
+          _new(_scratch.now),
+          _bands(bandRows > 0 ? static_cast<std::size_t>(height / bandRows + 1) : 0) {}
 
     std::vector<Scissor> Regions();
 
@@ -61,6 +70,13 @@ private:
     std::size_t PairSame(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd);
     void Add(const DrawList& list, const Triangle& triangle);
     void Add(Scissor region);
+    void AddApart(Scissor region);
+    void AddToBands(Scissor region);
+    void AddToBand(Scissor piece);
+    void KeepOutside(const Scissor& region);
+    void JoinPastTheMost();
+    void AddReplaced(const Triangle& a, const Triangle& b);
+    std::optional<std::vector<Scissor>> RepaintedOnly(const Triangle& a, const Triangle& b) const;
     void Align(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd);
     void Pair(std::size_t oldIndex, std::size_t newIndex);
 
@@ -68,10 +84,16 @@ private:
     const DrawList& _after;
     Scissor _screen;
     std::vector<std::int32_t>* _pairs;
+    int _bandRows;
     static thread_local Scratch _scratch;
     std::vector<Triangle>& _old;
     std::vector<Triangle>& _new;
     std::vector<Scissor> _regions;
+    // Joined with no other where they touch, as the bands of a long turned shape, which would join into the rectangle
+    // round it: only in a batch, past the most.
+    std::vector<Scissor> _apart;
+    // With bands of rows, what changed in each, from the bottom, left to right and apart from each other.
+    std::vector<std::vector<Scissor>> _bands;
 };
 
 // Sharing an edge counts.
@@ -193,6 +215,65 @@ int PixelBelow(float position) {
     return static_cast<int>(std::floor(std::clamp(position, -kFar, kFar)));
 }
 
+// A pixel is painted when its centre lies inside; a pixel more on each side allows for rounding. Within the clip.
+Scissor PixelsRound(std::span<const Vec2> corners, const Scissor& clip) {
+    float low = std::numeric_limits<float>::max(), left = low;
+    float high = std::numeric_limits<float>::lowest(), right = high;
+    for (const Vec2 corner : corners) {
+        left = std::min(left, corner.x);
+        right = std::max(right, corner.x);
+        low = std::min(low, corner.y);
+        high = std::max(high, corner.y);
+    }
+    const Scissor bounds{PixelBelow(left) - 1, PixelBelow(low) - 1, PixelBelow(right) + 2, PixelBelow(high) + 2};
+    return Intersection(bounds, clip);
+}
+
+// How far left and right a triangle reaches between two heights, if at all there.
+std::optional<std::pair<float, float>> ReachAcross(const std::array<Vec2, 3>& corners, float low, float high) {
+    float left = std::numeric_limits<float>::max(), right = std::numeric_limits<float>::lowest();
+    const auto take = [&](float x) { std::tie(left, right) = std::pair(std::min(left, x), std::max(right, x)); };
+    for (int i = 0; i < 3; ++i) {
+        const Vec2 a = corners[i], b = corners[(i + 1) % 3];
+        if (low <= a.y && a.y <= high) take(a.x);
+        for (const float y : {low, high}) {
+            if ((a.y < y) != (b.y < y)) take(a.x + (b.x - a.x) * (y - a.y) / (b.y - a.y));
+        }
+    }
+    if (left > right) return std::nullopt;
+    return std::pair(left, right);
+}
+
+// Where a triangle that shows a picture shows its texels within `texels`, and those a texel round them that its
+// filtering may read, as pixels of the list's target; nothing where its texture coordinates leave the picture, which
+// clamps them, or do not span a plane.
+std::optional<Scissor> ShownPixels(const DrawList& list, const Triangle& triangle, const Scissor& texels) {
+    const TextureState& texture = *triangle.run->texture.State();
+    std::array<DrawList::PackedVertex, 3> c;
+    for (int corner = 0; corner < 3; ++corner) {
+        c[corner] = list.Vertices()[triangle.indices[corner]];
+        if (!std::isfinite(c[corner].x) || !std::isfinite(c[corner].y) || c[corner].u < 0 || c[corner].u > 1 ||
+            c[corner].v < 0 || c[corner].v > 1)
+            return std::nullopt;
+    }
+    const float du1 = c[1].u - c[0].u, dv1 = c[1].v - c[0].v, du2 = c[2].u - c[0].u, dv2 = c[2].v - c[0].v;
+    const float det = du1 * dv2 - du2 * dv1;
+    if (!(std::abs(det) > 1e-12f)) return std::nullopt;
+    const auto at = [&](float texelX, float texelY) {
+        const float u = texelX / static_cast<float>(texture.width) - c[0].u;
+        const float v = texelY / static_cast<float>(texture.height) - c[0].v;
+        const float s = (u * dv2 - v * du2) / det, t = (v * du1 - u * dv1) / det;
+        return Vec2{c[0].x + s * (c[1].x - c[0].x) + t * (c[2].x - c[0].x),
+                    c[0].y + s * (c[1].y - c[0].y) + t * (c[2].y - c[0].y)};
+    };
+    const auto left = static_cast<float>(texels.left - 1), right = static_cast<float>(texels.right + 1);
+    const auto bottom = static_cast<float>(texels.bottom - 1), top = static_cast<float>(texels.top + 1);
+    const std::array<Vec2, 4> shown{at(left, bottom), at(left, top), at(right, top), at(right, bottom)};
+    const std::array<Vec2, 3> whole{Vec2{c[0].x, c[0].y}, Vec2{c[1].x, c[1].y}, Vec2{c[2].x, c[2].y}};
+    const Scissor& clip = triangle.run->scissor;
+    return Intersection(PixelsRound(shown, clip), PixelsRound(whole, clip));
+}
+
 // Most triangles that differ have moved, so their first corners are weighed first.
 bool Comparison::Same(const Triangle& a, const Triangle& b) const {
     const auto sameCorner = [&](int corner) {
@@ -243,26 +324,65 @@ std::size_t Comparison::PairSame(std::size_t i, std::size_t j, std::size_t oldEn
     return i - start;
 }
 
-// A pixel is painted when its centre lies inside; a pixel more on each side allows for rounding.
+// The rectangle round a triangle; with bands of rows, in each band what it reaches across there, a row round it.
 void Comparison::Add(const DrawList& list, const Triangle& triangle) {
-    float low = std::numeric_limits<float>::max(), left = low;
-    float high = std::numeric_limits<float>::lowest(), right = high;
+    std::array<Vec2, 3> corners;
     for (int corner = 0; corner < 3; ++corner) {
         const auto& vertex = list.Vertices()[triangle.indices[corner]];
         if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y)) return Add(_screen);
-        left = std::min(left, vertex.x);
-        right = std::max(right, vertex.x);
-        low = std::min(low, vertex.y);
-        high = std::max(high, vertex.y);
+        corners[corner] = {vertex.x, vertex.y};
     }
-    const Scissor bounds{PixelBelow(left) - 1, PixelBelow(low) - 1, PixelBelow(right) + 2, PixelBelow(high) + 2};
-    Add(Intersection(bounds, triangle.run->scissor));
+    const Scissor bounds = Intersection(PixelsRound(corners, triangle.run->scissor), _screen);
+    if (_bandRows <= 0) return Add(bounds);
+    for (int bottom = bounds.bottom; bottom < bounds.top;) {
+        const int top = std::min(bounds.top, (bottom / _bandRows + 1) * _bandRows);
+        if (const auto across = ReachAcross(corners, static_cast<float>(bottom - 1), static_cast<float>(top + 1))) {
+            AddToBand(
+                Intersection(bounds, {PixelBelow(across->first) - 1, bottom, PixelBelow(across->second) + 2, top}));
+        }
+        bottom = top;
+    }
+}
+
+// The same triangle showing a later picture of the same render target, as a kept layer painted anew: where the target
+// knows what changed between the two, that is all it repaints of the triangle.
+std::optional<std::vector<Scissor>> Comparison::RepaintedOnly(const Triangle& a, const Triangle& b) const {
+    const Run& before = *a.run;
+    const Run& after = *b.run;
+    const TextureState* texture = after.texture.State();
+    const auto* target = texture ? std::get_if<TargetSource>(&texture->source) : nullptr;
+    if (!target || texture->options.repeat || before.texture != after.texture || after.stencil != Stencil::Test ||
+        before.scissor != after.scissor || before.stencil != after.stencil || before.maskDepth != after.maskDepth) {
+        return std::nullopt;
+    }
+    for (int corner = 0; corner < 3; ++corner) {
+        const auto& x = _before.Vertices()[a.indices[corner]];
+        const auto& y = _after.Vertices()[b.indices[corner]];
+        if (std::memcmp(&x, &y, sizeof(x)) != 0) return std::nullopt;
+    }
+    return target->changes.Between(before.textureVersion, after.textureVersion);
+}
+
+void Comparison::AddReplaced(const Triangle& a, const Triangle& b) {
+    if (const auto changed = RepaintedOnly(a, b)) {
+        std::vector<Scissor> shown;
+        for (const Scissor& texels : *changed) {
+            const std::optional<Scissor> pixels = ShownPixels(_after, b, texels);
+            if (!pixels) return Add(_after, b);
+            shown.push_back(*pixels);
+        }
+        for (const Scissor& pixels : shown) AddApart(pixels);
+        return;
+    }
+    Add(_before, a);
+    Add(_after, b);
 }
 
 // A region takes in those that it touches where that wastes little, and then keeps only what the others lack.
 void Comparison::Add(Scissor region) {
     region = Intersection(region, _screen);
     if (IsEmpty(region)) return;
+    if (_bandRows > 0) return AddToBands(region);
     for (auto it = _regions.begin(); it != _regions.end();) {
         if (!Touch(*it, region) || !WorthJoining(*it, region)) {
             ++it;
@@ -272,17 +392,66 @@ void Comparison::Add(Scissor region) {
         _regions.erase(it);
         it = _regions.begin();
     }
+    KeepOutside(region);
+    _regions.insert(_regions.end(), _scratch.parts.begin(), _scratch.parts.end());
+    JoinPastTheMost();
+}
+
+// Joined in a batch now and then rather than one at a time: each batch begins by weighing every pair of regions.
+void Comparison::JoinPastTheMost() {
+    if (_regions.size() + _apart.size() < 2 * kMostChangedRegions) return;
+    _regions.insert(_regions.end(), _apart.begin(), _apart.end());
+    _apart.clear();
+    _regions = JoinedRegions(_regions, kMostChangedRegions);
+}
+
+// What of the region the others lack, into the scratch's parts.
+void Comparison::KeepOutside(const Scissor& region) {
     std::vector<Scissor>& parts = _scratch.parts;
     parts.assign(1, region);
-    for (const Scissor& other : _regions) {
-        if (!Overlap(other, region)) continue;
-        _scratch.outside.clear();
-        for (const Scissor& part : parts) AddOutside(part, other, _scratch.outside);
-        parts.swap(_scratch.outside);
+    for (const std::vector<Scissor>* held : {&_regions, &_apart}) {
+        for (const Scissor& other : *held) {
+            if (!Overlap(other, region)) continue;
+            _scratch.outside.clear();
+            for (const Scissor& part : parts) AddOutside(part, other, _scratch.outside);
+            parts.swap(_scratch.outside);
+        }
     }
-    _regions.insert(_regions.end(), parts.begin(), parts.end());
-    // Joined in a batch now and then rather than one at a time: each batch begins by weighing every pair of regions.
-    if (_regions.size() >= 2 * kMostChangedRegions) _regions = JoinedRegions(_regions, kMostChangedRegions);
+}
+
+// Cut only where it overlaps others, and joined only in a batch.
+void Comparison::AddApart(Scissor region) {
+    region = Intersection(region, _screen);
+    if (IsEmpty(region)) return;
+    if (_bandRows > 0) return AddToBands(region);
+    KeepOutside(region);
+    _apart.insert(_apart.end(), _scratch.parts.begin(), _scratch.parts.end());
+    JoinPastTheMost();
+}
+
+void Comparison::AddToBands(Scissor region) {
+    for (int bottom = region.bottom; bottom < region.top;) {
+        const int top = std::min(region.top, (bottom / _bandRows + 1) * _bandRows);
+        AddToBand({region.left, bottom, region.right, top});
+        bottom = top;
+    }
+}
+
+// Parts of a band nearer than a few pixels join, since each region cuts every shape drawn across it.
+void Comparison::AddToBand(Scissor piece) {
+    constexpr int kNear = 16;
+    if (IsEmpty(piece)) return;
+    std::vector<Scissor>& parts = _bands[static_cast<std::size_t>(piece.bottom / _bandRows)];
+    for (auto it = parts.begin(); it != parts.end();) {
+        if (it->left > piece.right + kNear || piece.left > it->right + kNear) {
+            ++it;
+            continue;
+        }
+        piece = Union(piece, *it);
+        parts.erase(it);
+        it = parts.begin();
+    }
+    parts.push_back(piece);
 }
 
 // Walks both lists together. Where they part, the nearest triangle within a short look-ahead that they share again
@@ -309,8 +478,7 @@ void Comparison::Align(std::size_t i, std::size_t j, std::size_t oldEnd, std::si
         } else if (inserted) {
             for (const std::size_t end = j + skip; j < end; ++j) Add(_after, _new[j]);
         } else {
-            Add(_before, _old[i++]);
-            Add(_after, _new[j++]);
+            AddReplaced(_old[i++], _new[j++]);
         }
     }
     for (; i < oldEnd; ++i) Add(_before, _old[i]);
@@ -345,6 +513,8 @@ std::vector<Scissor> Comparison::Regions() {
     }
 
     Align(start, start, _old.size() - end, _new.size() - end);
+    _regions.insert(_regions.end(), _apart.begin(), _apart.end());
+    for (const std::vector<Scissor>& parts : _bands) _regions.insert(_regions.end(), parts.begin(), parts.end());
     if (_regions.size() > kMostChangedRegions) _regions = JoinedRegions(_regions, kMostChangedRegions);
     // Past this, one pass over the whole target is cheaper than several over parts of it.
     long long area = 0;
@@ -362,8 +532,8 @@ std::vector<Scissor> JoinedRegions(std::span<const Scissor> regions, std::size_t
 }
 
 std::vector<Scissor> ChangedRegions(const DrawList& before, const DrawList& after, int width, int height,
-                                    std::vector<std::int32_t>* pairs) {
-    return Comparison(before, after, width, height, pairs).Regions();
+                                    std::vector<std::int32_t>* pairs, int bandRows) {
+    return Comparison(before, after, width, height, pairs, bandRows).Regions();
 }
 
 }  // namespace qv

@@ -15,9 +15,12 @@ constexpr std::size_t kMostChangedRegions = 64;
 
 // Empty when both paint the same picture. Each region lies within the target and none overlaps another; when they
 // would cover most of it, the one region is the whole target. With `pairs`, it also tells, for each triangle of `after`
-// in order, where the same triangle stands in `before`, or -1 for one that is new or has changed.
+// in order, where the same triangle stands in `before`, or -1 for one that is new or has changed. With `bandRows`, a
+// triangle taller than two such bands of rows changes only what it reaches in each, as a long turned shape does. A
+// triangle that shows another picture of a render target at the same corners changes only what it shows of the
+// pixels where the target's two pictures differ, where the target knows them.
 std::vector<DrawList::Scissor> ChangedRegions(const DrawList& before, const DrawList& after, int width, int height,
-                                              std::vector<std::int32_t>* pairs = nullptr);
+                                              std::vector<std::int32_t>* pairs = nullptr, int bandRows = 0);
 
 // The regions joined, the nearest first, until there are at most `most`; none overlaps another.
 std::vector<DrawList::Scissor> JoinedRegions(std::span<const DrawList::Scissor> regions, std::size_t most);

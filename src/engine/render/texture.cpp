@@ -3,10 +3,15 @@
 #include <algorithm>
 
 #include "base/log.h"
+#include "engine/render/changed_regions.h"
 #include "engine/render/texture_state.h"
 
 namespace qv {
 namespace {
+
+// A kept picture's long turned shapes, as a backdrop's light shafts, change what they reach in bands of this many rows,
+// rather than the rectangle round them.
+constexpr int kChangedBandRows = 128;
 
 template <class Source>
 Texture MakeTexture(int width, int height, TextureOptions options, Source source) {
@@ -32,6 +37,10 @@ void TextureState::Repaint() {
     }
     target->painting = false;
     if (picture.PaintsSameAs(target->picture)) return;
+    if (!target->cell) {
+        target->changes.Add(version + 1,
+                            ChangedRegions(target->picture, picture, width, height, nullptr, kChangedBandRows));
+    }
     target->picture = std::move(picture);
     ++version;
 }

@@ -12,6 +12,7 @@
 
 #include "engine/render/bitmap.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/picture_changes.h"
 #include "engine/render/row_coverage.h"
 #include "engine/render/texture.h"
 
@@ -106,6 +107,7 @@ struct TargetSource {
     DrawList picture;
     bool painting = false;
     std::optional<AtlasCell> cell = std::nullopt;  // a target of an atlas's
+    PictureChanges changes = {};                   // of its last pictures, but in an atlas, whose cells paint apart
 };
 
 struct BlurSource {

@@ -15,7 +15,10 @@
 #include "campaign/rules/chapter_data.h"
 #include "engine/render/batcher.h"
 #include "engine/render/bitmap.h"
+#include "engine/render/changed_regions.h"
 #include "engine/render/hidden_parts.h"
+#include "engine/render/painted_pixels.h"
+#include "engine/render/rectangles.h"
 #include "engine/render/texture_state.h"
 #include "engine/ui/layer_cache.h"
 #include "engine/ui/ui.h"
@@ -277,6 +280,29 @@ TEST_F(BattleDrawing, TheShaftsUnderTheBandsShowThePixelsOfTheBandsOverThem) {
     for (ShadedImage* shaft : shafts) shaft->SetColor(kClear);
     game.Wait(1.0 / 60);
     EXPECT_GT(test::LargestDifference(game.Picture(), under), 10) << "where the shafts show";
+    Time::SetScale(1);
+}
+
+// A step of a shaft's pulse paints the scenery's picture anew, and the frame repaints only what it shows of that
+// shaft, in bands of rows across it, not the whole screen nor the rectangle round the turned shaft.
+TEST_F(BattleDrawing, AShaftsStepRepaintsOnlyWhatTheShaftReaches) {
+    Time::SetScale(0);  // the units and the shafts' pulse hold still
+    Frame();
+    game.Wait(1.0 / 60);
+    const DrawList before = Frame();  // the scenery's picture kept
+    auto* shaft = Scenes::Find("Shaft_0")->GetComponent<ShadedImage>();
+    ASSERT_NE(shaft, nullptr);
+    shaft->SetAlpha(0.6f);
+    game.Wait(1.0 / 60);
+    const DrawList after = Frame();
+    const Vec2 size = Screen::Size();
+    const std::vector<DrawList::Scissor> regions =
+        ChangedRegions(before, after, static_cast<int>(size.x), static_cast<int>(size.y));
+    const double screen = size.x * size.y;
+    EXPECT_GT(AreaOf(regions), 0.15 * screen);
+    EXPECT_LT(AreaOf(regions), 0.45 * screen);
+    EXPECT_LT(AreaOf(regions), 0.85 * static_cast<double>(qv::Area(BoundsOf(regions))));
+    Shot("battle-shaft-step");
     Time::SetScale(1);
 }
 

@@ -6,6 +6,7 @@
 
 #include "engine/host/window.h"
 #include "engine/render/bitmap.h"
+#include "engine/render/painted_pixels.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/text/text_layout.h"
@@ -408,6 +409,56 @@ TEST(ChangedRegions, AMaskThatComesAndGoesShowsWhatRepaintingEverythingShows) {
         });
     };
     ExpectRepaintsShowWhatRepaintingEverythingShows(renderer, frame, 200);
+}
+
+// A kept picture painted anew in part, as a backdrop's whose light shafts pulse: the frame repaints only what it shows
+// of the pixels that changed, a long turned bar in bands of rows rather than the rectangle round it, whether the
+// picture is shown at its own size, within pixels or scaled, and however many of its pictures pass between two frames
+// shown, more than it remembers among them.
+TEST(ChangedRegions, ATargetPaintedAnewInPartRepaintsOnlyWhatChanged) {
+    constexpr int kLarge = 440;
+    constexpr Vec2 kKept{160, 400};
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    const Sprite stripes = Sprite::Generate(8, 8, [](int x, int y) { return Color{x / 8.0f, y / 8.0f, 0.5f, 1}; });
+    int pulse = 0;
+    const Quad bar = MakeQuad(Transform2D::From({80, 200}, 20, {1, 1}), {-10, -190, 20, 380}, {0, 0, 1, 1}, kWhite);
+    const auto paint = [&](DrawList& into) {
+        into.AddSprite(stripes, {}, {0, 0, kKept.x, kKept.y}, kWhite);
+        Quad pulsing = bar;
+        for (Vertex& corner : pulsing) corner.color = {1, 0.9f, 0.6f, 0.2f + 0.05f * static_cast<float>(pulse % 5)};
+        into.AddQuad({}, pulsing);
+        Fill(into, {10.0f + 25.0f * static_cast<float>(pulse % 5), 30, 10, 10}, {1, 1, 0, 0.7f});
+    };
+    // Square pixels as a layer cache's, on whole pixels; smooth ones elsewhere, where cutting the quad at the regions
+    // moves its texture's coordinates by a rounding, which would move a square pixel read on a texel's edge.
+    for (const auto& [shown, smooth] : {std::pair{Rect{0, 0, kKept.x, kKept.y}, false},
+                                        {Rect{31, 20, kKept.x, kKept.y}, false},
+                                        {Rect{30.5f, 20.25f, kKept.x, kKept.y}, true},
+                                        {Rect{10, 10, 1.5f * kKept.x, 1.05f * kKept.y}, true}}) {
+        const Texture kept =
+            Texture::Target(static_cast<int>(kKept.x), static_cast<int>(kKept.y), paint, {.smooth = smooth});
+        const auto frame = [&](int step) {
+            DrawList list;
+            // Pictures that no frame shows, now and then, and once more of them than the target remembers.
+            const int unseen = step == 9 ? 6 : step % 4 == 0 ? 2 : 0;
+            for (int i = 0; i <= unseen; ++i) {
+                pulse = step * 10 + i;
+                list.Clear();
+                list.AddQuad(kept, MakeQuad({}, shown, test::kWholeTexture, kWhite));
+            }
+            Fill(list, {shown.x + 24, shown.y + 36, 30, 8}, {0, 0, 1, 0.5f});
+            return list;
+        };
+        ExpectRepaintsShowWhatRepaintingEverythingShows(renderer, frame, 16, kLarge);
+
+        const DrawList before = frame(20);
+        const double area = AreaOf(ChangedRegions(before, frame(21), kLarge, kLarge));
+        // The bar, 20 by 380 pixels of the picture, turned in a rectangle of 150 by 365, and the square's two places.
+        const double scale = shown.width * shown.height / (kKept.x * kKept.y);
+        EXPECT_GT(area, 8000 * scale) << shown.x;
+        EXPECT_LT(area, 40000 * scale) << shown.x;
+    }
 }
 
 }  // namespace
