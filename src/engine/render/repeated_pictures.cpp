@@ -278,7 +278,7 @@ void RepeatedPictures::GiveCells(const Key& key) {
 std::uint32_t RepeatedPictures::SlotAt(const Area& area, int column, int row) const {
     if (area.kept < 0) return KeptCells::kNone;
     const Key& key = _kept[static_cast<std::size_t>(area.kept)];
-    const Scissor range = CellsOf(BoundsOf(key.cells));
+    const Scissor range = CellsOf(area.pixels);  // its cells' bounds, as the key's
     if (column < range.left || column >= range.right || row < range.bottom || row >= range.top) return KeptCells::kNone;
     const std::size_t at =
         static_cast<std::size_t>(row - range.bottom) * (range.right - range.left) + (column - range.left);
