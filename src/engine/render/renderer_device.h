@@ -124,6 +124,8 @@ public:
     // Paints the moving shapes between the kept still pictures, copying the areas of movers whose pictures are kept.
     void DrawMovers(DrawList& moving, const Surface& between, std::size_t movingTriangles);
     void KeepMoversPictures(const DrawList& moving, const Base& under);
+    // Copies the parts of a kept area from the slots of its cells.
+    void CopyKeptCells(const RepeatedPictures::Area& area, const Surface& surface, std::span<const Scissor> parts);
     // Once the screen is another, or nothing lies under what moves.
     void ForgetMoversPictures();
     void RenewMoversPictures();
@@ -280,9 +282,13 @@ private:
     };
     std::vector<OverPart> _overParts;
     bool _stillRepainted = false;  // the picture under what moves, since the movers' pictures were last followed
-    // Movers' pictures that come back, each kept with what lies under it.
+    // Movers' pictures that come back, each kept with what lies under it, their cells in pages of slots.
     RepeatedPictures _repeated;
-    std::vector<std::shared_ptr<GpuTexture>> _repeatedPictures;
+    std::vector<std::shared_ptr<GpuTexture>> _cellPages;
+    // As many pages as the kept cells lie in.
+    void FitCellPages();
+    void CopyFreshCells(std::span<const RepeatedPictures::Fresh> fresh,
+                        std::span<const std::shared_ptr<GpuTexture>> pictures, std::span<const Scissor> areas);
 };
 
 }  // namespace qv

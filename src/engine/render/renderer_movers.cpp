@@ -101,8 +101,7 @@ void Renderer::Device::DrawMovers(DrawList& moving, const Surface& shown, std::s
     std::vector<std::vector<Scissor>> within;
     for (const RepeatedPictures::Area& area : _repeated.Areas()) {
         within.push_back(PartsWithin(between.regions, area));
-        const GpuTexture* kept = _repeatedPictures[static_cast<std::size_t>(area.kept)].get();
-        if (!within.back().empty()) CopyInto({kept, area.pixels.left, area.pixels.bottom}, between, within.back());
+        if (!within.back().empty()) CopyKeptCells(area, between, within.back());
     }
     const std::span<const std::uint8_t> still = _still.MovingStill().first(movingTriangles);
     if (painted) *painted = {.copied = painted->copied, .over = painted->over};
@@ -129,29 +128,42 @@ double Renderer::Device::OverArea(std::span<const Scissor> regions) const {
 }
 
 void Renderer::Device::ForgetMoversPictures() {
-    targetsDropped = targetsDropped || !_repeatedPictures.empty();
+    targetsDropped = targetsDropped || !_cellPages.empty();
     _repeated.Forget();
-    _repeatedPictures.clear();
+    _cellPages.clear();
 }
 
 // Only those whose cells the picture under what moves paints as before stay.
 void Renderer::Device::RenewMoversPictures() {
-    std::vector<std::shared_ptr<GpuTexture>> kept;
-    for (const std::size_t stays : _repeated.Renewed(_still.Under()))
-        kept.push_back(std::move(_repeatedPictures[stays]));
-    targetsDropped = targetsDropped || kept.size() < _repeatedPictures.size();
-    _repeatedPictures = std::move(kept);
+    _repeated.Renewed(_still.Under());
+    FitCellPages();
+}
+
+void Renderer::Device::FitCellPages() {
+    const std::size_t pages = _repeated.CellPages();
+    if (_cellPages.size() > pages) {
+        _cellPages.resize(pages);
+        targetsDropped = true;
+    }
+    while (_cellPages.size() < pages) {
+        auto& page = _cellPages.emplace_back(NewTexture({.smooth = false}));
+        page->windowOrder = _windowOrder;
+        page->MakeTarget(KeptCells::kAcross * RepeatedPictures::kCell, KeptCells::kUp * RepeatedPictures::kCell);
+    }
 }
 
 // The pictures new this frame are painted first, since a software rasteriser finishes what it was painting into the
-// window before it paints a target that the window then reads.
+// window before it paints a target that the window then reads. Each is painted whole, and those of its cells that no
+// slot holds yet are copied into slots; the picture then goes.
 void Renderer::Device::KeepMoversPictures(const DrawList& moving, const Base& under) {
     std::vector<std::vector<std::uint64_t>> cellPixels;
+    std::vector<std::shared_ptr<GpuTexture>> pictures;
+    std::vector<Scissor> areas;
     for (const RepeatedPictures::Area& area : _repeated.Areas()) {
         if (!area.keep) continue;
         DrawList picture;
         picture.AssignTriangles(moving, _repeated.InPicture(area));
-        auto& kept = _repeatedPictures.emplace_back(NewTexture({.smooth = false}));
+        auto& kept = pictures.emplace_back(NewTexture({.smooth = false}));
         kept->windowOrder = _windowOrder;
         kept->MakeTarget(area.pixels.right - area.pixels.left, area.pixels.top - area.pixels.bottom);
         Draw(picture, {.target = kept.get(),
@@ -165,8 +177,69 @@ void Renderer::Device::KeepMoversPictures(const DrawList& moving, const Base& un
                        .x = area.pixels.left,
                        .y = area.pixels.bottom});
         cellPixels.push_back(CellPixelsOf(*kept, area.pixels));
+        areas.push_back(area.pixels);
     }
-    _repeated.Kept(cellPixels);
+    const std::vector<RepeatedPictures::Fresh> fresh = _repeated.Kept(cellPixels);
+    if (pictures.empty()) return;
+    FitCellPages();
+    CopyFreshCells(fresh, pictures, areas);
+    targetsDropped = true;
+}
+
+namespace {
+
+// Where a slot lies in its page, in pixels.
+std::pair<int, int> SlotCorner(std::uint32_t slot) {
+    const std::uint32_t within = slot % KeptCells::kPerPage;
+    return {static_cast<int>(within % KeptCells::kAcross) * RepeatedPictures::kCell,
+            static_cast<int>(within / KeptCells::kAcross) * RepeatedPictures::kCell};
+}
+
+}  // namespace
+
+void Renderer::Device::CopyFreshCells(std::span<const RepeatedPictures::Fresh> fresh,
+                                      std::span<const std::shared_ptr<GpuTexture>> pictures,
+                                      std::span<const Scissor> areas) {
+    glDisable(GL_SCISSOR_TEST);
+    for (const RepeatedPictures::Fresh& cell : fresh) {
+        const Scissor& area = areas[cell.picture];
+        const auto [x, y] = SlotCorner(cell.slot);
+        const Scissor& from = cell.pixels;
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, pictures[cell.picture]->framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _cellPages[cell.slot / KeptCells::kPerPage]->framebuffer);
+        glBlitFramebuffer(from.left - area.left, from.bottom - area.bottom, from.right - area.left,
+                          from.top - area.bottom, x, y, x + (from.right - from.left), y + (from.top - from.bottom),
+                          GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+}
+
+// Neighbouring cells whose slots lie side by side in a page are copied as one.
+void Renderer::Device::CopyKeptCells(const RepeatedPictures::Area& area, const Surface& surface,
+                                     std::span<const Scissor> parts) {
+    constexpr int kCell = RepeatedPictures::kCell;
+    for (const Scissor& part : parts) {
+        for (int row = part.bottom / kCell; row * kCell < part.top; ++row) {
+            const Scissor band{part.left, std::max(part.bottom, row * kCell), part.right,
+                               std::min(part.top, (row + 1) * kCell)};
+            int column = band.left / kCell;
+            while (column * kCell < band.right) {
+                const std::uint32_t first = _repeated.SlotAt(area, column, row);
+                int last = column;
+                while (first != KeptCells::kNone && (last + 1) * kCell < band.right &&
+                       _repeated.SlotAt(area, last + 1, row) == first + static_cast<std::uint32_t>(last + 1 - column) &&
+                       (first % KeptCells::kAcross) + (last + 1 - column) < KeptCells::kAcross)
+                    ++last;
+                if (first != KeptCells::kNone) {
+                    const auto [x, y] = SlotCorner(first);
+                    const Scissor run{std::max(band.left, column * kCell), band.bottom,
+                                      std::min(band.right, (last + 1) * kCell), band.top};
+                    const Base page{_cellPages[first / KeptCells::kPerPage].get(), column * kCell - x, row * kCell - y};
+                    CopyInto(page, surface, std::span(&run, 1));
+                }
+                column = last + 1;
+            }
+        }
+    }
 }
 
 // The moving triangles that `keep` holds, within the surface's regions, counted with the moving and still shapes.

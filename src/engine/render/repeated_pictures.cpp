@@ -44,6 +44,7 @@ void RepeatedPictures::Follow(const DrawList& moving, const DrawList& under, std
     if (!Measure(moving, triangles, width, height)) return;
     _mostPixels = std::min(static_cast<long long>(kKeptScreens) * width * height, kMostKeptPixels);
     std::vector<Area> areas = MoversAreas();
+    long long taking = 0;  // at most, by the areas to keep
     // An area left out is no area on the grid.
     std::vector<std::uint16_t> renumbered(areas.size() + 1, 0);
     for (std::size_t a = 0; a < areas.size(); ++a) {
@@ -52,11 +53,12 @@ void RepeatedPictures::Follow(const DrawList& moving, const DrawList& under, std
         Key key = KeyOf(moving, area);
         area.kept = Find(key);
         if (area.kept < 0) {
-            const long long pixels = qv::Area(area.pixels);  // as large as its picture
-            if (!SeenBefore(key.hash) || _keptPixels + pixels > _mostPixels) continue;
+            long long pixels = 0;  // should no cell of it be held yet
+            for (const Scissor& cells : area.cells) pixels += qv::Area(CellsOf(cells)) * kCell * kCell;
+            if (!SeenBefore(key.hash) || HeldPixels() + taking + pixels > _mostPixels) continue;
             area.keep = true;
             key.under = UnderOf(under, area.cells);
-            _keptPixels += pixels;
+            taking += pixels;
             _toKeep.push_back(std::move(key));
         }
         _areas.push_back(std::move(area));
@@ -235,7 +237,8 @@ std::vector<std::uint8_t> RepeatedPictures::WithinAreas(std::size_t triangles) c
     return within;
 }
 
-void RepeatedPictures::Kept(std::span<const std::vector<std::uint64_t>> cellPixels) {
+std::vector<RepeatedPictures::Fresh> RepeatedPictures::Kept(std::span<const std::vector<std::uint64_t>> cellPixels) {
+    std::vector<Fresh> fresh;
     std::size_t painted = 0;
     for (Area& area : _areas) {
         if (!area.keep) continue;
@@ -243,8 +246,43 @@ void RepeatedPictures::Kept(std::span<const std::vector<std::uint64_t>> cellPixe
         area.keep = false;
         _kept.push_back(std::move(_toKeep.front()));
         _toKeep.erase(_toKeep.begin());
-        if (painted < cellPixels.size()) _kept.back().cellPixels = cellPixels[painted++];
+        if (painted < cellPixels.size()) _kept.back().cellPixels = cellPixels[painted];
+        TakeCells(_kept.back(), painted++, fresh);
     }
+    return fresh;
+}
+
+// A cell whose pixels are not known shares its slot with none.
+void RepeatedPictures::TakeCells(Key& key, std::size_t picture, std::vector<Fresh>& fresh) {
+    const Scissor range = CellsOf(BoundsOf(key.cells));
+    const int across = range.right - range.left;
+    key.slots.assign(static_cast<std::size_t>(across) * (range.top - range.bottom), KeptCells::kNone);
+    const bool known = key.cellPixels.size() == key.slots.size();
+    for (const Scissor& cells : key.cells) {
+        const int row = cells.bottom / kCell;
+        for (int column = cells.left / kCell; column * kCell < cells.right; ++column) {
+            const std::size_t at = static_cast<std::size_t>(row - range.bottom) * across + (column - range.left);
+            bool isFresh = true;
+            key.slots[at] = known ? _cells.Take(key.cellPixels[at], isFresh) : _cells.TakeUnshared();
+            if (isFresh) fresh.push_back({picture, CellPixelsAt(column, row), key.slots[at]});
+        }
+    }
+}
+
+void RepeatedPictures::GiveCells(const Key& key) {
+    for (const std::uint32_t slot : key.slots) {
+        if (slot != KeptCells::kNone) _cells.Give(slot);
+    }
+}
+
+std::uint32_t RepeatedPictures::SlotAt(const Area& area, int column, int row) const {
+    if (area.kept < 0) return KeptCells::kNone;
+    const Key& key = _kept[static_cast<std::size_t>(area.kept)];
+    const Scissor range = CellsOf(area.pixels);  // its cells' bounds, as the key's
+    if (column < range.left || column >= range.right || row < range.bottom || row >= range.top) return KeptCells::kNone;
+    const std::size_t at =
+        static_cast<std::size_t>(row - range.bottom) * (range.right - range.left) + (column - range.left);
+    return at < key.slots.size() ? key.slots[at] : KeptCells::kNone;
 }
 
 // Of the triangles that reach the cells, their runs' state and their corners.
@@ -272,11 +310,12 @@ std::vector<std::size_t> RepeatedPictures::Renewed(const DrawList& under) {
     ForgetShown();
     std::vector<std::size_t> stay;
     std::vector<Key> kept;
-    _keptPixels = 0;
     for (std::size_t i = 0; i < _kept.size(); ++i) {
-        if (UnderOf(under, _kept[i].cells) != _kept[i].under) continue;
+        if (UnderOf(under, _kept[i].cells) != _kept[i].under) {
+            GiveCells(_kept[i]);
+            continue;
+        }
         stay.push_back(i);
-        _keptPixels += qv::Area(BoundsOf(_kept[i].cells));
         kept.push_back(std::move(_kept[i]));
     }
     _kept = std::move(kept);
@@ -289,7 +328,7 @@ void RepeatedPictures::Forget() {
     _toKeep.clear();
     _seen.clear();
     _areas.clear();
-    _keptPixels = 0;
+    _cells.Clear();
 }
 
 std::vector<std::uint64_t> RepeatedPictures::CellPixels(std::span<const std::uint8_t> rgba, const Scissor& pixels) {

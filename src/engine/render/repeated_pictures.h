@@ -2,7 +2,8 @@
 // of a grid that its triangles reach, is kept as the frame paints it: the kept picture under everything that moves,
 // then every moving triangle that reaches the area, in order, up to the mover's last. When the same triangles come
 // back, the frame copies the area from the kept picture and paints there only what follows. A cell is the first
-// mover's to reach it. Needs no graphics card.
+// mover's to reach it. The pictures hold their cells in shared slots (KeptCells), each cell's pixels once. Needs no
+// graphics card.
 #pragma once
 
 #include <cstddef>
@@ -11,6 +12,7 @@
 #include <vector>
 
 #include "engine/render/draw_list.h"
+#include "engine/render/kept_cells.h"
 #include "engine/render/texture.h"
 
 namespace qv {
@@ -19,8 +21,8 @@ class RepeatedPictures {
 public:
     using Scissor = DrawList::Scissor;
 
-    // The pictures kept together hold at most this many screens of pixels, and never more than 16 MiB of them; once
-    // they do, no more are kept.
+    // The cells that the pictures kept hold, each once, are at most this many screens of pixels, and never more than
+    // 16 MiB of them; once they would be, no more pictures are kept.
     static constexpr int kKeptScreens = 4;
     static constexpr long long kMostKeptPixels = 16LL * 1024 * 1024 / 4;
 
@@ -48,9 +50,21 @@ public:
     std::vector<std::uint8_t> Following(const Area& area, std::size_t triangles) const;
     // Whether it lies wholly within some area, so that nothing outside them needs it.
     std::vector<std::uint8_t> WithinAreas(std::size_t triangles) const;
-    // The areas to keep now have been painted, each into the next picture in turn, which Follow names by number. With
-    // each, its pixels as the target holds them over the area's rectangle, from its lower left (see CellPixels).
-    void Kept(std::span<const std::vector<std::uint64_t>> cellPixels = {});
+    // A cell of a picture painted this frame whose pixels no slot held: they are to be copied from the picture, the
+    // `picture`th painted, into the slot.
+    struct Fresh {
+        std::size_t picture;
+        Scissor pixels;  // of the screen
+        std::uint32_t slot;
+    };
+    // The areas to keep now have been painted, each into a picture in turn, and are kept under the next numbers,
+    // which Follow names. With each, its pixels as the target holds them over the area's rectangle, from its lower
+    // left (see CellPixels): cells of the same pixels share a slot. Returns the cells whose slots are new.
+    std::vector<Fresh> Kept(std::span<const std::vector<std::uint64_t>> cellPixels = {});
+    // The slot that holds a cell of an area shown from a kept picture, by the screen's column and row of cells.
+    std::uint32_t SlotAt(const Area& area, int column, int row) const;
+    // The pages of slots that the kept pictures' cells lie in (see KeptCells).
+    std::size_t CellPages() const { return _cells.Pages(); }
     // Of a picture read back over the area's rectangle, RGBA by rows from the bottom: a hash of each cell's pixels, the
     // rectangle's cells row by row.
     static std::vector<std::uint64_t> CellPixels(std::span<const std::uint8_t> rgba, const Scissor& pixels);
@@ -86,11 +100,16 @@ private:
         std::vector<DrawList::PackedVertex> corners;
         std::uint64_t under = 0;  // of what the picture under what moves paints in the cells, which a key found lacks
         std::vector<std::uint64_t> cellPixels;  // of its cells once it is painted (see CellPixels); none before
+        std::vector<std::uint32_t> slots;       // of the rectangle's cells, as cellPixels; none outside its cells
         // Compared byte for byte, as the corners are painted.
         bool operator==(const Key& other) const;
     };
 
     bool Measure(const DrawList& moving, std::size_t triangles, int width, int height);
+    // The pixels of the slots held, whole cells.
+    long long HeldPixels() const { return static_cast<long long>(_cells.Count()) * kCell * kCell; }
+    void TakeCells(Key& key, std::size_t picture, std::vector<Fresh>& fresh);
+    void GiveCells(const Key& key);
     std::vector<Area> MoversAreas();
     static bool Touches(const Scissor& pixels, const Area& area);
     static bool Reached(const Area& area, std::span<const Scissor> regions);
@@ -133,7 +152,7 @@ private:
     std::vector<Key> _kept;
     std::vector<Key> _toKeep;  // of the areas to keep, in order
     std::vector<std::uint64_t> _seen;
-    long long _keptPixels = 0;
+    KeptCells _cells;
     long long _mostPixels = 0;
     std::vector<Shown> _shown;           // of each cell, as the window last painted it
     std::vector<Followers> _followers;   // of each cell, this frame

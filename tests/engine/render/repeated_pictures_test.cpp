@@ -211,6 +211,51 @@ TEST(RepeatedPictures, KeepsNoMoreThanTheirBoundOnALargeScreen) {
     EXPECT_EQ(pictures.KeptCount(), static_cast<std::size_t>(RepeatedPictures::kMostKeptPixels / (1024 * 1024)));
 }
 
+// Poses alike but for a cell each hold that cell's pixels apart and share the rest, so that twice the pictures that
+// would fit whole are kept: only the cells whose pixels no slot holds yet are to be copied into theirs.
+TEST(RepeatedPictures, PicturesShareTheSlotsOfTheirCellsOfTheSamePixels) {
+    constexpr int kLarge = 2048;
+    constexpr Scissor kWhole{0, 0, kLarge, kLarge};
+    constexpr int kPoses = 8;
+    RepeatedPictures pictures;
+    std::vector<std::size_t> freshCells;
+    for (int round = 0; round < 3; ++round) {
+        for (int pose = 0; pose < kPoses; ++pose) {
+            DrawList list;
+            Mover(list, {2, 2, 1000, 1000}, static_cast<float>(pose) * 0.25f);
+            pictures.Follow(list, {}, std::span(&kWhole, 1), kWhole, kLarge, kLarge);
+            std::vector<std::vector<std::uint64_t>> pixels;
+            for (const Area& area : pictures.Areas()) {
+                if (!area.keep) continue;
+                const Scissor cells{area.pixels.left / 16, area.pixels.bottom / 16, area.pixels.right / 16,
+                                    area.pixels.top / 16};
+                std::vector<std::uint64_t>& cell = pixels.emplace_back(qv::Area(cells));
+                for (std::size_t i = 0; i < cell.size(); ++i) cell[i] = i + 1;
+                cell.back() = 1000000 + pose;
+            }
+            const std::vector<RepeatedPictures::Fresh> fresh = pictures.Kept(pixels);
+            if (!pixels.empty()) freshCells.push_back(fresh.size());
+        }
+    }
+    EXPECT_EQ(pictures.KeptCount(), static_cast<std::size_t>(kPoses));
+    ASSERT_EQ(freshCells.size(), static_cast<std::size_t>(kPoses));
+    EXPECT_EQ(freshCells.front(), 63u * 63u);
+    for (std::size_t pose = 1; pose < freshCells.size(); ++pose) EXPECT_EQ(freshCells[pose], 1u) << pose;
+    DrawList low, high;
+    Mover(low, {2, 2, 1000, 1000}, 0);
+    Mover(high, {2, 2, 1000, 1000}, 0.25f);
+    pictures.Follow(low, {}, std::span(&kWhole, 1), kWhole, kLarge, kLarge);
+    const Area first = pictures.Areas().front();
+    pictures.Follow(high, {}, std::span(&kWhole, 1), kWhole, kLarge, kLarge);
+    const Area second = pictures.Areas().front();
+    EXPECT_EQ(pictures.SlotAt(first, 0, 0), pictures.SlotAt(second, 0, 0));
+    EXPECT_NE(pictures.SlotAt(first, 62, 62), pictures.SlotAt(second, 62, 62));
+    EXPECT_EQ(pictures.SlotAt(first, 63, 0), KeptCells::kNone);
+    EXPECT_EQ(pictures.CellPages(), 1u);
+    pictures.Forget();
+    EXPECT_EQ(pictures.CellPages(), 0u);
+}
+
 // Cells of 16 pixels, as columns and rows of the screen's grid.
 using Cells = std::set<std::pair<int, int>>;
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include "engine/render/changed_regions.h"
 #include "engine/render/sprite.h"
@@ -175,6 +176,35 @@ TEST(StillPicture, AMaskThatMovesTakesWhatItMasksWithIt) {
     moving.UntilRepaint();
     EXPECT_EQ(Triangles(moving.still.Moving()), 2 + 4 + 2);
     EXPECT_EQ(Triangles(moving.still.Under()), 2);
+}
+
+// A wide still shade with a square moving above it, near enough to drift onto its top, and another moving over it, as
+// the menu's bottom shade between the motes and the Play glow: whole, the shade is painted with what moves. Drawn as
+// two parts clipped at a row, the lower part, with nothing that moves near it underneath, settles under what moves.
+TEST(StillPicture, AWideShapeClippedInPartsIsSortedPartByPart) {
+    const auto scene = [](bool parted) {
+        return [parted](int frame) {
+            DrawList list;
+            Fill(list, {0, 0, kSide, kSide}, {0.2f, 0.3f, 0.4f, 1});
+            Fill(list, {static_cast<float>(frame % 100), 180, 20, 20}, kWhite);
+            for (const Rect clip : parted ? std::vector<Rect>{{0, 0, kSide, 64}, {0, 64, kSide, kSide}}
+                                          : std::vector<Rect>{{0, 0, kSide, kSide}}) {
+                list.PushClip(clip);
+                Fill(list, {0, 0, kSide, 140}, {0, 0, 0, 0.5f});
+                list.PopClip();
+            }
+            Fill(list, {200, 10 + static_cast<float>(frame % 7), 40, 50}, {1, 0.8f, 0.3f, 0.5f});
+            return list;
+        };
+    };
+    Frames whole(scene(false)), parted(scene(true));
+    ASSERT_GT(whole.UntilRepaint(), 0);
+    ASSERT_GT(parted.UntilRepaint(), 0);
+    EXPECT_EQ(Triangles(whole.still.Under()), 2);
+    EXPECT_EQ(Triangles(whole.still.Moving()), 6);
+    EXPECT_EQ(Triangles(parted.still.Under()), 4);
+    EXPECT_EQ(Triangles(parted.still.Moving()), 6);
+    for (int frame = 0; frame < 20; ++frame) ASSERT_EQ(parted.Next(), Use::Kept) << frame;
 }
 
 }  // namespace
