@@ -171,7 +171,10 @@ void Window::Present(const DrawList& list, std::span<const DrawList::Scissor> re
         ShowWhole();
         return;
     }
-    for (const DrawList::Scissor& region : JoinedRegions(regions, kMostShownParts)) _showPart(region);
+    for (const DrawList::Scissor& region :
+         RoughlyJoinedRegions(regions, kMostShownParts, static_cast<int>(size.x), static_cast<int>(size.y))) {
+        _showPart(region);
+    }
 }
 
 bool Window::BufferAgrees(Vec2 size) const { return !_showPart || size == _bufferSize; }

@@ -210,6 +210,22 @@ private:
 
 thread_local Scratch Comparison::_scratch;
 
+// Rectangles that overlap become the one round them, until none does.
+std::vector<Scissor> TakenIn(std::vector<Scissor> rectangles) {
+    for (std::size_t i = 0; i < rectangles.size();) {
+        const auto other = std::find_if(rectangles.begin() + static_cast<std::ptrdiff_t>(i) + 1, rectangles.end(),
+                                        [&](const Scissor& r) { return Overlap(r, rectangles[i]); });
+        if (other == rectangles.end()) {
+            ++i;
+            continue;
+        }
+        rectangles[i] = Union(rectangles[i], *other);
+        rectangles.erase(other);
+        i = 0;
+    }
+    return rectangles;
+}
+
 int PixelBelow(float position) {
     constexpr float kFar = 1 << 20;
     return static_cast<int>(std::floor(std::clamp(position, -kFar, kFar)));
@@ -529,6 +545,28 @@ std::vector<Scissor> JoinedRegions(std::span<const Scissor> regions, std::size_t
     Joiner joiner(regions);
     while (joiner.Count() > std::max<std::size_t>(most, 1)) joiner.JoinNearest();
     return joiner.Regions();
+}
+
+std::vector<Scissor> RoughlyJoinedRegions(std::span<const Scissor> regions, std::size_t most, int width, int height) {
+    constexpr int kColumns = 4, kRows = 4;
+    if (regions.size() <= most) return JoinedRegions(regions, most);
+    std::array<Scissor, kColumns * kRows> cells;
+    cells.fill({0, 0, 0, 0});
+    const auto cellOf = [](int middle, int side, int count) {
+        return std::clamp(static_cast<int>(static_cast<long long>(middle) * count / std::max(side, 1)), 0, count - 1);
+    };
+    for (const Scissor& region : regions) {
+        const int column = cellOf((region.left + region.right) / 2, width, kColumns);
+        const int row = cellOf((region.bottom + region.top) / 2, height, kRows);
+        Scissor& cell = cells[static_cast<std::size_t>(row * kColumns + column)];
+        cell = IsEmpty(cell) ? region : Union(cell, region);
+    }
+    std::vector<Scissor> filled;
+    for (const Scissor& cell : cells) {
+        if (!IsEmpty(cell)) filled.push_back(cell);
+    }
+    // The cells' rectangles may reach into each other, which the joins take in; past the most, the last join does.
+    return JoinedRegions(TakenIn(std::move(filled)), most);
 }
 
 std::vector<Scissor> ChangedRegions(const DrawList& before, const DrawList& after, int width, int height,

@@ -25,4 +25,10 @@ std::vector<DrawList::Scissor> ChangedRegions(const DrawList& before, const Draw
 // The regions joined, the nearest first, until there are at most `most`; none overlaps another.
 std::vector<DrawList::Scissor> JoinedRegions(std::span<const DrawList::Scissor> regions, std::size_t most);
 
+// As JoinedRegions, for a few rectangles that need only hold the regions, as those a window shows: the regions are
+// first joined within the cells of a coarse grid over the target, each by its middle, which costs a pass over them
+// where weighing every pair of dozens of regions cost far more than the few rectangles save.
+std::vector<DrawList::Scissor> RoughlyJoinedRegions(std::span<const DrawList::Scissor> regions, std::size_t most,
+                                                    int width, int height);
+
 }  // namespace qv

@@ -88,4 +88,35 @@ inline SideBySide LaidSideBySide(std::span<const DrawList::Scissor> rectangles) 
     return laid;
 }
 
+// The rectangles with those that together make one rectangle, sharing a whole side, joined: the same pixels in fewer
+// rectangles, for a copy that costs a call for each.
+inline std::vector<DrawList::Scissor> Unbroken(std::span<const DrawList::Scissor> rectangles) {
+    using Scissor = DrawList::Scissor;
+    std::vector<Scissor> joined(rectangles.begin(), rectangles.end());
+    // Columns first, those of the same sides in order upwards, then rows, those of the same height from the left.
+    const auto join = [&](auto order, auto follows) {
+        std::ranges::sort(joined, order);
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < joined.size(); ++i) {
+            if (kept > 0 && follows(joined[kept - 1], joined[i])) {
+                joined[kept - 1] = Union(joined[kept - 1], joined[i]);
+            } else {
+                joined[kept++] = joined[i];
+            }
+        }
+        joined.resize(kept);
+    };
+    join(
+        [](const Scissor& a, const Scissor& b) {
+            return std::tie(a.left, a.right, a.bottom) < std::tie(b.left, b.right, b.bottom);
+        },
+        [](const Scissor& a, const Scissor& b) { return a.left == b.left && a.right == b.right && a.top == b.bottom; });
+    join(
+        [](const Scissor& a, const Scissor& b) {
+            return std::tie(a.bottom, a.top, a.left) < std::tie(b.bottom, b.top, b.left);
+        },
+        [](const Scissor& a, const Scissor& b) { return a.bottom == b.bottom && a.top == b.top && a.right == b.left; });
+    return joined;
+}
+
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "engine/async/worker_pool.h"
+#include "engine/render/rectangles.h"
 #include "engine/render/renderer_device.h"
 
 namespace qv {
@@ -151,7 +152,9 @@ bool Renderer::Device::CopyRowsToWindow(const Base& base, std::span<const Scisso
     glDisable(GL_SCISSOR_TEST);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, base.picture->framebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
-    for (const Scissor& region : regions) {
+    // Each copy costs the rasteriser a call of its own, with its checks and mappings: about a third of the regions
+    // make rectangles with others, as a figure's rows of cells do.
+    for (const Scissor& region : Unbroken(regions)) {
         glBlitFramebuffer(region.left - base.x, region.bottom - base.y, region.right - base.x, region.top - base.y,
                           region.left, region.bottom, region.right, region.top, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     }

@@ -114,12 +114,15 @@ StillPicture::Use StillPicture::Follow(const DrawList& list, std::span<const std
     ++_sinceRepaint;
 
     const bool kept = _keptCount > 0 && StillKept(width, height);
-    const double settledArea = Settle(width, height);
+    // Kept pictures are not painted anew within a while of the last time, so what has settled since need not be known.
+    const bool settling = !kept || _sinceRepaint >= kSettledFrames;
+    const double settledArea = settling ? Settle(width, height) : 0;
     bool more = false;
-    for (std::size_t i = 0; i < count && !more; ++i) more = _settled[i] != kMoving && _newBands[i] == kMoving;
+    for (std::size_t i = 0; i < count && settling && !more; ++i)
+        more = _settled[i] != kMoving && _newBands[i] == kMoving;
 
     Use use = Use::None;
-    if (kept && !(more && _sinceRepaint >= kSettledFrames)) {
+    if (kept && !more) {
         use = Use::Kept;
     } else if (settledArea >= static_cast<double>(width) * height) {
         // Pictures of less than one layer of the target would save less than copying them costs.

@@ -16,6 +16,7 @@
 namespace qv {
 
 class Node;
+class UiComponent;
 
 class Component : public Lifetime, public std::enable_shared_from_this<Component> {
 public:
@@ -38,6 +39,10 @@ public:
     // Stops what `slot` holds, then starts the routine in it.
     void RestartRoutine(RoutineHandle& slot, Routine routine);
     void StopAllRoutines();
+
+    // Null for any but an interface component: drawing asks it of every component of every node at every frame, where
+    // a cast cost a seventh of the tree's walk.
+    virtual UiComponent* AsUi() { return nullptr; }
 
 protected:
     virtual void OnCreate() {}

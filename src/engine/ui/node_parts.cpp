@@ -6,7 +6,7 @@ NodeParts::NodeParts(const Node& node) {
     using Role = UiComponent::Role;
     Painted* last = nullptr;
     for (Component* component : node.Components()) {
-        auto* part = dynamic_cast<UiComponent*>(component);
+        UiComponent* part = component->AsUi();
         if (!part) continue;
         const Role role = part->GetRole();
         if (role == Role::Graphic) last = nullptr;

@@ -67,9 +67,7 @@ Json JsonCodec<Font>::Write(const Font& value) { return value.Name(); }
 void JsonCodec<FontSource>::Read(const Json& json, FontSource& value, Strictness) { value = ReadKey(json); }
 Json JsonCodec<FontSource>::Write(const FontSource& value) { return value.Name(); }
 
-UiComponent* UiComponent::Enabled(Component* component) {
-    return component->IsEnabled() ? dynamic_cast<UiComponent*>(component) : nullptr;
-}
+UiComponent* UiComponent::Enabled(Component* component) { return component->IsEnabled() ? component->AsUi() : nullptr; }
 
 void UiComponent::MarkLayoutDirty() const {
     if (IsAlive()) Layout::MarkDirty(GetNode());

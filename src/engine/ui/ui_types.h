@@ -104,6 +104,7 @@ public:
     };
 
     Role GetRole() const { return _role; }
+    UiComponent* AsUi() final { return this; }
     virtual LayoutSizes Measure(Axis axis) const { return {}; }
 
     // Null for a component of another kind, and for a disabled one.

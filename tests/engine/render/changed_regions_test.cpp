@@ -275,23 +275,31 @@ TEST(ChangedRegions, ShapesCutToManySmallRegionsPaintWhatAWholeRepaintPaints) {
     }
 }
 
-// A window shows the repainted regions joined into a few rectangles, which must still hold every one of them.
+// A window shows the repainted regions joined into a few rectangles, which must still hold every one of them: so too
+// when they are first joined within a coarse grid, whose cells' rectangles reach into each other.
 TEST(ChangedRegions, JoinedTheyHoldEveryRegionAndOverlapNone) {
     std::vector<Scissor> regions;
     for (int i = 0; i < 30; ++i)
         regions.push_back({(i * 37) % 200, (i * 53) % 120, (i * 37) % 200 + 6, (i * 53) % 120 + 5});
-    const std::vector<Scissor> joined = JoinedRegions(regions, 4);
-    EXPECT_LE(joined.size(), 4u);
-    for (const Scissor& region : regions) {
-        EXPECT_TRUE(std::ranges::any_of(joined, [&](const Scissor& j) {
-            return j.left <= region.left && region.right <= j.right && j.bottom <= region.bottom && region.top <= j.top;
-        }));
-    }
-    for (std::size_t i = 0; i < joined.size(); ++i) {
-        for (std::size_t k = i + 1; k < joined.size(); ++k) {
-            const Scissor& a = joined[i];
-            const Scissor& b = joined[k];
-            EXPECT_TRUE(a.right <= b.left || b.right <= a.left || a.top <= b.bottom || b.top <= a.bottom);
+    // A long one across the middles of the cells, whose rectangles then overlap.
+    regions.push_back({10, 60, 190, 62});
+    const std::pair<std::vector<Scissor>, std::size_t> cases[] = {{JoinedRegions(regions, 4), 4},
+                                                                  {RoughlyJoinedRegions(regions, 4, 200, 125), 4},
+                                                                  {RoughlyJoinedRegions(regions, 16, 200, 125), 16}};
+    for (const auto& [joined, most] : cases) {
+        EXPECT_LE(joined.size(), most);
+        for (const Scissor& region : regions) {
+            EXPECT_TRUE(std::ranges::any_of(joined, [&](const Scissor& j) {
+                return j.left <= region.left && region.right <= j.right && j.bottom <= region.bottom &&
+                       region.top <= j.top;
+            }));
+        }
+        for (std::size_t i = 0; i < joined.size(); ++i) {
+            for (std::size_t k = i + 1; k < joined.size(); ++k) {
+                const Scissor& a = joined[i];
+                const Scissor& b = joined[k];
+                EXPECT_TRUE(a.right <= b.left || b.right <= a.left || a.top <= b.bottom || b.top <= a.bottom);
+            }
         }
     }
 }
