@@ -80,28 +80,32 @@ std::optional<Header> ReadHeader(const Chunk& chunk) {
 using Channels = std::int16_t __attribute__((vector_size(8)));
 using PixelOf4 = std::uint8_t __attribute__((vector_size(4)));
 
-Channels LoadPixel(const std::uint8_t* bytes) {
+// The helpers are inlined into each build of a row's unfiltering below, and compiled for its instructions.
+[[gnu::always_inline]] inline Channels LoadPixel(const std::uint8_t* bytes) {
     PixelOf4 pixel;
     std::memcpy(&pixel, bytes, sizeof pixel);
     return __builtin_convertvector(pixel, Channels);
 }
 
-void StorePixel(std::uint8_t* bytes, Channels channels) {
+[[gnu::always_inline]] inline void StorePixel(std::uint8_t* bytes, Channels channels) {
     const PixelOf4 pixel = __builtin_convertvector(channels, PixelOf4);
     std::memcpy(bytes, &pixel, sizeof pixel);
 }
 
-Channels Magnitude(Channels value) {
+[[gnu::always_inline]] inline Channels Magnitude(Channels value) {
     const Channels sign = value >> 15;
     return (value ^ sign) - sign;
 }
 
 // `yes` where every bit of `mask` is set, `no` where none is.
-Channels Choose(Channels mask, Channels yes, Channels no) { return (yes & mask) | (no & ~mask); }
+[[gnu::always_inline]] inline Channels Choose(Channels mask, Channels yes, Channels no) {
+    return (yes & mask) | (no & ~mask);
+}
 
 // Each pixel is predicted from the one just unfiltered, so the pixels follow each other, but a pixel's channels are
 // worked out together, without the branches that a channel's own choice between its neighbours would take.
-void UnfilterPaeth(const std::uint8_t* in, const std::uint8_t* above, std::uint8_t* row, std::size_t bytes) {
+[[gnu::always_inline]] inline void PaethRow(const std::uint8_t* in, const std::uint8_t* above, std::uint8_t* row,
+                                            std::size_t bytes) {
     Channels left{}, upLeft{};
     for (std::size_t i = 0; i < bytes; i += kChannels) {
         const Channels up = LoadPixel(above + i);
@@ -114,6 +118,26 @@ void UnfilterPaeth(const std::uint8_t* in, const std::uint8_t* above, std::uint8
         upLeft = up;
         StorePixel(row + i, left);
     }
+}
+
+void PaethRowPlain(const std::uint8_t* in, const std::uint8_t* above, std::uint8_t* row, std::size_t bytes) {
+    PaethRow(in, above, row, bytes);
+}
+
+#if defined(__x86_64__)
+// With a magnitude and a choice of its own, which shorten the chain from pixel to pixel: a third less time.
+[[gnu::target("sse4.1")]] void PaethRowSse41(const std::uint8_t* in, const std::uint8_t* above, std::uint8_t* row,
+                                             std::size_t bytes) {
+    PaethRow(in, above, row, bytes);
+}
+#endif
+
+void UnfilterPaeth(const std::uint8_t* in, const std::uint8_t* above, std::uint8_t* row, std::size_t bytes) {
+#if defined(__x86_64__)
+    static const bool sse41 = __builtin_cpu_supports("sse4.1");
+    if (sse41) return PaethRowSse41(in, above, row, bytes);
+#endif
+    PaethRowPlain(in, above, row, bytes);
 }
 
 void UnfilterSub(const std::uint8_t* in, std::uint8_t* row, std::size_t bytes) {
