@@ -226,11 +226,6 @@ std::vector<Scissor> TakenIn(std::vector<Scissor> rectangles) {
     return rectangles;
 }
 
-int PixelBelow(float position) {
-    constexpr float kFar = 1 << 20;
-    return static_cast<int>(std::floor(std::clamp(position, -kFar, kFar)));
-}
-
 // A pixel is painted when its centre lies inside; a pixel more on each side allows for rounding. Within the clip.
 Scissor PixelsRound(std::span<const Vec2> corners, const Scissor& clip) {
     float low = std::numeric_limits<float>::max(), left = low;

@@ -12,6 +12,15 @@
 
 namespace qv {
 
+// The pixel whose lower edge lies at or below the position, held within a million pixels of the origin. Worked out
+// without a call to the library's floor, since every triangle of a frame is measured so, several times.
+inline int PixelBelow(float position) {
+    constexpr float kFar = 1 << 20;
+    const float held = std::clamp(position, -kFar, kFar);
+    const int toward = static_cast<int>(held);
+    return static_cast<float>(toward) > held ? toward - 1 : toward;
+}
+
 inline bool IsEmpty(const DrawList::Scissor& pixels) {
     return pixels.right <= pixels.left || pixels.top <= pixels.bottom;
 }

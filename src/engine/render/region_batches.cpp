@@ -14,11 +14,6 @@ namespace {
 using Scissor = DrawList::Scissor;
 using Vertex = DrawList::PackedVertex;
 
-int PixelBelow(float position) {
-    constexpr float kFar = 1 << 20;
-    return static_cast<int>(std::floor(std::clamp(position, -kFar, kFar)));
-}
-
 // A pixel more on each side allows for rounding; a corner that is not a number reaches everywhere.
 Scissor PixelsOf(const Vertex (&corners)[3]) {
     float left = std::numeric_limits<float>::max(), bottom = left;

@@ -16,11 +16,6 @@ using Stencil = DrawList::Stencil;
 // What one cell of the overlap grid spans, in pixels.
 constexpr int kCell = 32;
 
-int PixelBelow(float position) {
-    constexpr float kFar = 1 << 20;
-    return static_cast<int>(std::floor(std::clamp(position, -kFar, kFar)));
-}
-
 // Room around a moving triangle, in pixels, where what follows it goes over it anyway, and where what it follows moves
 // with it if it would otherwise go over.
 constexpr int kRoomToMove = 64;

@@ -47,5 +47,13 @@ TEST(Rectangles, UnbrokenJoinsOnlyWhatMakesOneRectangle) {
     }
 }
 
+// Below zero a pixel's number is not the position cut short, and far off it is held.
+TEST(Rectangles, ThePixelBelowAPosition) {
+    const std::pair<float, int> cases[] = {{0.3f, 0},       {2.999f, 2},         {3.0f, 3},      {-0.0f, 0},
+                                           {-0.0001f, -1},  {-1.0f, -1},         {-1.5f, -2},    {1048575.5f, 1048575},
+                                           {1e9f, 1 << 20}, {-1e9f, -(1 << 20)}, {-2.5e-38f, -1}};
+    for (const auto& [position, pixel] : cases) EXPECT_EQ(PixelBelow(position), pixel) << position;
+}
+
 }  // namespace
 }  // namespace qv
