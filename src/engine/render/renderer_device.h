@@ -204,8 +204,9 @@ private:
     };
 
     void DrawOne(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep);
-    // Of the window's list while pixels are counted: what `drawn` leaves out of it, and the first picture copied.
-    void CountLeftOut(const DrawList& list, const DrawList& drawn, std::span<const Scissor> regions, bool copiedFirst);
+    // Of the window's list while pixels are counted: what `drawn` leaves out of it, and the pixels of a first picture
+    // copied.
+    void CountLeftOut(const DrawList& list, const DrawList& drawn, std::span<const Scissor> regions, double copiedArea);
     // The screen's frame, counting what it leaves out unseen while pixels are counted.
     void DrawCounted(const DrawList& list, const Surface& screen);
     void LoadFiles(const DrawList& list, int width, int height);
