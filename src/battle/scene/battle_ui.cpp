@@ -48,6 +48,9 @@ void BattleUI::OnCreate() {
     _backdrop = canvas["Background"];
     _field = canvas;
     _texts = canvas["FloatingTextLayer"];
+    // A shake moves the field and the HUD as one picture, painted again only where they change; the floating texts
+    // and all that lies over them, the blows' effects among them, are drawn moved as they are.
+    if (auto* shaken = canvas->GetComponent<Canvas>()) shaken->SetMovedWholeBefore("FloatingTextLayer");
 
     ScreenShake::EnsureInstance("ScreenShake");
     BattleManager& battle = BattleManager::EnsureInstance("BattleManager");

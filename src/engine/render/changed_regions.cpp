@@ -516,6 +516,8 @@ std::vector<Scissor> Comparison::Regions() {
     Flatten(_before, _old);
     Flatten(_after, _new);
     if (_pairs) _pairs->assign(_new.size(), -1);
+    // Where what moves whole moved by another amount, or moves whole in only one of them, every pixel may differ.
+    if (_before.AddedMovedWhole() != _after.AddedMovedWhole()) return {_screen};
     const std::size_t shorter = std::min(_old.size(), _new.size());
     const std::size_t start = PairSame(0, 0, shorter, shorter);
     std::size_t end = 0;

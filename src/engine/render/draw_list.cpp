@@ -78,6 +78,12 @@ private:
     std::vector<std::uint32_t> _placeOf;
 };
 
+// Which triangles of a list a part of it keeps, kept for the thread's next part.
+std::vector<std::uint8_t>& KeptTriangles() {
+    thread_local std::vector<std::uint8_t> keep;
+    return keep;
+}
+
 }  // namespace
 
 Quad MakeQuad(const Transform2D& transform, Rect rect, Rect uv, Color color) {
@@ -210,7 +216,8 @@ DrawList::Run& DrawList::RunFor(const Texture& texture, bool opaque) {
     const Scissor scissor = CurrentScissor();
     const Stencil stencil = _shapingMask ? Stencil::Raise : Stencil::Test;
     const int maskDepth = static_cast<int>(_masks.size()) - (_shapingMask ? 1 : 0);
-    if (!_runs.empty()) {
+    // A run moved whole is never joined by what follows it.
+    if (_runs.size() > (_movedWhole ? _movedWhole->runs : 0)) {
         Run& last = _runs.back();
         if (last.texture == texture && last.scissor == scissor && last.stencil == stencil &&
             last.maskDepth == maskDepth && last.opaque == opaque && last.repeating == _repeating) {
@@ -333,6 +340,30 @@ void DrawList::Clear() {
     _shapingMask = false;
     _repeating = 0;
     _movers = 0;
+    _movedWhole.reset();
+}
+
+void DrawList::MoveAddedWhole(int dx, int dy, int width, int height) {
+    _movedWhole = MovedWhole{_runs.size(), dx, dy, width, height};
+}
+
+void DrawList::AssignRuns(const DrawList& source, std::size_t first, std::size_t end) {
+    std::vector<std::uint8_t>& keep = KeptTriangles();
+    keep.clear();
+    for (std::size_t run = 0; run < source._runs.size(); ++run)
+        keep.insert(keep.end(), source._runs[run].indexCount / 3, run >= first && run < end ? 1 : 0);
+    AssignTriangles(source, keep);
+}
+
+void DrawList::AssignShown(const DrawList& source) {
+    Clear();
+    if (!source._movedWhole) return AddMoved(source, 0, 0);
+    const MovedWhole& moved = *source._movedWhole;
+    DrawList part;
+    part.AssignRuns(source, 0, moved.runs);
+    AddMoved(part, moved.dx, moved.dy);
+    part.AssignRuns(source, moved.runs, source._runs.size());
+    AddMoved(part, 0, 0);
 }
 
 // Only the corners of the kept triangles are copied, in the order the triangles first use them: the still shapes of a
@@ -359,7 +390,8 @@ void DrawList::AssignTriangles(const DrawList& source, std::span<const std::uint
 
 bool DrawList::PaintsSameAs(const DrawList& other) const {
     static_assert(sizeof(PackedVertex) == 28, "padding would spoil the comparison");
-    return _runs == other._runs && SameBytes(_vertices, other._vertices) && SameBytes(_indices, other._indices);
+    return _runs == other._runs && _movedWhole == other._movedWhole && SameBytes(_vertices, other._vertices) &&
+           SameBytes(_indices, other._indices);
 }
 
 }  // namespace qv

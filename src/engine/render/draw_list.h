@@ -69,6 +69,24 @@ public:
     // Adds the piece's triangles as they were added, and true, where the clip and mask are those it was added in.
     bool AddPiece(const Piece& piece);
 
+    // What was added so far, drawn within `width` by `height` pixels from the origin, shows moved by whole pixels as
+    // one picture, as the part of a shaken screen that moves with it: a renderer may keep its picture unmoved, paint it
+    // again only where it changes and copy it moved. What is added after lies where it is drawn. Once in a list.
+    struct MovedWhole {
+        std::size_t runs = 0;  // the list's first runs, which it holds
+        int dx = 0;
+        int dy = 0;
+        int width = 0;
+        int height = 0;
+        bool operator==(const MovedWhole&) const = default;
+    };
+    void MoveAddedWhole(int dx, int dy, int width, int height);
+    const std::optional<MovedWhole>& AddedMovedWhole() const { return _movedWhole; }
+    // Becomes the runs of `source` from `first` to before `end`, as they were drawn, holding only their corners.
+    void AssignRuns(const DrawList& source, std::size_t first, std::size_t end);
+    // Becomes `source` as it shows: what it moves whole moved, and the rest as it is.
+    void AssignShown(const DrawList& source);
+
     // Empties the list and keeps its memory.
     void Clear();
     // Becomes the triangles of `source`, one for each run's triangle in order, for which `keep` holds, with their runs'
@@ -136,7 +154,8 @@ private:
     bool _shapingMask = false;
     std::uint16_t _repeating = 0;  // the mover being added, or 0
     std::uint16_t _movers = 0;     // begun so far
-    Piece* _piece = nullptr;       // being recorded
+    std::optional<MovedWhole> _movedWhole;
+    Piece* _piece = nullptr;  // being recorded
 };
 
 class DrawList::Piece {

@@ -69,7 +69,9 @@ Bitmap Renderer::DrawToBitmap(const DrawList& list, int width, int height) {
     const std::shared_ptr<GpuTexture> target = _device->NewTexture({});
     target->MakeTarget(width, height);
     _device->drawCalls = 0;
-    _device->Draw(list, {.target = target.get(), .width = width, .height = height, .clearAlpha = 1});
+    if (list.AddedMovedWhole()) _device->shown.AssignShown(list);
+    _device->Draw(list.AddedMovedWhole() ? _device->shown : list,
+                  {.target = target.get(), .width = width, .height = height, .clearAlpha = 1});
     _device->budget.EndFrame();
     Bitmap bitmap = Bitmap::Blank(width, height);
     glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bitmap.bytes.data());

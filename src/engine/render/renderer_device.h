@@ -131,6 +131,14 @@ public:
     void RenewMoversPictures();
     void DrawPart(const DrawList& moving, std::span<const std::uint8_t> keep, const Surface& surface,
                   std::span<const std::uint8_t> still);
+    // Paints a list whose first runs move whole (see DrawList::MoveAddedWhole) into the screen: those are kept unmoved
+    // in a picture of their own, painted again only where they changed, which is copied moved, and the rest is
+    // painted over all of it. False, painting nothing, where the rest masks.
+    bool DrawMovedWhole(const DrawList& list);
+    // Once a frame moves nothing whole: true when the last one did, after which the screen is to be painted whole.
+    bool ForgetMovedWhole();
+    // After a frame of the window's: the picture of what moved whole goes once unused for a while.
+    void LetMovedWholeGo();
     // Copies the regions of a picture into the surface.
     void CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions);
     // Before a pass of the screen's whose batches those are.
@@ -151,6 +159,7 @@ public:
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
 
+    DrawList shown;  // a list moved whole, as it shows, for a frame that paints it so
     int drawCalls = 0;
     std::optional<PaintedPixels> painted;  // of the last frame, while counting
     double paintedIntoTargets = 0;         // so far in this frame, while counting
@@ -204,8 +213,9 @@ private:
     };
 
     void DrawOne(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep);
-    // Of the window's list while pixels are counted: what `drawn` leaves out of it, and the first picture copied.
-    void CountLeftOut(const DrawList& list, const DrawList& drawn, std::span<const Scissor> regions, bool copiedFirst);
+    // Of the window's list while pixels are counted: what `drawn` leaves out of it, and the pixels of a first picture
+    // copied.
+    void CountLeftOut(const DrawList& list, const DrawList& drawn, std::span<const Scissor> regions, double copiedArea);
     // The screen's frame, counting what it leaves out unseen while pixels are counted.
     void DrawCounted(const DrawList& list, const Surface& screen);
     void LoadFiles(const DrawList& list, int width, int height);
@@ -282,6 +292,13 @@ private:
     };
     std::vector<OverPart> _overParts;
     bool _stillRepainted = false;  // the picture under what moves, since the movers' pictures were last followed
+    // What moved whole in the last frame, unmoved, and its picture; what is laid over it.
+    DrawList _movedBefore;
+    DrawList _movedNow;
+    DrawList _laidOver;
+    std::shared_ptr<GpuTexture> _moved;
+    bool _movedShown = false;  // the last frame moved some whole
+    int _movedUnused = 0;      // frames since it was last painted
     // Movers' pictures that come back, each kept with what lies under it, their cells in pages of slots.
     RepeatedPictures _repeated;
     std::vector<std::shared_ptr<GpuTexture>> _cellPages;

@@ -85,9 +85,16 @@ void FitStencil(GpuTexture& target, const DrawList& list) {
     }
 }
 
-// The first run, when all that it does is show an opaque render target pixel for pixel over every region, as the
-// kept picture of a shaken backdrop does: a software rasteriser copies it for a twentieth of what painting it costs.
-std::optional<Base> CopiedFirst(const DrawList& list, std::span<const Scissor> regions) {
+// A first picture copied instead of painted, and the part of the surface that it shows.
+struct CopiedPicture {
+    Base base;
+    Scissor shown;
+};
+
+// The first run, when all that it does is show an opaque render target pixel for pixel over some of the regions, as
+// the kept picture of a shaken backdrop does: a software rasteriser copies it for a twentieth of what painting it
+// costs. Where the regions reach beyond it, it paints nothing.
+std::optional<CopiedPicture> CopiedFirst(const DrawList& list, std::span<const Scissor> regions) {
     if (list.IsEmpty()) return std::nullopt;
     const Run& run = list.Runs().front();
     const TextureState* texture = run.texture.State();
@@ -112,9 +119,18 @@ std::optional<Base> CopiedFirst(const DrawList& list, std::span<const Scissor> r
     const Scissor& clip = run.scissor;
     const Scissor shown{std::max(static_cast<int>(left), clip.left), std::max(static_cast<int>(bottom), clip.bottom),
                         std::min(static_cast<int>(right), clip.right), std::min(static_cast<int>(top), clip.top)};
-    if (!std::ranges::all_of(regions, [&](const Scissor& region) { return Contains(shown, region); }))
+    if (std::ranges::none_of(regions, [&](const Scissor& region) { return Overlap(shown, region); }))
         return std::nullopt;
-    return Base{texture->gpu.get(), static_cast<int>(left), static_cast<int>(bottom)};
+    return CopiedPicture{{texture->gpu.get(), static_cast<int>(left), static_cast<int>(bottom)}, shown};
+}
+
+// The regions' parts that a copied first picture shows, and those beyond it, which are cleared instead.
+void SplitAt(const Scissor& shown, std::span<const Scissor> regions, std::vector<Scissor>& inside,
+             std::vector<Scissor>& outside) {
+    for (const Scissor& region : regions) {
+        if (const Scissor part = Intersection(region, shown); !IsEmpty(part)) inside.push_back(part);
+        AddOutside(region, shown, outside);
+    }
 }
 
 // Whether some batch reads a render target.
@@ -199,10 +215,12 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     const std::span<const Scissor> regions = surface.regions.empty() ? std::span(&whole, 1) : surface.regions;
     // What nothing shows is left out, the parts of pictures that paint nothing and of what an opaque picture hides.
     // A first picture that is copied instead is left out too.
-    const std::optional<Base> copied = blurStep || surface.filled ? std::nullopt : CopiedFirst(list, regions);
+    const std::optional<CopiedPicture> copied = blurStep || surface.filled ? std::nullopt : CopiedFirst(list, regions);
+    std::vector<Scissor> inside, outside;
+    if (copied) SplitAt(copied->shown, regions, inside, outside);
     const DrawList& drawn = _hidden.LeaveOut(list, copied ? 1 : 0) ? _hidden.Visible() : list;
     const bool window = _countsHidden && _drawDepth == 1;
-    if (window && painted) CountLeftOut(list, drawn, regions, copied.has_value());
+    if (window && painted) CountLeftOut(list, drawn, regions, AreaOf(inside));
     if (!window && painted) paintedIntoTargets += MovingPixels(drawn, regions, {}).moving;
     if (!list.IsEmpty()) {
         _batcher.Sort(drawn);
@@ -214,10 +232,10 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
         return;
     if (surface.target) FitStencil(*surface.target, list);
     if (surface.target != _screen.get()) ++_targetPasses;
-    const std::optional<Base> base = copied                 ? copied
+    const std::optional<Base> base = copied                 ? std::optional(copied->base)
                                      : surface.base.picture ? std::optional(surface.base)
                                                             : std::nullopt;
-    if (base) CopyInto(*base, surface, regions);
+    if (base) CopyInto(*base, surface, copied ? std::span<const Scissor>(inside) : regions);
     if (!list.IsEmpty()) {
         glBindVertexArray(_vertexArray);
         Stream(GL_ARRAY_BUFFER, _vertexBuffer, _pieces.Vertices());
@@ -231,6 +249,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
         if (!base && !surface.filled) Clear(surface, region, false);
         reach = Union(reach, region);
     }
+    for (const Scissor& beyond : outside) Clear(surface, beyond, false);
     // Every mask takes back what it adds to the stencil, so it needs clearing only where masks are drawn.
     if (const Scissor masked = MaskedReach(pieces, _batcher); base && masked.right > masked.left) {
         Clear(surface, masked, true);
@@ -259,11 +278,10 @@ void Renderer::Device::CopyInto(const Base& base, const Surface& surface, std::s
     if (!CopyRowsToWindow(base, regions)) CopyToWindow(base, regions);
 }
 
-// A first picture copied instead of painted covers every region, and takes the place of any kept picture's copy.
+// A first picture copied instead of painted takes the place of any kept picture's copy.
 void Renderer::Device::CountLeftOut(const DrawList& list, const DrawList& drawn, std::span<const Scissor> regions,
-                                    bool copiedFirst) {
-    const double copiedArea = copiedFirst ? AreaOf(regions) : 0;
-    if (copiedFirst) painted->copied = copiedArea;
+                                    double copiedArea) {
+    if (copiedArea > 0) painted->copied = copiedArea;
     painted->moving -= copiedArea;
     if (&drawn != &list)
         painted->hidden +=

@@ -58,7 +58,16 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
     _device->drawCalls = 0;
     _device->paintedIntoTargets = 0;
     const Scissor whole{0, 0, width, height};
-    _device->DrawScreen(list, fresh ? std::span(&whole, 1) : regions, fresh ? std::span<const std::int32_t>() : pairs);
+    // A frame that moves some whole repaints all of the screen, and so does the next one that does not, as after a
+    // new size.
+    const bool movesWhole = list.AddedMovedWhole().has_value();
+    bool anew = fresh || movesWhole;
+    if (!movesWhole || fresh || !_device->DrawMovedWhole(list)) {
+        anew = _device->ForgetMovedWhole() || anew;
+        if (movesWhole) _device->shown.AssignShown(list);
+        _device->DrawScreen(movesWhole ? _device->shown : list, anew ? std::span(&whole, 1) : regions,
+                            anew ? std::span<const std::int32_t>() : pairs);
+    }
     if (_device->painted) _device->painted->targets = _device->paintedIntoTargets;
     // The rasteriser paints the frame while the pictures that it no longer needs are let go.
     glFlush();
@@ -76,7 +85,7 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
         BlitToWindow(whole);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    return !fresh;
+    return !anew;
 }
 
 Bitmap Renderer::WindowPicture() const {
@@ -95,6 +104,7 @@ bool Renderer::WindowBufferIs(int width, int height) const {
 
 // Kept for a second of frames that draw no masks into the window.
 void Renderer::Device::EndWindowFrame() {
+    LetMovedWholeGo();
     constexpr int kUnusedFramesKeeping = 60;
     if (_apart && ++_apartUnused > kUnusedFramesKeeping) {
         _apart.reset();

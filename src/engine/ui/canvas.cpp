@@ -115,8 +115,10 @@ void Canvas::FitToScreen() {
     node.SetPivot({0.5f, 0.5f});
     node.SetSizeDelta(Screen::Size() / factor);
     node.SetScale(factor);
-    node.SetWorldPosition(Screen::Size() / 2 + _offset * factor);
+    PlaceMovedBy(_offset * factor);
 }
+
+void Canvas::PlaceMovedBy(Vec2 pixels) { GetNode().SetWorldPosition(Screen::Size() / 2 + pixels); }
 
 void Canvas::FitAllToScreen() {
     for (Canvas* canvas : AllCanvases()) canvas->FitToScreen();

@@ -34,6 +34,13 @@ public:
     // Moves a root canvas off the middle of the screen, in its own units: for a shake.
     void SetOffset(Vec2 offset) { _offset = offset; }
     Vec2 Offset() const { return _offset; }
+    // While moved off the middle by whole pixels, its children drawn before the one named `child` move with it as one
+    // picture, which a renderer may keep unmoved and copy moved instead of painting them again (see
+    // DrawList::MoveAddedWhole); those from that child on are drawn moved. Empty moves none so.
+    void SetMovedWholeBefore(std::string child) { _movedWholeBefore = std::move(child); }
+    const std::string& MovedWholeBefore() const { return _movedWholeBefore; }
+    // Places a root canvas that many pixels off the middle, until it is next fitted to the screen: for drawing.
+    void PlaceMovedBy(Vec2 pixels);
     // False lets every tap through, to the canvases below.
     void SetReceivesTaps(bool receives) { _receivesTaps = receives; }
     bool ReceivesTaps() const { return _receivesTaps; }
@@ -69,6 +76,7 @@ private:
     float _match = 0.5f;
     Vec2 _reference{1920, 1080};
     Vec2 _offset;
+    std::string _movedWholeBefore;
     bool _receivesTaps = true;
 };
 

@@ -11,21 +11,62 @@ namespace {
 
 // Texts and shadows may reach a little beyond their node.
 constexpr float kCullingMargin = 80;
+// How far from a whole pixel a canvas moved off the middle may lie and still move whole.
+constexpr float kWholePixel = 1e-3f;
+// What moves whole is drawn with room round the screen, as far as it may move: what lies beyond the screen's edges
+// shows as it moves in.
+constexpr int kMovedRoom = 64;
 
 class CanvasPainter {
 public:
-    CanvasPainter(DrawList& list, const Transform2D& view) : _list(list), _view(view) {}
+    // `movesWhole`: a canvas moved off the middle may mark what moves with it as moving whole.
+    CanvasPainter(DrawList& list, const Transform2D& view, bool movesWhole = false)
+        : _list(list), _view(view), _movesWhole(movesWhole) {}
 
     void DrawBelow(int order) {
         Layout::Update();
-        for (const Canvas* layer : ShownCanvases()) {
+        for (Canvas* layer : ShownCanvases()) {
             if (layer->SortingOrder() >= order) break;
             _layer = layer;
-            DrawTree(layer->GetNode(), CanvasGroup::Above(layer->GetNode().Parent()).alpha);
+            const float alpha = CanvasGroup::Above(layer->GetNode().Parent()).alpha;
+            if (!DrawMovedWhole(*layer, alpha)) DrawTree(layer->GetNode(), alpha);
         }
     }
 
 private:
+    // The first canvas of a list, moved off the middle by whole pixels: its children before the one that it names are
+    // drawn as though it stood in the middle, moved by the room round the screen, and marked as moving whole; the rest
+    // are drawn moved.
+    bool DrawMovedWhole(Canvas& layer, float alpha) {
+        const Node& node = layer.GetNode();
+        const Vec2 pixels = layer.Offset() * layer.ScaleFactor();
+        const Vec2 whole{std::round(pixels.x), std::round(pixels.y)};
+        if (!_movesWhole || !_list.IsEmpty() || alpha <= 0 || !MovesWhole(layer, pixels)) return false;
+        const auto& children = node.ChildList();
+        auto child = children.begin();
+        constexpr auto kRoom = static_cast<float>(kMovedRoom);
+        layer.PlaceMovedBy({kRoom, kRoom});
+        for (; child != children.end() && (*child)->Name() != layer.MovedWholeBefore(); ++child)
+            DrawTree(**child, alpha);
+        const Vec2 screen = Screen::Size();
+        _list.MoveAddedWhole(static_cast<int>(whole.x) - kMovedRoom, static_cast<int>(whole.y) - kMovedRoom,
+                             static_cast<int>(screen.x) + 2 * kMovedRoom, static_cast<int>(screen.y) + 2 * kMovedRoom);
+        layer.PlaceMovedBy(pixels);
+        for (; child != children.end(); ++child) DrawTree(**child, alpha);
+        return true;
+    }
+
+    // A root canvas whose node draws nothing of its own, moved by whole pixels within the room round the screen.
+    static bool MovesWhole(const Canvas& layer, Vec2 pixels) {
+        const Node& node = layer.GetNode();
+        const NodeParts parts(node);
+        const bool bare = !parts.group && !parts.rectMask && !parts.mask && !parts.cache && parts.Graphics().empty();
+        const Vec2 whole{std::round(pixels.x), std::round(pixels.y)};
+        return bare && whole != Vec2{} && !layer.MovedWholeBefore().empty() && node.IsActive() && layer.IsRoot() &&
+               std::abs(pixels.x - whole.x) <= kWholePixel && std::abs(pixels.y - whole.y) <= kWholePixel &&
+               std::max(std::abs(whole.x), std::abs(whole.y)) <= kMovedRoom;
+    }
+
     void DrawTree(const Node& node, float alpha) {
         if (!node.IsActive()) return;
         const NodeParts parts(node);
@@ -93,11 +134,12 @@ private:
     const Canvas* _layer = nullptr;
     int _clipDepth = 0;
     const Node* _cached = nullptr;  // whose picture this paints for its cache
+    bool _movesWhole;
 };
 
 }  // namespace
 
-void Canvas::DrawAll(DrawList& list) { CanvasPainter(list, {}).DrawBelow(INT_MAX); }
+void Canvas::DrawAll(DrawList& list) { CanvasPainter(list, {}, true).DrawBelow(INT_MAX); }
 
 Texture Canvas::Capture(int width, int height, int belowOrder) {
     const auto picture = std::make_shared<DrawList>();

@@ -13,12 +13,14 @@
 #include "battle/scene/field/battle_backdrop.h"
 #include "battle_scene_fixture.h"
 #include "campaign/rules/chapter_data.h"
+#include "engine/host/window.h"
 #include "engine/render/batcher.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/changed_regions.h"
 #include "engine/render/hidden_parts.h"
 #include "engine/render/painted_pixels.h"
 #include "engine/render/rectangles.h"
+#include "engine/render/renderer.h"
 #include "engine/render/texture_state.h"
 #include "engine/ui/layer_cache.h"
 #include "engine/ui/ui.h"
@@ -358,6 +360,43 @@ TEST_F(BattleDrawing, AShakeShowsTheStillHudAsKeptPicturesWithTheirOwnPixels) {
         for (LayerCache* cache : caches) cache->SetEnabled(true);
     }
     Shot("battle-shake-hud");
+}
+
+// While the screen shakes, the field and the HUD move as one picture, kept unmoved and painted again only where they
+// change, and copied moved into the window; what lies over them is painted as it is. Each frame that the window shows
+// is the one that the frame's list paints whole, and so is the first after the shake.
+TEST_F(BattleDrawing, AShakesFramesCopyTheFieldAndTheHudMovedAndShowWhatTheyPaintWhole) {
+    const int width = static_cast<int>(Screen::Width()), height = static_cast<int>(Screen::Height());
+    Window window({.size = {width, height}, .offscreen = true});
+    Renderer& renderer = window.GetRenderer();
+    DrawList shown, next;
+    Canvas::DrawAll(shown);
+    renderer.DrawToWindow(shown, width, height);
+    renderer.CountPixels(true);
+    ScreenShake::Shake(30, 0.4f);
+    int moved = 0;
+    for (int frame = 0; frame < 30; ++frame) {
+        game.Wait(1.0 / 60);
+        next.Clear();
+        Canvas::DrawAll(next);
+        std::vector<std::int32_t> pairs;
+        const std::vector<DrawList::Scissor> regions = ChangedRegions(shown, next, width, height, &pairs);
+        if (!regions.empty()) renderer.DrawToWindow(next, width, height, regions, pairs);
+        std::swap(shown, next);
+        if (frame % 3 != 0 && frame < 28) continue;
+        // The window paints some plain colours by a road of its own, and a picture's edges read as it is placed
+        // there, so a few hundred pixels come out some levels apart however the frame is painted.
+        const Bitmap painted = renderer.DrawToBitmap(shown, width, height), inWindow = renderer.WindowPicture();
+        EXPECT_LE(test::LargestDifference(inWindow, painted), 10) << "in frame " << frame;
+        EXPECT_LE(DifferentPixels(inWindow, painted, 2), 20) << "in frame " << frame;
+        if (!shown.AddedMovedWhole() || regions.empty() || frame == 0) continue;
+        ++moved;
+        // Only what lies over the field and the HUD is painted into the window.
+        const PaintedPixels& last = renderer.LastPainted();
+        EXPECT_LT(last.Total() - last.copied, width * height / 10) << "in frame " << frame;
+    }
+    EXPECT_GE(moved, 5);
+    EXPECT_FALSE(shown.AddedMovedWhole());
 }
 
 // Of the pictures of a pan, the first of the window's new size when it is resized.

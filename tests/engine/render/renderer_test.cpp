@@ -473,20 +473,26 @@ TEST_F(RendererTest, AnOpaqueTargetShownFirstAtItsOwnSizeIsCopiedAsItWouldBePain
         frame.AddSprite({}, {}, {40, 0, 24, 24}, kGreen);  // which hides some of the picture
         return window.GetRenderer().DrawToBitmap(frame, 64, 64);
     };
+    const auto painted = [&](Vec2 corner) {
+        DrawList frame;
+        for (int i = 0; i < 16; ++i) {
+            frame.AddSprite({}, {}, {i * 10.0f + corner.x, corner.y, 10, 160}, Color::FromHsv(i / 16.0f, 1, 1));
+        }
+        frame.AddSprite({}, {}, {20, 20, 10, 10}, kRed.WithAlpha(0.5f));
+        frame.AddSprite({}, {}, {40, 0, 24, 24}, kGreen);
+        return window.GetRenderer().DrawToBitmap(frame, 64, 64);
+    };
     shaken({});  // which paints the picture
     const Bitmap copied = shaken({-7, -3});
     EXPECT_EQ(window.GetRenderer().DrawCalls(), 1) << "the copy is no draw call";
-    DrawList painted;
-    for (int i = 0; i < 16; ++i) {
-        painted.AddSprite({}, {}, {i * 10.0f - 7, -3, 10, 160}, Color::FromHsv(i / 16.0f, 1, 1));
-    }
-    painted.AddSprite({}, {}, {20, 20, 10, 10}, kRed.WithAlpha(0.5f));
-    painted.AddSprite({}, {}, {40, 0, 24, 24}, kGreen);
-    EXPECT_TRUE(copied.bytes == window.GetRenderer().DrawToBitmap(painted, 64, 64).bytes);
+    EXPECT_TRUE(copied.bytes == painted({-7, -3}).bytes);
     EXPECT_THAT(copied.At(0, 10), IsColor(Color::FromHsv(0, 1, 1)));
     EXPECT_THAT(copied.At(4, 10), IsColor(Color::FromHsv(1 / 16.0f, 1, 1)));
-    shaken({-100, -3});
-    EXPECT_EQ(window.GetRenderer().DrawCalls(), 2) << "a picture that leaves some of the frame bare is painted";
+    // One that leaves some of the frame bare is copied where it shows, and the rest is cleared.
+    const Bitmap partly = shaken({-100, -3});
+    EXPECT_EQ(window.GetRenderer().DrawCalls(), 1);
+    EXPECT_TRUE(partly.bytes == painted({-100, -3}).bytes);
+    EXPECT_THAT(partly.At(62, 40), IsColor(kBlack));
 }
 
 // As the layers' kept picture within the scenery's: a target copied first into another, both in the window's order of

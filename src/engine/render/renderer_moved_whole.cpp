@@ -1,0 +1,82 @@
+// A frame whose first shapes move whole, as a shaken screen's that move with it: they are kept unmoved in a picture of
+// their own, painted again only where they changed, and copied moved into the screen, the rest painted over it.
+#include <algorithm>
+#include <utility>
+#include <vector>
+
+#include "engine/render/changed_regions.h"
+#include "engine/render/rectangles.h"
+#include "engine/render/renderer_device.h"
+
+namespace qv {
+namespace {
+
+using Scissor = DrawList::Scissor;
+
+// Masks drawn into a window without a stencil are painted apart over what they cut, which a screen filled already
+// would lose.
+bool MasksFrom(const DrawList& list, std::size_t firstRun) {
+    return std::any_of(
+        list.Runs().begin() + static_cast<std::ptrdiff_t>(firstRun), list.Runs().end(),
+        [](const DrawList::Run& run) { return run.maskDepth > 0 || run.stencil != DrawList::Stencil::Test; });
+}
+
+}  // namespace
+
+bool Renderer::Device::DrawMovedWhole(const DrawList& list) {
+    const DrawList::MovedWhole& moved = *list.AddedMovedWhole();
+    const Scissor whole{0, 0, _screenWidth, _screenHeight};
+    const Scissor shown{moved.dx, moved.dy, moved.dx + moved.width, moved.dy + moved.height};
+    if (!Contains(shown, whole) || MasksFrom(list, moved.runs)) return false;
+    _movedNow.AssignRuns(list, 0, moved.runs);
+    _laidOver.AssignRuns(list, moved.runs, list.Runs().size());
+    std::vector<Scissor> changed{{0, 0, moved.width, moved.height}};
+    if (!_moved || _moved->targetWidth != moved.width || _moved->targetHeight != moved.height) {
+        targetsDropped = targetsDropped || _moved;
+        _moved = NewTexture({.smooth = false});
+        _moved->windowOrder = _windowOrder;
+        _moved->MakeTarget(moved.width, moved.height);
+    } else if (_movedShown) {
+        changed = ChangedRegions(_movedBefore, _movedNow, moved.width, moved.height);
+    }
+    _movedShown = true;
+    _movedUnused = 0;
+    if (!changed.empty()) {
+        Draw(_movedNow, {.target = _moved.get(),
+                         .width = moved.width,
+                         .height = moved.height,
+                         .clearAlpha = 1,
+                         .regions = changed});
+    }
+    std::swap(_movedBefore, _movedNow);
+    const Surface screen{.target = _screen.get(),
+                         .width = _screenWidth,
+                         .height = _screenHeight,
+                         .clearAlpha = 1,
+                         .regions = std::span(&whole, 1),
+                         .filled = true};
+    CopyInto({_moved.get(), moved.dx, moved.dy}, screen, std::span(&whole, 1));
+    if (painted) {
+        painted = MovingPixels(_laidOver, std::span(&whole, 1), {});
+        painted->copied = AreaOf(std::span(&whole, 1));
+    }
+    DrawCounted(_laidOver, screen);
+    return true;
+}
+
+bool Renderer::Device::ForgetMovedWhole() {
+    _movedBefore.Clear();
+    return std::exchange(_movedShown, false);
+}
+
+// Shakes follow each other closely in a fight, so the picture is kept for a second of frames that move nothing whole:
+// a new one would take its storage anew and flush the old one's scenes.
+void Renderer::Device::LetMovedWholeGo() {
+    constexpr int kUnusedFramesKeeping = 60;
+    if (_moved && !_movedShown && ++_movedUnused > kUnusedFramesKeeping) {
+        _moved.reset();
+        targetsDropped = true;
+    }
+}
+
+}  // namespace qv

@@ -1,0 +1,132 @@
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "engine/host/window.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/changed_regions.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "engine/render/text/text_layout.h"
+#include "support/pictures.h"
+
+namespace qv {
+namespace {
+
+constexpr int kSide = 64;
+// Round the screen, within which what moves whole is drawn.
+constexpr int kRoom = 8;
+
+void Fill(DrawList& list, Rect rect, Color color) { list.AddSprite({}, {}, rect, color); }
+
+// A backdrop reaching past the screen's edges, a masked and clipped panel and a square that may step, all moved by
+// `(dx, dy)`.
+void Field(DrawList& list, float dx, float dy, float step) {
+    Fill(list, {dx - 6, dy - 6, kSide + 12, kSide + 12}, {0.2f, 0.3f, 0.4f, 1});
+    list.PushClip({dx + 4, dy + 4, 40, 40});
+    list.BeginMask();
+    Fill(list, {dx, dy, 30, 30}, kWhite);
+    list.EndMask();
+    Fill(list, {dx, dy, kSide, kSide}, {1, 0, 0, 0.5f});
+    list.PopMask();
+    list.PopClip();
+    Fill(list, {dx + 20 + step, dy + 44, 8, 8}, {1, 1, 0, 0.7f});
+}
+
+// What lies over the field, moved with it but drawn as it is: a drifting square and a text.
+void Over(DrawList& list, float dx, float dy, float drift) {
+    Fill(list, {dx + drift, dy + 12, 10, 6}, {0, 1, 0, 0.6f});
+    TextLayout("12", {.size = 12}, {dx + 30, dy + 20, 30, 16}).Draw(list, {}, {});
+}
+
+struct Shaken {
+    int dx, dy;
+    float step, drift;
+};
+
+// The frame as it would be drawn without moving the field whole, and as it is drawn moving it whole.
+DrawList Drawn(const Shaken& frame) {
+    DrawList list;
+    Field(list, static_cast<float>(frame.dx), static_cast<float>(frame.dy), frame.step);
+    Over(list, static_cast<float>(frame.dx), static_cast<float>(frame.dy), frame.drift);
+    return list;
+}
+DrawList MovedWhole(const Shaken& frame) {
+    DrawList list;
+    const bool moved = frame.dx != 0 || frame.dy != 0;
+    const float room = moved ? kRoom : 0;
+    Field(list, room, room, frame.step);
+    if (moved) list.MoveAddedWhole(frame.dx - kRoom, frame.dy - kRoom, kSide + 2 * kRoom, kSide + 2 * kRoom);
+    Over(list, static_cast<float>(frame.dx), static_cast<float>(frame.dy), frame.drift);
+    return list;
+}
+
+// The window shows the field copied moved and what lies over it painted anew: every frame, as the shift changes,
+// stays, shows what lay beyond the screen's edge, moves farther than the room round it and goes back to none, shows
+// what the frame drawn as it is shows.
+TEST(MovedWhole, FramesShowWhatTheyWouldDrawnAsTheyAre) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    DrawList shown = MovedWhole({0, 0, 0, 0});
+    renderer.DrawToWindow(shown, kSide, kSide);
+    const Shaken frames[] = {{3, -2, 0, 1}, {3, -2, 0, 2}, {-5, 4, 0, 2}, {-5, 4, 6, 3}, {0, 0, 6, 3},
+                             {7, 7, 6, 3},  {11, 0, 6, 3}, {7, 7, 6, 3},  {0, 0, 6, 4},  {0, 0, 2, 4}};
+    for (const Shaken& frame : frames) {
+        const DrawList next = MovedWhole(frame);
+        std::vector<std::int32_t> pairs;
+        const std::vector<DrawList::Scissor> regions = ChangedRegions(shown, next, kSide, kSide, &pairs);
+        if (!regions.empty()) renderer.DrawToWindow(next, kSide, kSide, regions, pairs);
+        const Bitmap expected = renderer.DrawToBitmap(Drawn(frame), kSide, kSide);
+        EXPECT_LE(test::LargestDifference(renderer.WindowPicture(), expected), 1) << frame.dx << "," << frame.dy;
+        EXPECT_LE(test::LargestDifference(renderer.DrawToBitmap(next, kSide, kSide), expected), 1) << frame.dx;
+        shown = next;
+    }
+}
+
+// Moved again, only what lies over the field is painted: the field's picture is copied, and painted anew only where it
+// changed.
+TEST(MovedWhole, AFrameMovedAgainPaintsOnlyWhatLiesOverTheField) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    DrawList shown = MovedWhole({2, 1, 0, 0});
+    renderer.DrawToWindow(shown, kSide, kSide);
+    const auto paint = [&](const Shaken& frame) {
+        const DrawList next = MovedWhole(frame);
+        std::vector<std::int32_t> pairs;
+        renderer.DrawToWindow(next, kSide, kSide, ChangedRegions(shown, next, kSide, kSide, &pairs), pairs);
+        shown = next;
+        return renderer.LastPainted();
+    };
+    paint({2, 1, 0, 0});  // the field's picture is painted once
+    const PaintedPixels moved = paint({-3, 2, 0, 0});
+    EXPECT_EQ(moved.copied, kSide * kSide);
+    EXPECT_LT(moved.Total() - moved.copied, kSide * kSide / 4);
+    EXPECT_EQ(moved.targets, 0);
+    const PaintedPixels stepped = paint({-3, 2, 5, 0});
+    EXPECT_GT(stepped.targets, 0);
+    EXPECT_LT(stepped.targets, kSide * kSide / 8);
+}
+
+// What moves whole is a list's own: two lists that move it by different amounts differ everywhere, and what is added
+// after never joins its runs.
+TEST(MovedWhole, AListMovedOtherwisePaintsOtherwise) {
+    const DrawList a = MovedWhole({2, 1, 0, 0}), b = MovedWhole({2, 3, 0, 0});
+    EXPECT_FALSE(a.PaintsSameAs(b));
+    EXPECT_EQ(ChangedRegions(a, b, kSide, kSide), (std::vector<DrawList::Scissor>{{0, 0, kSide, kSide}}));
+    EXPECT_TRUE(ChangedRegions(a, MovedWhole({2, 1, 0, 0}), kSide, kSide).empty());
+
+    DrawList list;
+    Fill(list, {0, 0, 4, 4}, kWhite);
+    list.MoveAddedWhole(1, 1, kSide, kSide);
+    Fill(list, {8, 8, 4, 4}, kWhite);
+    ASSERT_EQ(list.Runs().size(), 2u);
+    DrawList shown;
+    shown.AssignShown(list);
+    EXPECT_EQ(shown.Vertices().front().x, 1);
+    EXPECT_FALSE(shown.AddedMovedWhole());
+}
+
+}  // namespace
+}  // namespace qv
