@@ -240,6 +240,7 @@ struct BattleFrameTimes {
     double game = 0;  // of the game's thread, the driver's work on it included, ms
     bool shaftStep = false;
     int drawCalls = 0;
+    bool vignette = false;  // a volley's darkening shown over the whole screen
 };
 
 // Where a pan begins and ends, the kept pictures of the backdrop change their roles.
@@ -276,6 +277,19 @@ void PrintBattleFrames(const std::vector<BattleFrameTimes>& frames, double p99) 
     }
 }
 
+// The frames that show a volley's darkening, whatever their kind: it paints over the whole screen.
+void PrintVignetteFrames(const std::vector<BattleFrameTimes>& frames) {
+    std::vector<double> cpu, game;
+    for (const BattleFrameTimes& frame : frames) {
+        if (!frame.vignette) continue;
+        cpu.push_back(frame.cpu);
+        game.push_back(frame.game);
+    }
+    fmt::print("# battle frames with a volley's vignette: {} frames, processor time {:.1f} ms (the game's thread "
+               "{:.1f})\n",
+               cpu.size(), Percentile(cpu, 50), Percentile(game, 50));
+}
+
 // The frames at the p99 or above, one by one, in order: what made them the slowest.
 void PrintSlowestFrames(const std::vector<BattleFrameTimes>& frames, double p99) {
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -301,8 +315,8 @@ void MeasureBossFight(FrameLoop& loop, Window& window, bool detail) {
         frames.push_back(TimedFrame(loop));
         const double cpu = Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore, game = WorkMilliseconds() - gameBefore;
         const int calls = window.GetRenderer().DrawCalls();
-        kinds.push_back(
-            {KindOfBattleFrame(shook), frames.back(), cpu, game, Time::Ticks(GodRayShafts{}.frameRate), calls});
+        kinds.push_back({KindOfBattleFrame(shook), frames.back(), cpu, game, Time::Ticks(GodRayShafts{}.frameRate),
+                         calls, detail && Scenes::Find("VolleyVignette")});
         shook = Shaken();
         drawCalls = std::max(drawCalls, calls);
         KeepFighting(loop);
@@ -312,6 +326,7 @@ void MeasureBossFight(FrameLoop& loop, Window& window, bool detail) {
     if (detail) {
         MarkPanEdges(kinds);
         PrintBattleFrames(kinds, p99);
+        PrintVignetteFrames(kinds);
         PrintSlowestFrames(kinds, p99);
     }
     Print("battle_draw_calls", drawCalls, "calls");

@@ -1,10 +1,13 @@
 // What a pixel painted from a picture costs the graphics driver, road by road: the texture's format, the shader, the
-// filtering, the blending, the target and its stencil, and how the rectangle is cut into triangles. A software
+// filtering, the blending, the target and its stencil, and how the rectangle is cut into triangles; and soft round
+// shapes of one colour, read from a picture or painted as rings of plain colour. A software
 // rasteriser has roads faster than its general one for some of these; this tells which it takes, by their cost.
 #include <fmt/format.h>
 
+#include <cmath>
 #include <ctime>
 #include <memory>
+#include <numbers>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -336,11 +339,7 @@ struct Bench {
         glDeleteVertexArrays(1, &vertexArray);
     }
 
-    // The pixels that one draw paints.
-    double Prepare(const Road& road) {
-        std::vector<Packed> vertices;
-        std::vector<std::uint32_t> indices;
-        Geometry(road, vertices, indices);
+    void Upload(const std::vector<Packed>& vertices, const std::vector<std::uint32_t>& indices, Shape drawn) {
         glBindVertexArray(vertexArray);
         glBindBuffer(GL_ARRAY_BUFFER, vertexBuffer);
         glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(vertices.size() * sizeof(Packed)), vertices.data(),
@@ -354,7 +353,15 @@ struct Bench {
                      indices.data(), GL_STATIC_DRAW);
         indexCount = static_cast<GLsizei>(indices.size());
         vertexCount = static_cast<GLsizei>(vertices.size());
-        shape = road.shape;
+        shape = drawn;
+    }
+
+    // The pixels that one draw paints.
+    double Prepare(const Road& road) {
+        std::vector<Packed> vertices;
+        std::vector<std::uint32_t> indices;
+        Geometry(road, vertices, indices);
+        Upload(vertices, indices, road.shape);
 
         int width = kTargetWidth, height = kTargetHeight;
         if (road.target == Target::Window) {
@@ -485,6 +492,124 @@ std::vector<Road> Roads() {
     return roads;
 }
 
+// Soft round shapes of one colour, as the glows are: a disc of a radial picture, read through its mipmaps by the game's
+// program, against a mesh of rings whose corners carry the falloff, painted by the game's plain-colour program. Each
+// tiles the target with discs of one size, so that the triangles' setup weighs as it does in a frame.
+constexpr int kDiscPicture = 256;
+constexpr std::array<float, 4> kDiscRings = {0, 0.3f, 0.65f, 1};
+constexpr std::array<float, 4> kDiscStrengths = {1, 0.62f, 0.16f, 0};
+
+float DiscStrength(float radius) {
+    for (std::size_t ring = 1; ring < kDiscRings.size(); ++ring) {
+        if (radius <= kDiscRings[ring]) {
+            const float t = (radius - kDiscRings[ring - 1]) / (kDiscRings[ring] - kDiscRings[ring - 1]);
+            return kDiscStrengths[ring - 1] + (kDiscStrengths[ring] - kDiscStrengths[ring - 1]) * t;
+        }
+    }
+    return 0;
+}
+
+GLuint MakeDiscPicture() {
+    std::vector<std::uint8_t> bytes(static_cast<std::size_t>(kDiscPicture) * kDiscPicture * 4);
+    for (int y = 0; y < kDiscPicture; ++y) {
+        for (int x = 0; x < kDiscPicture; ++x) {
+            const float half = kDiscPicture / 2.0f;
+            const float radius = std::hypot(x + 0.5f - half, y + 0.5f - half) / half;
+            const auto level = static_cast<std::uint8_t>(std::lround(255 * DiscStrength(radius)));
+            std::fill_n(&bytes[(static_cast<std::size_t>(y) * kDiscPicture + x) * 4], 4, level);
+        }
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, kDiscPicture, kDiscPicture, 0, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    return name;
+}
+
+Packed DiscCorner(float x, float y, float u, float v, float strength) {
+    const auto level = static_cast<std::uint8_t>(std::lround(255 * strength));
+    return {x, y, u, v, {level, level, level, level}, 0, 0};
+}
+
+// A disc of the picture, or of rings with that many corners each.
+void AddDisc(std::vector<Packed>& vertices, std::vector<std::uint32_t>& indices, Vec2 middle, float radius,
+             int corners) {
+    const auto first = static_cast<std::uint32_t>(vertices.size());
+    if (corners == 0) {
+        const float l = middle.x - radius, r = middle.x + radius, b = middle.y - radius, t = middle.y + radius;
+        AddQuad(vertices, indices, {Corner(l, b, 0, 0), Corner(l, t, 0, 1), Corner(r, t, 1, 1), Corner(r, b, 1, 0)});
+        return;
+    }
+    vertices.push_back(DiscCorner(middle.x, middle.y, 0, 0, kDiscStrengths[0]));
+    for (std::size_t ring = 1; ring < kDiscRings.size(); ++ring) {
+        for (int corner = 0; corner < corners; ++corner) {
+            const float angle =
+                2 * std::numbers::pi_v<float> * static_cast<float>(corner) / static_cast<float>(corners);
+            const Vec2 at = middle + Vec2{std::cos(angle), std::sin(angle)} * (radius * kDiscRings[ring]);
+            vertices.push_back(DiscCorner(at.x, at.y, 0, 0, kDiscStrengths[ring]));
+        }
+    }
+    const auto at = [&](std::size_t ring, int corner) {
+        return ring == 0 ? first : first + 1 + static_cast<std::uint32_t>((ring - 1) * corners + corner % corners);
+    };
+    for (int corner = 0; corner < corners; ++corner)
+        indices.insert(indices.end(), {at(0, 0), at(1, corner), at(1, corner + 1)});
+    for (std::size_t ring = 2; ring < kDiscRings.size(); ++ring) {
+        for (int corner = 0; corner < corners; ++corner) {
+            indices.insert(indices.end(), {at(ring - 1, corner), at(ring, corner), at(ring, corner + 1)});
+            indices.insert(indices.end(), {at(ring - 1, corner), at(ring, corner + 1), at(ring - 1, corner + 1)});
+        }
+    }
+}
+
+// Prints, for discs of each size, the processor time of a disc and of a pixel within it, by either road.
+void MeasureDiscs(Bench& bench) {
+    const GLuint picture = MakeDiscPicture();
+    GpuProgram plainColour(GpuProgram::Kind::Paint, 0);
+    fmt::print("# soft discs tiling {}x{} into the window, over: ns of processor time a disc, then a pixel of it; "
+               "picture, rings of 12 corners ({} triangles), of 24 ({})\n",
+               kTargetWidth, kTargetHeight, 12 * (2 * kDiscRings.size() - 3), 24 * (2 * kDiscRings.size() - 3));
+    for (const float diameter : {16.0f, 32.0f, 64.0f, 128.0f, 256.0f, 512.0f, 1080.0f}) {
+        std::array<double, 3> perDisc{};
+        for (const int corners : {0, 12, 24}) {
+            const bool mesh = corners > 0;
+            std::vector<Packed> vertices;
+            std::vector<std::uint32_t> indices;
+            for (float y = diameter / 2; y + diameter / 2 <= kTargetHeight; y += diameter) {
+                for (float x = diameter / 2; x + diameter / 2 <= kTargetWidth; x += diameter) {
+                    AddDisc(vertices, indices, {x, y}, diameter / 2, corners);
+                }
+            }
+            bench.Upload(vertices, indices, Shape::Whole);
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            glViewport(0, 0, bench.windowWidth, bench.windowHeight);
+            glDisable(GL_SCISSOR_TEST);
+            glEnable(GL_BLEND);
+            glActiveTexture(GL_TEXTURE0);
+            glBindTexture(GL_TEXTURE_2D, picture);
+            if (mesh) {
+                plainColour.Use(bench.windowWidth, bench.windowHeight);
+            } else {
+                bench.game->Use(bench.windowWidth, bench.windowHeight);
+            }
+            for (int draw = 0; draw < kWarmDraws; ++draw) {
+                bench.Draw();
+                glFinish();
+            }
+            const double discs = static_cast<double>(vertices.size()) /
+                                 (mesh ? 1 + static_cast<double>(corners) * (kDiscRings.size() - 1) : 4);
+            perDisc[corners / 12] = TimeDraws(bench, true).first / kTimedDraws / discs;
+        }
+        const double area = std::numbers::pi * diameter * diameter / 4;
+        fmt::print("{:6.0f} px: {:9.0f} {:9.0f} {:9.0f} ns a disc, {:6.2f} {:6.2f} {:6.2f} ns a pixel\n", diameter,
+                   perDisc[0], perDisc[1], perDisc[2], perDisc[0] / area, perDisc[1] / area, perDisc[2] / area);
+    }
+    glDeleteTextures(1, &picture);
+}
+
 }  // namespace
 
 void MeasureRasteriser(const Options& options) {
@@ -499,6 +624,7 @@ void MeasureRasteriser(const Options& options) {
         const Cost cost = Measure(bench, road);
         fmt::print("{:7.2f} {:6.2f} {:7.2f}  {}\n", cost.processNs, cost.wallNs, cost.sceneProcessNs, road.Name());
     }
+    MeasureDiscs(bench);
 }
 
 }  // namespace qv::bench

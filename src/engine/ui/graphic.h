@@ -44,11 +44,13 @@ public:
     const std::optional<ColorGradient>& Gradient() const { return _gradient; }
     void SetGradient(std::optional<ColorGradient> gradient) { _gradient = gradient; }
     void SetAdditive(bool additive) { _additive = additive; }
+    bool IsAdditive() const { return _additive; }
 
     // Gives each corner the colour that it shows where it lies, from its position in the node's units and its colour
     // with the graphic's own; as for a graphic that a shade drawn over it before now lies under.
     using CornerTint = std::function<Color(Vec2 position, Color color)>;
     void SetCornerTint(CornerTint tint) { _cornerTint = std::move(tint); }
+    bool HasCornerTint() const { return static_cast<bool>(_cornerTint); }
 
     // Set by the control whose target this is.
     Color StateTint() const { return _stateTint; }

@@ -116,6 +116,34 @@ TEST_F(RadialArtTest, TheVignetteCutToWhereItDarkensPaintsAsWhole) {
     EXPECT_GT(test::LargestDifference(frame(cut), before), kLayers) << "a hole larger than its clear middle shows";
 }
 
+// Drawn as the soft shape that it is, in rings of plain colour, the vignette paints within two levels of its picture
+// stretched over screens of either shape, to their edges, where its picture's edge texels are read past their centres;
+// but for a few pixels, where the picture's texels and the rings' corners round apart, three.
+TEST_F(RadialArtTest, TheVignetteAsRingsPaintsAsItsPicture) {
+    for (const Ref<RadialArt>& art : arts) art->GetNode().SetActive(false);
+    // Over a bright ground, which a level of its alpha darkens by a level.
+    root.Add("Bright").Stretch().Image(Color{1, 0.9f, 0.8f, 1});
+    const Widget vignette = root.Add("Vignette").Stretch();
+    RadialArt& art = vignette->AddComponent<RadialArt>();
+    vignette.Image(EffectStage::GetVignetteSprite(), {0.04f, 0.02f, 0, 0.55f});
+    for (const Vec2 screen : {Vec2{1920, 1080}, kScreen, Vec2{512, 384}}) {
+        Screen::SetSize(screen);
+        const auto frame = [&] {
+            test::StepFrames();
+            DrawList list;
+            Canvas::DrawAll(list);
+            return window.GetRenderer().DrawToBitmap(list, static_cast<int>(screen.x), static_cast<int>(screen.y));
+        };
+        art.SetSoft({});
+        const Bitmap picture = frame();
+        art.SetSoft(EffectStage::VignetteShape());
+        const Bitmap rings = frame();
+        EXPECT_LE(test::LargestDifference(rings, picture), 3) << screen.x;
+        EXPECT_LE(test::DifferentPixels(rings, picture, 2), screen.x * screen.y / 5000) << screen.x;
+        EXPECT_LE(test::DifferentPixels(rings, picture, 1), screen.x * screen.y / 50) << screen.x;
+    }
+}
+
 TEST_F(RadialArtTest, ThePicturesOfTheEffectsPaintOnlyWithinTheirReach) {
     for (int i = 0; i < kArts; ++i) {
         const Sprite sprite = Assets::LoadSprite(EffectStage::ArtKey(Art(i)));

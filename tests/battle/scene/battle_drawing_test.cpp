@@ -9,6 +9,7 @@
 #include "battle/presentation/backdrop/god_ray_shafts.h"
 #include "battle/presentation/backdrop/parallax_background.h"
 #include "battle/presentation/backdrop/shaded_image.h"
+#include "battle/presentation/effects/effect_stage.h"
 #include "battle/presentation/screen_shake.h"
 #include "battle/scene/field/battle_backdrop.h"
 #include "battle_scene_fixture.h"
@@ -316,6 +317,24 @@ TEST_F(BattleDrawing, AShakeMovesTheSceneryAsOneOpaquePicture) {
         EXPECT_TRUE(ShowsOpaqueScenery(Frame()));
     }
     Shot("battle-shake");
+}
+
+// A volley's darkening is painted as the soft shape that it is, in plain colour and no picture, and shows as its
+// picture does.
+TEST_F(BattleDrawing, AVolleysVignetteIsPaintedInPlainColourAsItsPictureShows) {
+    auto* stage = Scenes::FindComponent<EffectStage>();
+    ASSERT_TRUE(stage);
+    const Widget vignette = stage->RentVignette("VolleyVignette", {0.04f, 0.02f, 0, 0.55f});
+    const Texture picture = EffectStage::GetVignetteSprite().GetTexture();
+    EXPECT_EQ(Area(Frame(), picture), 0);
+    const Bitmap rings = game.Picture();
+    Shot("battle-vignette");
+    vignette.With<RadialArt>().SetSoft({});
+    EXPECT_GT(Area(Frame(), picture), 0);
+    const Bitmap whole = game.Picture();
+    EXPECT_LE(test::LargestDifference(rings, whole), 3);
+    EXPECT_LE(test::DifferentPixels(rings, whole, 2), rings.width * rings.height / 10000);
+    stage->Return(vignette);
 }
 
 // The parts of the HUD that stand still while the screen shakes: the skill bar's dock, portrait and sockets, the

@@ -1,5 +1,7 @@
 #include "battle/presentation/effects/effect_stage.h"
 
+#include <array>
+
 #include "base/math.h"
 #include "battle/presentation/battle_projectile.h"
 #include "battle/presentation/combat_vfx.h"
@@ -39,6 +41,29 @@ constexpr int kPrewarmPerFrame = 8;
 // corners; their centres lie up to 0.71 of a texel nearer or farther.
 constexpr float kVignetteCorner = 90.50967f;
 constexpr RadialReach kVignetteReach{0.55f * kVignetteCorner - 0.75f, kVignetteCorner + 0.75f};
+constexpr int kVignetteTexels = 128;
+constexpr float kVignetteClear = 0.55f;
+// Its rings, in even steps of the depth, whose square it darkens by. The straight runs between them lie above the
+// curve, by at most a quarter of a step's square at their middles, so the rings between lie an eighth below it.
+// The last lies beyond its corners, which each ring's straight sides cut a little short.
+constexpr int kVignetteSteps = 8;
+
+float VignetteDepth(float distance) { return InverseLerp(kVignetteClear, 1, distance); }
+
+const std::array<FalloffStop, kVignetteSteps + 2>& VignetteFalloff() {
+    static const auto stops = [] {
+        std::array<FalloffStop, kVignetteSteps + 2> falloff{};
+        constexpr float kStep = 1.0f / kVignetteSteps;
+        for (int step = 0; step <= kVignetteSteps; ++step) {
+            const float depth = kStep * static_cast<float>(step);
+            const float below = step > 0 && step < kVignetteSteps ? kStep * kStep / 8 : 0;
+            falloff[step] = {Lerp(kVignetteClear, 1.0f, depth), depth * depth - below};
+        }
+        falloff.back() = {1.05f, 1};
+        return falloff;
+    }();
+    return stops;
+}
 
 // The pools outlive a battle, so only the first one pays for filling them.
 NodePool& ImagePool() {
@@ -133,6 +158,7 @@ Widget EffectStage::Rent(NodePool& pool, const std::string& name, Vec2 at, Vec2 
     image.SetSprite(sprite);
     image.SetColor(color);
     picture.With<RadialArt>().SetReach({});
+    picture.With<RadialArt>().SetSoft({});
     _rented[picture.Get()] = {picture, &pool};
     return picture;
 }
@@ -180,15 +206,26 @@ void EffectStage::SetAlpha(const Widget& picture, float alpha) { picture.With<Im
 Widget EffectStage::RentVignette(const std::string& name, Color color) {
     const Widget vignette = RentImage(name, {}, {}, GetVignetteSprite(), color).Stretch();
     vignette.With<RadialArt>().SetReach(VignetteReach());
+    vignette.With<RadialArt>().SetSoft(VignetteShape());
     return vignette;
 }
 
 RadialReach EffectStage::VignetteReach() { return kVignetteReach; }
 
+// Its texels' values lie at their corners, so its middle lies half a texel past the picture's.
+SoftRings EffectStage::VignetteShape() {
+    constexpr float kHalf = kVignetteTexels / 2;
+    return {.stops = VignetteFalloff(),
+            .middle = {(kHalf + 0.5f) / kVignetteTexels, (kHalf + 0.5f) / kVignetteTexels},
+            .radius = kVignetteCorner / kVignetteTexels,
+            .texels = kVignetteTexels};
+}
+
 // Clear in the middle, thickening towards the corners.
 Sprite EffectStage::GetVignetteSprite() {
-    static const Sprite& vignette = *new Sprite(Sprite::Generate(128, 128, [](int x, int y) {
-        const float depth = InverseLerp(0.55f, 1, Distance({x, y}, {64, 64}) / kVignetteCorner);
+    static const Sprite& vignette = *new Sprite(Sprite::Generate(kVignetteTexels, kVignetteTexels, [](int x, int y) {
+        const float depth =
+            VignetteDepth(Distance({x, y}, {kVignetteTexels / 2, kVignetteTexels / 2}) / kVignetteCorner);
         return kWhite.WithAlpha(depth * depth);
     }));
     return vignette;

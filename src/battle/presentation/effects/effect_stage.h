@@ -53,6 +53,8 @@ public:
     static RadialReach ArtReach(fx::Art art);
     static Sprite GetVignetteSprite();
     static RadialReach VignetteReach();
+    // The vignette's picture as the soft shape that it is.
+    static SoftRings VignetteShape();
     // The vignette over the whole canvas, drawn only where it darkens.
     Widget RentVignette(const std::string& name, Color color);
 

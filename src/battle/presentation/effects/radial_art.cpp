@@ -6,6 +6,7 @@
 
 #include "base/math.h"
 #include "engine/ui/mesh.h"
+#include "engine/ui/soft_shape.h"
 
 namespace qv {
 namespace {
@@ -20,6 +21,8 @@ constexpr float kLeastHole = 0.06f;
 
 // A picture drawn smaller than this many pixels a side saves fewer pixels than its triangles cost to set up.
 constexpr float kLeastPixels = 48;
+// A soft shape's rings cost less than its picture from about this many pixels across.
+constexpr float kLeastSoftPixels = 32;
 
 constexpr Vec2 kMiddle{0.5f, 0.5f};
 
@@ -156,6 +159,7 @@ std::vector<Vec2> RadialArt::InnerOutline(float inner) {
 }
 
 void RadialArt::Draw(const DrawContext& context) const {
+    if (_soft && DrawSoftRings(*this, context, context.rect, *_soft, kLeastSoftPixels)) return;
     const Rect texels = GetSprite().Pixels();
     const float across = context.transform.ApplyToVector({context.rect.width, 0}).Length();
     const float up = context.transform.ApplyToVector({0, context.rect.height}).Length();

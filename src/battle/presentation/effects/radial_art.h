@@ -4,8 +4,10 @@
 // nothing else would leave them out.
 #pragma once
 
+#include <optional>
 #include <vector>
 
+#include "engine/render/soft_rings.h"
 #include "engine/ui/image.h"
 
 namespace qv {
@@ -22,6 +24,9 @@ class RadialArt : public Image {
 public:
     // None draws the whole picture.
     void SetReach(RadialReach reach) { _reach = reach; }
+    // A picture that is a soft round shape of one colour, as the vignette's, is drawn as that shape in plain colour
+    // where it is large enough to gain; none draws the picture.
+    void SetSoft(std::optional<SoftRings> shape) { _soft = shape; }
     void Draw(const DrawContext& context) const override;
 
     // How far from a painted texel, in texels, a pixel's read may take it in when one pixel spans that many texels.
@@ -37,6 +42,7 @@ protected:
 
 private:
     RadialReach _reach;
+    std::optional<SoftRings> _soft;
     mutable float _texelsAPixel = 0;  // of the draw being built
 };
 
