@@ -236,6 +236,8 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
                                      : surface.base.picture ? std::optional(surface.base)
                                                             : std::nullopt;
     if (base) CopyInto(*base, surface, copied ? std::span<const Scissor>(inside) : regions);
+    // Beyond a first picture copied, the kept picture under what moves shows where there is one.
+    if (copied && surface.base.picture) CopyInto(surface.base, surface, outside);
     if (!list.IsEmpty()) {
         glBindVertexArray(_vertexArray);
         Stream(GL_ARRAY_BUFFER, _vertexBuffer, _pieces.Vertices());
@@ -249,7 +251,9 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
         if (!base && !surface.filled) Clear(surface, region, false);
         reach = Union(reach, region);
     }
-    for (const Scissor& beyond : outside) Clear(surface, beyond, false);
+    if (!surface.base.picture) {
+        for (const Scissor& beyond : outside) Clear(surface, beyond, false);
+    }
     // Every mask takes back what it adds to the stencil, so it needs clearing only where masks are drawn.
     if (const Scissor masked = MaskedReach(pieces, _batcher); base && masked.right > masked.left) {
         Clear(surface, masked, true);

@@ -56,6 +56,8 @@ struct Scene {
     // The frame paints the whole window, as after the window was minimised and restored.
     bool whole = false;
     bool ring = false;
+    // A still shape under the lowest cells that only some of the mover's turns reach.
+    bool patch = false;
     int poses = 4;    // of kPoses, or as many turns apart
     float scale = 1;  // of the mover, as the screen's scale changes
     // A mote drifting across the mover's clear corners, under it or over it, from this frame on.
@@ -73,6 +75,7 @@ DrawList Frame(const Scene& scene, int frame) {
     DrawList list;
     list.AddQuad(scene.backdrop, MakeQuad({}, {0, 0, scene.backdropWidth, kSide}, kWholeTexture, kWhite));
     list.AddSprite({}, {}, {0, 60, kSide, 30}, {0, 0, 0, 0.4f});
+    if (scene.patch) list.AddSprite({}, {}, {120, 50, 16, 6}, Color{0.1f, 0.1f, 0.1f, 1});
     // Under the mover at first, and then below it.
     list.AddSprite({}, {}, {static_cast<float>(frame % 200), frame < 120 ? 100.0f : 20.0f, 6, 6},
                    kWhite.WithAlpha(0.6f));
@@ -238,6 +241,11 @@ const Attack kAttacks[] = {
          r.NewScreen();
      },
      nullptr},
+    // Its many turns' pictures fill the room kept for them; those that reach the still shape under it go once it has
+    // settled, giving back their cells but those that the others share, and newer ones are kept in the room freed.
+    // Then the shape goes and they go again.
+    {"PicturesFreedUnderTheirBound", [](Scene& s) { s.poses = 39; }, 100, [](Scene& s, Renderer&) { s.patch = true; },
+     [](Scene& s, Renderer&) { s.patch = false; }},
 };
 
 std::string NameOf(const testing::TestParamInfo<Attack>& info) { return info.param.name; }
@@ -246,6 +254,7 @@ INSTANTIATE_TEST_SUITE_P(Attacks, MoversPictures, testing::ValuesIn(kAttacks), N
 // The window's own changes of size are the display's to make (see the window's tests): here, those at its size.
 INSTANTIATE_TEST_SUITE_P(Attacks, MoversPicturesInAWindow, testing::ValuesIn(std::span(kAttacks).subspan(3, 10)),
                          NameOf);
+INSTANTIATE_TEST_SUITE_P(Bound, MoversPicturesInAWindow, testing::ValuesIn(std::span(kAttacks).last(1)), NameOf);
 
 // A small dot in a large clear picture, turning round its centre as a breath would: once its poses' pictures are
 // kept, a step repaints only the cells where they differ, a tenth of what its quad's changed rectangles cover.
