@@ -601,7 +601,9 @@ TEST_F(LostStoreTest, ABackupOfTheSameSizeAndCounterCopiedOverIsFound) {
     ASSERT_EQ(ChangeCounter(copy), ChangeCounter(Database()));
     ASSERT_EQ(backup.size(), fs::file_size(Database()));
 
-    std::ofstream(Database(), std::ios::binary | std::ios::trunc) << backup;
+    // Written over in place, as `dd conv=notrunc` would: emptied first, the file could be seen cut short by the
+    // service's watch before the copy's bytes came, which it tells as that instead.
+    std::fstream(Database(), std::ios::binary | std::ios::in | std::ios::out) << backup;
     const Json save = Json::Object({{"Data", Json::Object({{"tutorialStep", "7"}})}});
     const ServiceReply written = http.Post("/v1/user-data/update", save, firstTicket);
     EXPECT_EQ(written.status, 503) << "a write was taken into the restored backup: " << written.text;
