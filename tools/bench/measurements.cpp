@@ -361,7 +361,8 @@ PaintedAFrame CountPainted(FrameLoop& loop, Renderer& renderer) {
     }
     renderer.CountPixels(false);
     const double frames = std::max(shown, 1);
-    return {{sum.copied / frames, sum.moving / frames, sum.still / frames, sum.over / frames, sum.hidden / frames},
+    return {{sum.copied / frames, sum.moving / frames, sum.still / frames, sum.over / frames, sum.hidden / frames,
+             sum.targets / frames},
             shown / static_cast<double>(kSeconds),
             (WorkMilliseconds() - before) / frames};
 }
@@ -371,9 +372,9 @@ void PrintPaintedPixels(const PaintedAFrame& counted) {
     fmt::print(
         "# idle menu: {:.1f} frames shown a second, each painting {:.0f} thousand pixels: {:.0f} copied from the kept "
         "picture, {:.0f} moving, {:.0f} still between moving ones, {:.0f} from the picture over them, less {:.0f} left "
-        "out unseen; the game's thread {:.2f} ms a shown frame, counting\n",
+        "out unseen; and {:.0f} thousand into render targets; the game's thread {:.2f} ms a shown frame, counting\n",
         shownASecond, pixels.Total() / 1000, pixels.copied / 1000, pixels.moving / 1000, pixels.still / 1000,
-        pixels.over / 1000, pixels.hidden / 1000, gameThreadMs);
+        pixels.over / 1000, pixels.hidden / 1000, pixels.targets / 1000, gameThreadMs);
 }
 
 // The main menu of a returning player, as a player who has looked at it for a while sees it, so that what stands still
