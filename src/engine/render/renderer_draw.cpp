@@ -201,7 +201,10 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
         const ScopeExit left([this] { --_drawDepth; });
         DrawOne(list, surface, blurStep);
     }
-    if (_drawDepth == 0) UploadRest();
+    if (_drawDepth > 0) return;
+    UploadRest();
+    _room.Close();
+    _roomForNewScreen = false;
 }
 
 void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep) {
