@@ -142,6 +142,7 @@ void Renderer::Device::Prepare(TextureState& texture) {
     } else if (const auto* target = std::get_if<TargetSource>(&texture.source)) {
         if (fresh) {
             gpu.windowOrder = _windowOrder;
+            const HeapRoom::Taking taking(&_room);
             gpu.MakeTarget(texture.width, texture.height);
         }
         if (!fresh && gpu.version == texture.version) return;
