@@ -64,6 +64,16 @@ void HeapRoom::Make(std::span<const std::size_t> blocks) {
         kUrgent));
 }
 
+std::size_t HeapRoom::PictureBytes(int width, int height, int levels) {
+    constexpr int kTile = 64;
+    const auto tiled = [](int side) {
+        return static_cast<std::size_t>((std::max(side, 1) + kTile - 1) / kTile * kTile);
+    };
+    std::size_t bytes = 0;
+    for (int level = 0; level < levels; ++level) bytes += tiled(width >> level) * tiled(height >> level) * 4;
+    return bytes;
+}
+
 void HeapRoom::Close() {
     if (!_open) return;
     for (std::future<void>& faulting : _faulting) faulting.wait();

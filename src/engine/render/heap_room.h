@@ -45,6 +45,11 @@ public:
     // picture's memory goes back whole once it is uploaded, and the free top of the heap past this goes back too.
     static constexpr int kMappedApart = 1 << 20;
     static constexpr int kTrimmedPast = 128 << 10;
+    // What a software rasteriser takes for a picture of `levels` levels, the largest `width` by `height` pixels: it
+    // keeps every level on whole tiles of 64 pixels a side, in one block. A block made room for any smaller would not
+    // fit where the room lies.
+    static std::size_t PictureBytes(int width, int height, int levels);
+
     // Too little room saves less than the worker's hand-over costs.
     static constexpr std::size_t kLeast = 1 << 20;
     // Smaller blocks the allocator takes from its bins of small ones.

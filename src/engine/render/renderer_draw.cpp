@@ -80,7 +80,7 @@ std::vector<std::size_t> FreshTargetBytes(const DrawList& list) {
     }
     std::vector<std::size_t> bytes;
     for (const TextureState* texture : fresh)
-        bytes.push_back(static_cast<std::size_t>(texture->width) * texture->height * 4);
+        bytes.push_back(HeapRoom::PictureBytes(texture->width, texture->height, 1));
     return bytes;
 }
 

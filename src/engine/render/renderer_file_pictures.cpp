@@ -27,12 +27,11 @@ Decoded Decode(const std::filesystem::path& file, int skipped, bool mipmaps, std
     return {MipmapsFrom(std::move(largest), skipped, mipmaps), rows};
 }
 
-// About what the graphics card takes to keep a picture read so.
+// What the graphics card takes to keep a picture read so.
 std::size_t StorageBytes(const TextureState& texture, int skipped, bool mipmaps, const std::optional<Texels>& part) {
     const Texels kept = part.value_or(Texels{0, 0, texture.width, texture.height});
-    double pixels = static_cast<double>(kept.right - kept.left) * (kept.top - kept.bottom) / (1 << (2 * skipped));
-    if (mipmaps) pixels *= 4.0 / 3;
-    return static_cast<std::size_t>(pixels) * 4;
+    const int width = (kept.right - kept.left) >> skipped, height = (kept.top - kept.bottom) >> skipped;
+    return HeapRoom::PictureBytes(width, height, mipmaps ? MipmapCount(width, height, skipped) : 1);
 }
 
 }  // namespace
