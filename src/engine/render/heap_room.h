@@ -1,4 +1,4 @@
-// Room at the top of the game thread's heap, made resident beside it. The kernel hands a new page over at its first
+// Room in the game thread's heap, made resident beside it. The kernel hands a new page over at its first
 // write, a fault of about 2 µs on a busy machine, and a graphics driver that keeps pictures in the processor's memory
 // takes new storage from the allocator for every picture that it is given: a screen's first frame faulted in 10 to 20
 // MiB that way on the game's thread, a page at a time. Made room for, the same storage is taken from pages that a

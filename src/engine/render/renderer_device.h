@@ -86,8 +86,7 @@ void SetSampling(const GpuTexture& texture, const TextureOptions& options);
 // A large picture's parts on the workers' threads.
 void PremultiplyAlpha(Bitmap& bitmap);
 // Storage for exactly the levels that draws read, so that the driver keeps room for no others. With `mipmaps`, those
-// smaller ones that `levels` lacks are drawn by `drawer`.
-// Where a room is open, the storage is taken from it.
+// smaller ones that `levels` lacks are drawn by `drawer`. Where a room is open, the storage is taken from it.
 void UploadLevels(GpuTexture& texture, const std::vector<Bitmap>& levels, int skipped, bool mipmaps, GpuMipmaps* drawer,
                   std::optional<Texels> part = std::nullopt, const HeapRoom* room = nullptr);
 
