@@ -1,6 +1,7 @@
 #include "measurements.h"
 
 #include <malloc.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <ctime>
@@ -60,6 +61,13 @@ double Milliseconds(clockid_t clock) {
 
 // The game's thread alone, which leaves out a software rasteriser's painting.
 double WorkMilliseconds() { return Milliseconds(CLOCK_THREAD_CPUTIME_ID); }
+
+// Pages that the kernel handed the game's thread at their first touch.
+long PagesFaultedIn() {
+    rusage usage{};
+    getrusage(RUSAGE_THREAD, &usage);
+    return usage.ru_minflt;
+}
 
 double ResidentMib() {
     double total = 0, resident = 0;
@@ -154,16 +162,18 @@ void MeasureScenes(FrameLoop& loop, bool detail) {
         if (!Scenes::Load(scene)) continue;
         const double before = WallMilliseconds();
         const double processBefore = Milliseconds(CLOCK_PROCESS_CPUTIME_ID), gameBefore = WorkMilliseconds();
+        const long faultsBefore = PagesFaultedIn();
         const double load = TimedFrame(loop), building = laidOutAt - before;
         const double process = Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore;
         const double game = WorkMilliseconds() - gameBefore;
+        const long faults = PagesFaultedIn() - faultsBefore;
         slowest = std::max(slowest, load);
         StepSeconds(3);
         loop.RunFrame(kFrame);
         if (detail) {
             fmt::print("# {}: {:.1f} ms (building {:.1f}, drawing {:.1f}); processor time {:.0f} ms, the game's thread "
-                       "{:.0f}; then {:.0f} MiB in all\n",
-                       scene, load, building, load - building, process, game, ResidentMib());
+                       "{:.0f}, which faulted in {} pages; then {:.0f} MiB in all\n",
+                       scene, load, building, load - building, process, game, faults, ResidentMib());
         }
     }
     Application::At(FramePoint::Layout).Unsubscribe(kForever);

@@ -5,6 +5,7 @@
 #include <memory>
 #include <optional>
 
+#include "engine/render/heap_room.h"
 #include "engine/render/renderer_device.h"
 
 namespace qv {
@@ -53,7 +54,8 @@ Renderer::Device::~Device() {
 
 void Renderer::TuneAllocator() {
     // Left to tune itself, the allocator would hold on to the memory of every picture once decoded.
-    mallopt(M_MMAP_THRESHOLD, 1 << 20);
+    mallopt(M_MMAP_THRESHOLD, HeapRoom::kMappedApart);
+    mallopt(M_TRIM_THRESHOLD, HeapRoom::kTrimmedPast);
     // It would also give every thread that allocates while the others do an arena of its own, and keep the free memory
     // at the top of each (2 to 10 MiB on the menu): each picture decoded side by side, each glyph's field, each of a
     // software rasteriser's threads. Four shared arenas cost a battle's frame no measurable time.
@@ -86,6 +88,7 @@ void Renderer::NewScreen() {
     _device->budget.NewScreen(kNewScreenFrames);
     _device->ForgetMoversPictures();
     _device->RestoreCompilerCode();
+    _device->MakeRoomForNewScreen();
 }
 
 int Renderer::DrawCalls() const { return _device->drawCalls; }

@@ -21,6 +21,7 @@
 #include "engine/render/bitmap.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/gpu.h"
+#include "engine/render/heap_room.h"
 #include "engine/render/hidden_parts.h"
 #include "engine/render/painted_pixels.h"
 #include "engine/render/region_batches.h"
@@ -85,9 +86,9 @@ void SetSampling(const GpuTexture& texture, const TextureOptions& options);
 // A large picture's parts on the workers' threads.
 void PremultiplyAlpha(Bitmap& bitmap);
 // Storage for exactly the levels that draws read, so that the driver keeps room for no others. With `mipmaps`, those
-// smaller ones that `levels` lacks are drawn by `drawer`.
+// smaller ones that `levels` lacks are drawn by `drawer`. Where a room is open, the storage is taken from it.
 void UploadLevels(GpuTexture& texture, const std::vector<Bitmap>& levels, int skipped, bool mipmaps, GpuMipmaps* drawer,
-                  std::optional<Texels> part = std::nullopt);
+                  std::optional<Texels> part = std::nullopt, const HeapRoom* room = nullptr);
 
 template <class T>
 void Stream(GLenum kind, GLuint buffer, std::span<const T> data) {
@@ -156,6 +157,7 @@ public:
     // the code of a software rasteriser's compiler let go, which is mapped again for the next screen's first frames.
     void ReleaseIdleMemoryWhenDue();
     void RestoreCompilerCode();
+    void MakeRoomForNewScreen() { _roomForNewScreen = true; }
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
 
@@ -248,6 +250,11 @@ private:
     std::optional<GpuProgram> _blur;
     GpuMipmaps _mipmaps;
     std::vector<Pending> _pending;
+    // For the storage that the driver takes for a new screen's pictures, open until its first frame is drawn. Later
+    // frames read few pictures, and those it leaves mapped apart, so that the memory of one that it lets go goes back
+    // at once.
+    HeapRoom _room;
+    bool _roomForNewScreen = false;
     std::vector<TextureState*> _cells;  // targets of atlases whose pictures wait to be painted
     int _drawDepth = 0;                 // of draws within draws, as a render target's within a frame
     bool _countsHidden = false;         // while the screen's frame is drawn, counting

@@ -67,6 +67,23 @@ void CopyBase(const Base& base, const Surface& surface, std::span<const Scissor>
     }
 }
 
+// What the render targets that the list shows and that have no storage yet take, each once.
+std::vector<std::size_t> FreshTargetBytes(const DrawList& list) {
+    std::vector<const TextureState*> fresh;
+    for (const Run& run : list.Runs()) {
+        const TextureState* texture = run.texture.State();
+        if (texture && std::holds_alternative<TargetSource>(texture->source) &&
+            !std::get<TargetSource>(texture->source).cell && NeedsUpload(*texture) &&
+            std::ranges::find(fresh, texture) == fresh.end()) {
+            fresh.push_back(texture);
+        }
+    }
+    std::vector<std::size_t> bytes;
+    for (const TextureState* texture : fresh)
+        bytes.push_back(HeapRoom::PictureBytes(texture->width, texture->height, 1));
+    return bytes;
+}
+
 // Only what a mask cuts reads the stencil.
 bool Masks(const DrawList& list) {
     return std::ranges::any_of(list.Runs(),
@@ -201,10 +218,15 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
         const ScopeExit left([this] { --_drawDepth; });
         DrawOne(list, surface, blurStep);
     }
-    if (_drawDepth == 0) UploadRest();
+    if (_drawDepth > 0) return;
+    UploadRest();
+    _room.Close();
+    _roomForNewScreen = false;
 }
 
 void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep) {
+    // Made room for first, they are faulted in while the pictures are decoded.
+    if (_roomForNewScreen) _room.Make(FreshTargetBytes(list));
     LoadFiles(list, surface.width, surface.height);
     // Render targets draw lists of their own, so they go before any state is set for this one.
     for (const Run& run : list.Runs()) {

@@ -27,12 +27,25 @@ Decoded Decode(const std::filesystem::path& file, int skipped, bool mipmaps, std
     return {MipmapsFrom(std::move(largest), skipped, mipmaps), rows};
 }
 
+// What the graphics card takes to keep a picture read so.
+std::size_t StorageBytes(const TextureState& texture, int skipped, bool mipmaps, const std::optional<Texels>& part) {
+    const Texels kept = part.value_or(Texels{0, 0, texture.width, texture.height});
+    const int width = (kept.right - kept.left) >> skipped, height = (kept.top - kept.bottom) >> skipped;
+    return HeapRoom::PictureBytes(width, height, mipmaps ? MipmapCount(width, height, skipped) : 1);
+}
+
 }  // namespace
 
 // A new screen's pictures are decoded side by side. A picture kept without a level, the mipmaps or a part of it that a
 // draw now reads is read again, before that draw.
 void Renderer::Device::LoadFiles(const DrawList& list, int width, int height) {
     std::vector<Load> loads = StartDecoding(list, width, height);
+    if (_roomForNewScreen) {
+        std::vector<std::size_t> storage;
+        for (const Load& load : loads)
+            storage.push_back(StorageBytes(*load.texture.State(), load.skipped, load.mipmaps, load.part));
+        _room.Make(storage);
+    }
     // Each is uploaded as soon as it is decoded, while the larger ones are still being decoded.
     while (!loads.empty()) {
         const auto decoded = std::ranges::find_if(loads, [](const Load& load) {
@@ -123,7 +136,7 @@ void Renderer::Device::UploadDecoded(Load load, Decoded decoded, std::span<const
 
 void Renderer::Device::Upload(const Pending& picture) {
     UploadLevels(*picture.texture.State()->gpu, picture.levels, picture.skipped, picture.mipmaps, &_mipmaps,
-                 picture.part);
+                 picture.part, &_room);
     budget.NoteUploaded(picture.texture);
 }
 

@@ -101,11 +101,14 @@ void SetSampling(const GpuTexture& texture, const TextureOptions& options) {
 }
 
 void UploadLevels(GpuTexture& texture, const std::vector<Bitmap>& levels, int skipped, bool mipmaps, GpuMipmaps* drawer,
-                  std::optional<Texels> part) {
+                  std::optional<Texels> part, const HeapRoom* room) {
     glBindTexture(GL_TEXTURE_2D, texture.name);
     const Bitmap& largest = levels.front();
     const int count = mipmaps ? MipmapCount(largest.width, largest.height, skipped) : 1;
-    glTexStorage2D(GL_TEXTURE_2D, count, GL_RGBA8, largest.width, largest.height);
+    {
+        const HeapRoom::Taking taking(room);
+        glTexStorage2D(GL_TEXTURE_2D, count, GL_RGBA8, largest.width, largest.height);
+    }
     for (std::size_t level = 0; level < levels.size(); ++level) {
         const Bitmap& picture = levels[level];
         glTexSubImage2D(GL_TEXTURE_2D, static_cast<GLint>(level), 0, 0, picture.width, picture.height, GL_RGBA,
@@ -139,6 +142,7 @@ void Renderer::Device::Prepare(TextureState& texture) {
     } else if (const auto* target = std::get_if<TargetSource>(&texture.source)) {
         if (fresh) {
             gpu.windowOrder = _windowOrder;
+            const HeapRoom::Taking taking(&_room);
             gpu.MakeTarget(texture.width, texture.height);
         }
         if (!fresh && gpu.version == texture.version) return;

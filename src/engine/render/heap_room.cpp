@@ -1,0 +1,93 @@
+#include "engine/render/heap_room.h"
+
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+
+#include "engine/async/worker_pool.h"
+
+namespace qv {
+namespace {
+
+// Ahead of the decoders' jobs, which the uploads wait for anyway.
+constexpr double kUrgent = 1e12;
+
+// Faulted in at once, pages hold up the other threads' mappings and unmappings, as a decoder's of a picture, which
+// wait for the process's map: a few dozen at a time let them in between.
+constexpr std::uintptr_t kFaultedAtOnce = 256 << 10;
+
+// Faults the pages in without writing to them: the allocator may already have handed them out again.
+void FaultIn(std::uintptr_t start, std::uintptr_t end) {
+    for (std::uintptr_t at = start; at < end; at += kFaultedAtOnce) {
+        madvise(reinterpret_cast<void*>(at), std::min(kFaultedAtOnce, end - at), MADV_POPULATE_WRITE);
+    }
+}
+
+}  // namespace
+
+void HeapRoom::Make(std::span<const std::size_t> blocks) {
+    std::size_t bytes = 0;
+    for (const std::size_t block : blocks) bytes += block >= kSmallest && block < kMost ? block : 0;
+    if (bytes < kLeast) return;
+    // The room is freed at once, into the heap, whose free top is not given back while the room is open.
+    if (!std::exchange(_open, true)) mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMost) * 4);
+    // Nothing else is allocated between the blocks and their release, so that the allocator places what follows
+    // as it would have placed them.
+    static const auto kPage = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> pages;
+    std::vector<void*> taken;
+    pages.reserve(blocks.size());
+    taken.reserve(blocks.size());
+    {
+        const Taking taking(this);
+        for (const std::size_t block : blocks) {
+            if (block < kSmallest || block >= kMost) continue;
+            void* memory = std::malloc(block);
+            if (!memory) continue;
+            taken.push_back(memory);
+            const auto begin = reinterpret_cast<std::uintptr_t>(memory);
+            const std::uintptr_t start = (begin + kPage - 1) / kPage * kPage, end = (begin + block) / kPage * kPage;
+            if (end > start) pages.emplace_back(start, end);
+        }
+    }
+    // The last first, each onto the free top that the one after it left.
+    for (auto memory = taken.rbegin(); memory != taken.rend(); ++memory) std::free(*memory);
+    _faulting.push_back(WorkerPool::Shared().Run(
+        [pages = std::move(pages)] {
+            for (const auto& [start, end] : pages) FaultIn(start, end);
+        },
+        kUrgent));
+}
+
+std::size_t HeapRoom::PictureBytes(int width, int height, int levels) {
+    constexpr int kTile = 64;
+    const auto tiled = [](int side) {
+        return static_cast<std::size_t>((std::max(side, 1) + kTile - 1) / kTile * kTile);
+    };
+    std::size_t bytes = 0;
+    for (int level = 0; level < levels; ++level) bytes += tiled(width >> level) * tiled(height >> level) * 4;
+    return bytes;
+}
+
+void HeapRoom::Close() {
+    if (!_open) return;
+    for (std::future<void>& faulting : _faulting) faulting.wait();
+    _faulting.clear();
+    mallopt(M_TRIM_THRESHOLD, kTrimmedPast);
+    _open = false;
+}
+
+HeapRoom::Taking::Taking(const HeapRoom* room) : _raised(room && room->IsOpen()) {
+    if (_raised) mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMost));
+}
+
+HeapRoom::Taking::~Taking() {
+    if (_raised) mallopt(M_MMAP_THRESHOLD, kMappedApart);
+}
+
+}  // namespace qv

@@ -1,0 +1,65 @@
+// Room in the game thread's heap, made resident beside it. The kernel hands a new page over at its first
+// write, a fault of about 2 µs on a busy machine, and a graphics driver that keeps pictures in the processor's memory
+// takes new storage from the allocator for every picture that it is given: a screen's first frame faulted in 10 to 20
+// MiB that way on the game's thread, a page at a time. Made room for, the same storage is taken from pages that a
+// worker faulted in meanwhile, many at once.
+#pragma once
+
+#include <cstddef>
+#include <future>
+#include <span>
+#include <vector>
+
+namespace qv {
+
+class HeapRoom {
+public:
+    HeapRoom() = default;
+    HeapRoom(const HeapRoom&) = delete;
+    HeapRoom& operator=(const HeapRoom&) = delete;
+    ~HeapRoom() { Close(); }
+
+    // For blocks of about these sizes, on the thread that will allocate them, where the allocator would place them: in
+    // the free blocks of the heap that fit them best, as it places them, and else on its top. Until Close the free top
+    // of the heap is kept.
+    void Make(std::span<const std::size_t> blocks);
+
+    // While one lives for an open room, on the thread that made it, blocks of any size up to the most that the
+    // allocator keeps in its heap come from there rather than from mappings of their own. Only then: the decoders'
+    // pictures, allocated meanwhile on other threads, would take the room, and stay in the heap once freed.
+    class Taking {
+    public:
+        explicit Taking(const HeapRoom* room);
+        Taking(const Taking&) = delete;
+        Taking& operator=(const Taking&) = delete;
+        ~Taking();
+
+    private:
+        bool _raised;
+    };
+    // The allocator's settings as before, once the pages are in: what was left unused goes back with the next trim.
+    void Close();
+    bool IsOpen() const { return _open; }
+
+    // The allocator's settings while no room is open: larger blocks each get a mapping of their own, so that a decoded
+    // picture's memory goes back whole once it is uploaded, and the free top of the heap past this goes back too.
+    static constexpr int kMappedApart = 1 << 20;
+    static constexpr int kTrimmedPast = 128 << 10;
+    // What a software rasteriser takes for a picture of `levels` levels, the largest `width` by `height` pixels: it
+    // keeps every level on whole tiles of 64 pixels a side, in one block. A block made room for any smaller would not
+    // fit where the room lies.
+    static std::size_t PictureBytes(int width, int height, int levels);
+
+    // Too little room saves less than the worker's hand-over costs.
+    static constexpr std::size_t kLeast = 1 << 20;
+    // Smaller blocks the allocator takes from its bins of small ones.
+    static constexpr std::size_t kSmallest = 64 << 10;
+    // The most that the allocator takes from its heap for one block.
+    static constexpr std::size_t kMost = 32 << 20;
+
+private:
+    bool _open = false;
+    std::vector<std::future<void>> _faulting;
+};
+
+}  // namespace qv
