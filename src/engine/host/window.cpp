@@ -38,6 +38,12 @@ WindowSize SizeOnDesktop(WindowSize wanted) {
     return wanted.FittedInto({desktop.w, desktop.h - kTitleBarHeight});
 }
 
+std::optional<WindowSize> DesktopSize() {
+    SDL_DisplayMode desktop;
+    if (SDL_GetDesktopDisplayMode(0, &desktop) != 0) return std::nullopt;
+    return WindowSize{desktop.w, desktop.h};
+}
+
 // Windows open now: the video runs for as long as any does.
 int openWindows = 0;
 
@@ -79,6 +85,10 @@ void StartVideo(bool offscreen) {
 SDL_Window* OpenWindow(const WindowOptions& options) {
     Renderer::TuneAllocator();
     StartVideo(options.offscreen);
+    // The graphics driver starts as its library is loaded.
+    const WindowSize size = options.offscreen ? options.size : SizeOnDesktop(options.size);
+    const WindowSize shown = options.fullscreen ? DesktopSize().value_or(size) : size;
+    Renderer::TuneRasteriser(static_cast<long>(shown.width) * shown.height);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
     SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -93,7 +103,6 @@ SDL_Window* OpenWindow(const WindowOptions& options) {
     Uint32 flags = SDL_WINDOW_OPENGL;
     flags |= options.offscreen ? SDL_WINDOW_HIDDEN : SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
     if (options.fullscreen) flags |= SDL_WINDOW_FULLSCREEN_DESKTOP;
-    const WindowSize size = options.offscreen ? options.size : SizeOnDesktop(options.size);
     return SDL_CreateWindow(options.title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, size.width,
                             size.height, flags);
 }

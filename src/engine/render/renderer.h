@@ -24,6 +24,12 @@ public:
     // The allocator's settings for painting, for the whole process: call before the graphics driver starts its
     // threads.
     static void TuneAllocator();
+    // How many threads a software rasteriser paints a window of `pixels` with, for the whole process, unless the
+    // player chose: call before the graphics driver starts.
+    static void TuneRasteriser(long pixels);
+    // Of a machine's cores (0 where unknown), how many a software rasteriser paints `pixels` with; 0 leaves it to the
+    // driver.
+    static int RasteriserThreads(unsigned cores, long pixels);
     ~Renderer();
 
     // For a window whose framebuffer keeps its picture from one frame to the next (it has one buffer, or is never

@@ -1,8 +1,11 @@
 // What the renderer asks of the graphics driver, and what it does differently for a software rasteriser.
 #include <malloc.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
+#include <thread>
 
 #include "base/strings.h"
 #include "engine/async/worker_pool.h"
@@ -21,6 +24,11 @@ bool IsSoftware(std::string_view renderer) {
 }
 
 bool IsSoftwareDriver() { return IsSoftware(DriverText(GL_RENDERER)); }
+
+// A software rasteriser shares a frame's tiles of 64 pixels among its threads, and wakes every one of them for each
+// scene, however little it paints: on the idle menu most find nothing to paint, and they wait for each other twice a
+// scene. A frame of the whole window, as a fight's pan, comes as soon with a thread for every 100 thousand pixels.
+constexpr long kPixelsAThread = 100'000;
 
 // A framebuffer takes parameters from OpenGL ES 3.1 on; a context asked for 3.0 is often a later one.
 bool TakesFramebufferParameters(std::string_view version) {
@@ -43,6 +51,17 @@ bool WindowRowsCopyAsTheyStand(std::string_view renderer, std::string_view versi
 
 bool WindowRowsCopyAsTheyStand() {
     return WindowRowsCopyAsTheyStand(DriverText(GL_RENDERER), DriverText(GL_VERSION), DriverText(GL_EXTENSIONS));
+}
+
+int Renderer::RasteriserThreads(unsigned cores, long pixels) {
+    const long wanted = std::max(1L, (pixels + kPixelsAThread / 2) / kPixelsAThread);
+    return cores == 0 ? 0 : static_cast<int>(std::min(static_cast<long>(cores), wanted));
+}
+
+// Mesa's software rasteriser reads its count of threads once, as the first window loads its library, and keeps it.
+void Renderer::TuneRasteriser(long pixels) {
+    const int threads = RasteriserThreads(std::thread::hardware_concurrency(), pixels);
+    if (threads > 0) setenv("LP_NUM_THREADS", std::to_string(threads).c_str(), /*overwrite=*/0);
 }
 
 // A software rasteriser pays for every branch of a shader on every pixel, and little for a draw call.

@@ -4,7 +4,14 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+#include <tuple>
+
 #include "base/code_pages.h"
+#include "base/strings.h"
 #include "engine/assets/assets.h"
 #include "engine/host/window.h"
 #include "engine/render/bitmap.h"
@@ -714,6 +721,44 @@ TEST(Texture, CostsNothingUntilItIsReallyDrawn) {
     for (int i = 0; i < 2; ++i) {
         EXPECT_THAT(Window({.offscreen = true}).GetRenderer().DrawToBitmap(list, 4, 4).At(0, 0), IsColor(kWhite));
     }
+}
+
+// The threads that Mesa's software rasteriser paints with, by the names that it gives them.
+int RasteriserThreadsRunning() {
+    int count = 0;
+    for (const auto& task : std::filesystem::directory_iterator("/proc/self/task")) {
+        std::string name;
+        std::getline(std::ifstream(task.path() / "comm"), name);
+        if (name.starts_with("llvmpipe-")) ++count;
+    }
+    return count;
+}
+
+TEST(RasteriserThreads, AreOneForEvery100ThousandPixelsAtMostTheCoresAndAPlayersOwnCountStands) {
+    constexpr long kWindow = 1280L * 720;
+    for (const auto& [cores, pixels, threads] : {std::tuple(15U, 1920L * 1080, 15),
+                                                 {15U, kWindow, 9},
+                                                 {15U, 1194L * 672, 8},
+                                                 {4U, 1920L * 1080, 4},
+                                                 {15U, 320L * 180, 1},
+                                                 {0U, 1920L * 1080, 0}}) {
+        EXPECT_EQ(Renderer::RasteriserThreads(cores, pixels), threads) << cores << " cores, " << pixels << " pixels";
+    }
+    const bool playersOwn = std::getenv("LP_NUM_THREADS") != nullptr;
+    Window window{{.size = {1280, 720}, .offscreen = true}};
+    if (!ContainsText(window.GetRenderer().DeviceName(), "llvmpipe")) GTEST_SKIP() << "not painted by llvmpipe";
+    // The window set the count before the driver started.
+    const char* chosen = std::getenv("LP_NUM_THREADS");
+    ASSERT_NE(chosen, nullptr);
+    if (!playersOwn)
+        EXPECT_EQ(std::atoi(chosen), Renderer::RasteriserThreads(std::thread::hardware_concurrency(), kWindow));
+    EXPECT_EQ(RasteriserThreadsRunning(), std::atoi(chosen));
+
+    const std::string before = chosen;
+    setenv("LP_NUM_THREADS", "3", 1);
+    Renderer::TuneRasteriser(kWindow);
+    EXPECT_STREQ(std::getenv("LP_NUM_THREADS"), "3");
+    setenv("LP_NUM_THREADS", before.c_str(), 1);
 }
 
 }  // namespace
