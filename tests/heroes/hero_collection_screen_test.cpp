@@ -36,6 +36,18 @@ protected:
         game.Wait(0.2);
     }
     auto& Unlocks() { return backend->On(&IBackendService::RequestHeroProgression); }
+
+    static Rect ShownFigure() {
+        const HeroData& hero = *HeroDetailPanel::Instance()->GetCurrentHero().data;
+        return Scenes::Find("Stage/Figure")->WorldTransform().Bounds(Rig::Load(hero.battlePrefab)->Bounds());
+    }
+    // The square round the circle of runes, whichever way it has turned.
+    static Rect RunesCircle() {
+        const Node& runes = *Scenes::Find("Stage/Runes");
+        const Rect local = runes.LocalRect();
+        const float radius = runes.WorldTransform().ApplyToVector({local.width / 2, 0}).Length();
+        return Rect::FromCenter(runes.LocalToWorld(local.Center()), {2 * radius, 2 * radius});
+    }
 };
 
 TEST(HeroSortTest, HeroesNotOwnedComeRarestFirstThenByName) {
@@ -51,28 +63,33 @@ TEST(HeroSortTest, HeroesNotOwnedComeRarestFirstThenByName) {
     }
 }
 
-// The first visit's hint keeps off the hero that the page shows, here the tallest, whose head rises to the hint's usual
-// place under the rarity, and off every text, at every shape of the screen.
+// The first visit's hint keeps off the hero that the page shows, the circle of runes behind it and every text, at every
+// shape of the screen: for the hero that the page lands on, whose head leaves the circle showing under the rarity, and
+// for the tallest, whose head rises to the hint's usual place under the rarity.
 TEST_F(HeroCollectionScreenTest, TheHintLeavesTheShownHeroInView) {
-    profile->ownedHeroes.push_back({.heroId = "Seren", .level = 30, .instanceId = "n"});
-    StarterGearGranter::MigrateAllHeroes(*profile);
     TutorialHints::EnsureInstance("TutorialHints");
-    for (const WindowSize size : {WindowSize{1920, 1080}, {1280, 720}, {1024, 768}}) {
-        TutorialHints::ResetAll();
-        game.Resize(size);
-        Open();
-        game.UntilText("Tap a hero to view their stats", 3);
-        game.Wait(1);
-        ASSERT_EQ(ShownHero(), "Seren");
-        const Rect figure = Scenes::Find("Stage/Figure")->WorldTransform().Bounds(Rig::Load("Seren")->Bounds());
-        const Rect bubble = test::ToastBubbleRect();
-        EXPECT_FALSE(bubble.Overlaps(figure)) << size.width << "x" << size.height;
-        for (const VisibleText& text : Canvas::VisibleTexts()) {
-            if (!text.node->IsWithin(*Scenes::Find("Toast"))) {
-                EXPECT_FALSE(bubble.Overlaps(text.screenRect)) << text.text << " at " << size.width;
-            }
+    for (const std::string_view hero : {"Diza", "Seren"}) {
+        if (hero == "Seren") {
+            profile->ownedHeroes.push_back({.heroId = "Seren", .level = 30, .instanceId = "n"});
+            StarterGearGranter::MigrateAllHeroes(*profile);
         }
-        Shot(fmt::format("collection_hint_{}", size.width));
+        for (const WindowSize size : {WindowSize{1920, 1080}, {1280, 720}, {1024, 768}}) {
+            TutorialHints::ResetAll();
+            game.Resize(size);
+            Open();
+            game.UntilText("Tap a hero to view their stats", 3);
+            game.Wait(1);
+            ASSERT_EQ(ShownHero(), hero);
+            const Rect bubble = test::ToastBubbleRect();
+            EXPECT_FALSE(bubble.Overlaps(ShownFigure())) << hero << " at " << size.width;
+            EXPECT_FALSE(bubble.Overlaps(RunesCircle())) << hero << " at " << size.width;
+            for (const VisibleText& text : Canvas::VisibleTexts()) {
+                if (!text.node->IsWithin(*Scenes::Find("Toast"))) {
+                    EXPECT_FALSE(bubble.Overlaps(text.screenRect)) << text.text << " at " << size.width;
+                }
+            }
+            Shot(fmt::format("collection_hint_{}_{}", hero, size.width));
+        }
     }
 }
 

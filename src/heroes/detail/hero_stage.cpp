@@ -44,6 +44,7 @@ void HeroStage::Present(const HeroData& hero) {
     _banner.Sliced(HeroTiles::RarityBanner(hero.rarity));
     _rarityText.SetText(ToUpper(ToString(hero.rarity))).Tint(color);
 
+    KeepMessagesOffTheRunes();
     FigureGraphic& figure = _figure.With<FigureGraphic>();
     figure.rig = Rig::Load(hero.battlePrefab);
     _portraitImage.Active(!figure.rig);
@@ -71,6 +72,15 @@ void HeroStage::KeepMessagesOffTheFigure(const Rig& rig) {
     }
     const Rect bounds = rig.Bounds();
     body.Place({0.5f, 0}, bounds.Size(), bounds.Center());
+}
+
+// A message keeps off the circle of runes behind the hero too, which it would otherwise cut across between the plate
+// and a hero's head. The circle turns, so the place kept clear is its own square, unturned.
+void HeroStage::KeepMessagesOffTheRunes() {
+    const Widget stage(this);
+    const Widget runes = stage.Find("Runes");
+    if (!runes || stage.Find("RunesRoom")) return;
+    stage.Add("RunesRoom").PlaceLike(runes).Rotation(0).With<ToastKeepOut>();
 }
 
 void HeroStage::PlacePortrait(const HeroData& hero) {

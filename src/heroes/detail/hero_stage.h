@@ -21,6 +21,7 @@ public:
 
 private:
     void KeepMessagesOffTheFigure(const Rig& rig);
+    void KeepMessagesOffTheRunes();
     void PlacePortrait(const HeroData& hero);
 
     Widget _portraitImage;
