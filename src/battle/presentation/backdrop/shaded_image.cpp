@@ -1,6 +1,8 @@
 #include "battle/presentation/backdrop/shaded_image.h"
 
 #include <algorithm>
+#include <map>
+#include <optional>
 #include <vector>
 
 #include "base/math.h"
@@ -123,6 +125,12 @@ void ShadedImage::Draw(const DrawContext& context) const {
     const Color color = GetColor() * context.tint;
     if (context.rect.IsEmpty() || color.a <= 0) return;
     const SoftMesh& mesh = SoftMeshFor(context.rect, color.WithAlpha(1));
+    if (!_added.piece.IsEmpty() && _added.transform == context.transform && _added.alpha == color.a &&
+        context.list.AddPiece(_added.piece))
+        return;
+    _added.transform = context.transform;
+    _added.alpha = color.a;
+    context.list.BeginPiece(_added.piece);
     _drawn.resize(mesh.vertices.size());
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
         const Vertex& corner = mesh.vertices[i];
@@ -134,6 +142,7 @@ void ShadedImage::Draw(const DrawContext& context) const {
         context.list.AddTriangles({}, std::span(_drawn).subspan(row.firstVertex, row.vertexCount),
                                   std::span(mesh.indices).subspan(row.firstIndex, row.indexCount), blend);
     }
+    context.list.EndPiece();
 }
 
 const ShadedImage::SoftMesh& ShadedImage::SoftMeshFor(Rect rect, Color color) const {
@@ -153,6 +162,7 @@ const ShadedImage::SoftMesh& ShadedImage::SoftMeshFor(Rect rect, Color color) co
     mesh.bends = std::move(bends);
     mesh.probes = std::move(probes);
     BuildSoftMesh(mesh);
+    _added.piece.Clear();
     return mesh;
 }
 
@@ -169,23 +179,34 @@ void ShadedImage::BuildSoftMesh(SoftMesh& mesh) const {
         return Vertex{
             {rect.x + at.x * rect.width, rect.y + at.y * rect.height}, at, kWhite.WithAlpha(grid.strengths[i])};
     };
-    const auto add = [&](const Polygon& piece) {
+    // A row's pieces share their corners: the very same point of two pieces is one corner of the list.
+    std::map<std::pair<float, float>, std::uint16_t> corners;
+    const auto cornerOf = [&](const Vertex& v) -> std::optional<std::uint16_t> {
         SoftMesh::Row& row = mesh.rows.back();
-        if (row.vertexCount + piece.size() > 0xFFFF) return;
-        const auto first = static_cast<std::uint16_t>(row.vertexCount);
-        row.vertexCount += piece.size();
+        const std::pair<float, float> key{v.position.x, v.position.y};
+        if (const auto found = corners.find(key); found != corners.end()) return found->second;
+        if (row.vertexCount == 0xFFFF) return std::nullopt;
+        const auto at = corners.emplace(key, static_cast<std::uint16_t>(row.vertexCount)).first;
+        const Color shaded = _shades ? _shades.ShadedAt(GetNode(), v.position, mesh.color) : mesh.color;
+        mesh.vertices.push_back({v.position, {}, shaded.WithAlpha(v.color.a)});
+        ++row.vertexCount;
+        return at->second;
+    };
+    const auto add = [&](const Polygon& piece) {
+        std::vector<std::uint16_t> polygon;
         for (const Vertex& v : piece) {
-            const Color shaded = _shades ? _shades.ShadedAt(GetNode(), v.position, mesh.color) : mesh.color;
-            mesh.vertices.push_back({v.position, {}, shaded.WithAlpha(v.color.a)});
+            const std::optional<std::uint16_t> corner = cornerOf(v);
+            if (!corner) return;
+            polygon.push_back(*corner);
         }
-        for (std::size_t i = 1; i + 1 < piece.size(); ++i) {
-            mesh.indices.insert(mesh.indices.end(), {first, static_cast<std::uint16_t>(first + i),
-                                                     static_cast<std::uint16_t>(first + i + 1)});
-            row.indexCount += 3;
+        for (std::size_t i = 1; i + 1 < polygon.size(); ++i) {
+            mesh.indices.insert(mesh.indices.end(), {polygon[0], polygon[i], polygon[i + 1]});
+            mesh.rows.back().indexCount += 3;
         }
     };
     for (int row = 0; row + 1 < grid.Rows(); ++row) {
         mesh.rows.push_back({.firstVertex = mesh.vertices.size(), .firstIndex = mesh.indices.size()});
+        corners.clear();
         for (int lane = 0; lane + 1 < grid.lanes; ++lane) {
             const Vertex a = corner(lane, row), b = corner(lane + 1, row);
             const Vertex c = corner(lane + 1, row + 1), d = corner(lane, row + 1);
