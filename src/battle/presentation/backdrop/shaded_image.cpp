@@ -125,18 +125,19 @@ void ShadedImage::Draw(const DrawContext& context) const {
     const Color color = GetColor() * context.tint;
     if (context.rect.IsEmpty() || color.a <= 0) return;
     const SoftMesh& mesh = SoftMeshFor(context.rect, color.WithAlpha(1));
+    const Blend blend = IsAdditive() ? Blend::Additive : Blend::Normal;
     if (!_added.piece.IsEmpty() && _added.transform == context.transform && _added.alpha == color.a &&
-        context.list.AddPiece(_added.piece))
+        _added.blend == blend && context.list.AddPiece(_added.piece))
         return;
     _added.transform = context.transform;
     _added.alpha = color.a;
+    _added.blend = blend;
     context.list.BeginPiece(_added.piece);
     _drawn.resize(mesh.vertices.size());
     for (std::size_t i = 0; i < mesh.vertices.size(); ++i) {
         const Vertex& corner = mesh.vertices[i];
         _drawn[i] = {context.transform.Apply(corner.position), {}, corner.color.Faded(color.a)};
     }
-    const Blend blend = IsAdditive() ? Blend::Additive : Blend::Normal;
     for (const SoftMesh::Row& row : mesh.rows) {
         if (row.indexCount == 0) continue;
         context.list.AddTriangles({}, std::span(_drawn).subspan(row.firstVertex, row.vertexCount),

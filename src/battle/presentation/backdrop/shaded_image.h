@@ -55,12 +55,13 @@ private:
     std::shared_ptr<const SoftGrid> _soft;
     mutable SoftMesh _softMesh;
     mutable std::vector<Vertex> _drawn;
-    // The soft mesh's triangles as last added, added again while the transform and the alpha are those they were added
-    // in: between the steps of a shaft's pulse, every frame draws them as before.
+    // The soft mesh's triangles as last added, added again while the transform, the alpha and the blending are those
+    // they were added in: between the steps of a shaft's pulse, every frame draws them as before.
     struct Added {
         DrawList::Piece piece;
         Transform2D transform;
         float alpha = -1;
+        Blend blend = Blend::Normal;
     };
     mutable Added _added;
 };
