@@ -136,6 +136,15 @@ std::filesystem::path Assets::SoundPath(std::string_view key) {
     return entry ? AssetFiles::PathOf(entry->file) : std::string();
 }
 
+std::optional<Bitmap> Assets::ReadPicture(std::string_view key) {
+    Entry* entry = Require(key, "sprite");
+    const Sprite sprite = SpriteOf(entry, key);
+    if (!sprite || sprite.Pixels().width != sprite.GetTexture().Size().x ||
+        sprite.Pixels().height != sprite.GetTexture().Size().y)
+        return std::nullopt;
+    return Bitmap::Load(AssetFiles::PathOf(entry->file));
+}
+
 bool Assets::Has(std::string_view key) { return TheCatalogue().entries.contains(Normalize(key)); }
 
 std::vector<std::string> Assets::KeysIn(std::string_view folder) {

@@ -8,6 +8,7 @@
 #include <string_view>
 #include <vector>
 
+#include "engine/render/bitmap.h"
 #include "engine/render/sprite.h"
 #include "engine/render/text/font.h"
 
@@ -25,6 +26,9 @@ public:
     static std::optional<std::string> LoadText(std::string_view key);
     // Empty when absent.
     static std::filesystem::path SoundPath(std::string_view key);
+    // The pixels of a sprite that has its file to itself, read now on the calling thread, for code that shapes what it
+    // draws from its picture. Nothing when absent, shared with other sprites or unreadable.
+    static std::optional<Bitmap> ReadPicture(std::string_view key);
 
     // For code that tries several candidates: an unknown key is not counted as missing.
     static bool Has(std::string_view key);

@@ -1,5 +1,7 @@
 #include "battle/presentation/backdrop/edge_shades.h"
 
+#include <map>
+
 #include "battle/presentation/backdrop/god_ray_shafts.h"
 #include "battle/presentation/backdrop/shaded_image.h"
 #include "engine/assets/assets.h"
@@ -110,6 +112,82 @@ TEST_F(EdgeShadesTest, AShaftCutToItsOutlinePaintsTheSameFromLessOfItsQuad) {
     EXPECT_GT(whole, 0);
     EXPECT_LT(outlined, whole * 0.87f);
     EXPECT_GT(outlined, whole * 0.75f);
+}
+
+// At the fight's size and strength, over the bands and across their bends, a turned shaft drawn as its picture's
+// falloff in plain colour shows as its picture, within a level or two, and reads no picture at all.
+TEST_F(EdgeShadesTest, AShaftDrawnAsItsFalloffInPlainColourShowsAsItsPicture) {
+    Screen::SetSize(kScreen * 5);
+    const Widget shaft = root.Add("Shaft").Centered({720, 1600}, {-200, 0}).Rotation(-18);
+    ShadedImage& image = shaft.With<ShadedImage>();
+    image.SetSprite(GodRayShafts::kOwnArt);
+    image.SetColor({1, 0.95f, 0.72f, 0.4f});
+    image.SetShades(EdgeShades(top, bottom));
+    image.SetOutline(GodRayShafts::OwnArtOutline());
+    const Texture& texture = Assets::LoadSprite(GodRayShafts::kOwnArt).GetTexture();
+    const auto frame = [&](float& area) {
+        test::StepFrames();
+        DrawList list;
+        Canvas::DrawAll(list);
+        area = test::AreaShowing(list, texture);
+        const Vec2 size = Screen::Size();
+        return window.GetRenderer().DrawToBitmap(list, static_cast<int>(size.x), static_cast<int>(size.y));
+    };
+    float pictured = 0, plain = 0;
+    const Bitmap picture = frame(pictured);
+    ASSERT_TRUE(GodRayShafts::OwnArtGrid());
+    image.SetSoft(GodRayShafts::OwnArtGrid());
+    const Bitmap soft = frame(plain);
+    EXPECT_GT(pictured, 0);
+    EXPECT_EQ(plain, 0);
+    // A few dozen pixels on its steep sides under the top band, whose colour changes fastest there, come out 3.
+    EXPECT_LE(test::LargestDifference(soft, picture), 3);
+    EXPECT_LE(test::DifferentPixels(soft, picture, 2), soft.width * soft.height / 10000);
+    EXPECT_LE(test::DifferentPixels(soft, picture, 1), soft.width * soft.height / 100);
+    image.SetAlpha(0.25f);
+    EXPECT_GT(test::LargestDifference(frame(plain), soft), 8) << "its pulse reaches the plain colour";
+    image.SetEnabled(false);
+    EXPECT_GT(test::LargestDifference(frame(plain), picture), 25) << "the shaft shows";
+}
+
+// Cut to the outline and at the bends, the plain shaft's triangles meet side to side at the very same corners: every
+// side within it is another's too, so no pixel between two of them is left bare or painted twice.
+TEST_F(EdgeShadesTest, APlainShaftsTrianglesMeetSideToSide) {
+    Screen::SetSize(kScreen * 5);
+    const Widget shaft = root.Add("Shaft").Centered({720, 1600}, {-200, 0}).Rotation(-18);
+    ShadedImage& image = shaft.With<ShadedImage>();
+    image.SetSprite(GodRayShafts::kOwnArt);
+    image.SetColor({1, 0.95f, 0.72f, 0.4f});
+    image.SetOutline(GodRayShafts::OwnArtOutline());
+    image.SetSoft(GodRayShafts::OwnArtGrid());
+    for (const bool shaded : {false, true}) {
+        image.SetShades(shaded ? EdgeShades(top, bottom) : EdgeShades());
+        test::StepFrames();
+        DrawList list;
+        Canvas::DrawAll(list);
+        using Point = std::pair<float, float>;
+        std::map<std::pair<Point, Point>, int> sides;
+        for (const DrawList::Run& run : list.Runs()) {
+            if (run.texture) continue;
+            for (std::uint32_t i = run.firstIndex; i < run.firstIndex + run.indexCount; i += 3) {
+                for (int k = 0; k < 3; ++k) {
+                    const auto& a = list.Vertices()[list.Indices()[i + k]];
+                    const auto& b = list.Vertices()[list.Indices()[i + (k + 1) % 3]];
+                    const Point p{a.x, a.y}, q{b.x, b.y};
+                    if (p != q) ++sides[std::minmax(p, q)];
+                }
+            }
+        }
+        ASSERT_GT(sides.size(), 100u);
+        int alone = 0, crowded = 0;
+        for (const auto& [side, count] : sides) {
+            alone += count == 1 ? 1 : 0;
+            crowded += count > 2 ? 1 : 0;
+        }
+        EXPECT_EQ(crowded, 0) << shaded;
+        // Alone are only the sides along its outline, or the picture's edge.
+        EXPECT_LT(alone, 200) << shaded;
+    }
 }
 
 // Should the art change, its outline must still hold every texel that paints, and those that filtering reads with it.

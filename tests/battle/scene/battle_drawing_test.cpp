@@ -14,6 +14,7 @@
 #include "battle/scene/field/battle_backdrop.h"
 #include "battle_scene_fixture.h"
 #include "campaign/rules/chapter_data.h"
+#include "engine/assets/assets.h"
 #include "engine/host/window.h"
 #include "engine/render/batcher.h"
 #include "engine/render/bitmap.h"
@@ -278,11 +279,44 @@ TEST_F(BattleDrawing, TheShaftsUnderTheBandsShowThePixelsOfTheBandsOverThem) {
     ASSERT_FALSE(shafts.empty());
     for (ShadedImage* shaft : shafts) shaft->SetShades({});
     game.Wait(1.0 / 60);
-    // Blended in another order, each rounded on the way: a few hundred pixels come out three levels apart.
-    EXPECT_LE(test::LargestDifference(game.Picture(), under), 3);
+    // Blended in another order, each rounded on the way: a few hundred pixels come out three levels apart, and a few
+    // four. Where a pixel's centre falls on the very side that two of the plain shafts' triangles share, the
+    // rasteriser may leave it to neither: one such pixel shows the light under the shafts.
+    const Bitmap over = game.Picture();
+    EXPECT_LE(test::DifferentPixels(over, under, 4), 2);
+    EXPECT_LE(test::DifferentPixels(over, under, 3), over.width * over.height / 20000);
     for (ShadedImage* shaft : shafts) shaft->SetColor(kClear);
     game.Wait(1.0 / 60);
     EXPECT_GT(test::LargestDifference(game.Picture(), under), 10) << "where the shafts show";
+    Time::SetScale(1);
+}
+
+// The light shafts are painted into the scenery's picture as the soft beams that their picture holds, in plain colour,
+// and show as that picture does.
+TEST_F(BattleDrawing, TheShaftsArePaintedInPlainColourAsTheirPictureShows) {
+    Time::SetScale(0);  // the units and the shafts' pulse hold still
+    const Texture rays = Assets::LoadSprite(GodRayShafts::kOwnArt).GetTexture();
+    const auto scenery = [this] {
+        const Texture kept = KeptSceneryAndLayers().first;
+        return kept ? std::get<TargetSource>(kept.State()->source).picture : DrawList();
+    };
+    const DrawList plain = scenery();
+    ASSERT_FALSE(plain.IsEmpty());
+    EXPECT_EQ(Area(plain, rays), 0);
+    const Bitmap soft = game.Picture();
+    Shot("battle-shafts-plain");
+    std::vector<ShadedImage*> shafts;
+    for (int i = 0; Node* shaft = Scenes::Find("Shaft_" + std::to_string(i)); ++i)
+        shafts.push_back(shaft->GetComponent<ShadedImage>());
+    ASSERT_FALSE(shafts.empty());
+    for (ShadedImage* shaft : shafts) shaft->SetSoft({});
+    EXPECT_GT(Area(scenery(), rays), 0);
+    const Bitmap picture = game.Picture();
+    // Plain colour is blended by the rasteriser's own road, rounded otherwise: where the three shafts overlap, a
+    // pixel in a thousand comes out three levels apart, and a few four.
+    EXPECT_LE(test::LargestDifference(soft, picture), 4);
+    EXPECT_LE(test::DifferentPixels(soft, picture, 3), soft.width * soft.height / 20000);
+    EXPECT_LE(test::DifferentPixels(soft, picture, 2), soft.width * soft.height / 1000);
     Time::SetScale(1);
 }
 

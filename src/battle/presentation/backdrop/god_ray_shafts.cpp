@@ -27,7 +27,47 @@ constexpr Vec2 kOwnShaftTexels[] = {
     {20.5f, 513.5f},  {17.5f, 503.5f},  {16.5f, 496.5f},  {13.5f, 418.5f},  {8.5f, 287.5f},   {7.5f, 255.5f},
     {4.5f, 156.5f}};
 
+// The beam that the picture blurs, in its texels from the bottom-left: its sides run from 26 and 102 at the bottom
+// to 48 and 80 at the top, and the blur spreads it about 35 texels either way.
+constexpr float kBeamBottom[] = {26, 102};
+constexpr float kBeamTop[] = {48, 80};
+constexpr float kBeamTopRow = 502;
+constexpr float kBeamSpread = 40;
+// The lanes crowd towards the middle, where the beam's narrow bright top falls off steeply, by this power.
+constexpr float kLaneCrowding = 1.2f;
+// The rows of texels: every 32 where the beam runs evenly, closer at its top, which the blur rounds off.
+constexpr float kTopRows[] = {448, 456, 464, 470, 476, 482, 487, 492, 496, 500, 504, 508, 512};
+constexpr float kEvenRowStep = 32;
+
 }  // namespace
+
+std::vector<Vec2> GodRayShafts::OwnArtCorners() {
+    std::vector<float> rows;
+    for (float row = 0; row < kTopRows[0]; row += kEvenRowStep) rows.push_back(row);
+    rows.insert(rows.end(), std::begin(kTopRows), std::end(kTopRows));
+    std::vector<Vec2> corners;
+    for (const float row : rows) {
+        const float along = row / kBeamTopRow;
+        const float left = Lerp(kBeamBottom[0], kBeamTop[0], along) - kBeamSpread;
+        const float right = Lerp(kBeamBottom[1], kBeamTop[1], along) + kBeamSpread;
+        for (int lane = 0; lane < kOwnArtLanes; ++lane) {
+            const float t = 2.0f * static_cast<float>(lane) / (kOwnArtLanes - 1) - 1;
+            const float across = 0.5f + 0.5f * std::copysign(std::pow(std::abs(t), kLaneCrowding), t);
+            corners.push_back({Lerp(left, right, across) / 128, row / 512});
+        }
+    }
+    return corners;
+}
+
+std::shared_ptr<const SoftGrid> GodRayShafts::OwnArtGrid() {
+    static const auto& grid = *new std::shared_ptr<const SoftGrid>([] {
+        const std::optional<Bitmap> picture = Assets::ReadPicture(kOwnArt);
+        if (!picture || picture->width != 128 || picture->height != 512) return std::shared_ptr<const SoftGrid>();
+        std::optional<SoftGrid> measured = MeasureSoftGrid(*picture, OwnArtCorners(), kOwnArtLanes);
+        return measured ? std::make_shared<const SoftGrid>(std::move(*measured)) : std::shared_ptr<const SoftGrid>();
+    }());
+    return grid;
+}
 
 std::vector<Vec2> GodRayShafts::OwnArtOutline() {
     std::vector<Vec2> outline;
@@ -56,7 +96,10 @@ void GodRayShafts::BuildShafts() {
         image.SetSprite(rayTexture);
         image.SetColor(tint.WithAlpha(baseAlpha));
         image.SetShades(under);
-        if (_ownArt) image.SetOutline(OwnArtOutline());
+        if (_ownArt) {
+            image.SetOutline(OwnArtOutline());
+            image.SetSoft(OwnArtGrid());
+        }
         _shafts.push_back({&image, Random::Range(0.0f, kTau)});
     }
 }

@@ -1,10 +1,12 @@
 // A fan of slowly pulsing light shafts, built as the node's children on its first frame.
 #pragma once
 
+#include <memory>
 #include <vector>
 
 #include "battle/presentation/backdrop/edge_shades.h"
 #include "battle/presentation/backdrop/shaded_image.h"
+#include "engine/render/soft_grid.h"
 #include "engine/ui/widget.h"
 
 namespace qv {
@@ -32,6 +34,12 @@ public:
     static constexpr const char* kOwnArt = "Rays0";
     // Counter-clockwise in fractions of that picture, round all that it paints or that filtering reads of it.
     static std::vector<Vec2> OwnArtOutline();
+    // The corners of a grid over that picture, a blurred beam, on which it is drawn in plain colour: lanes fanned
+    // between its sides, closer where it falls off, and rows closer where it ends.
+    static std::vector<Vec2> OwnArtCorners();
+    static constexpr int kOwnArtLanes = 17;
+    // The picture's strengths on that grid, measured from its file once; none where it cannot be read.
+    static std::shared_ptr<const SoftGrid> OwnArtGrid();
     // Again after a change of the fields.
     void BuildShafts();
     // While held, the pulse stands still, and then goes on from where it stood: while the layers pan under the
