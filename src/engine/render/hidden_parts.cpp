@@ -385,6 +385,14 @@ void HiddenParts::CutRun(const DrawList& list, const Run& run, std::span<const S
     }
 }
 
+std::vector<HiddenParts::Vertex> HiddenParts::Spare() {
+    if (_spare.empty()) return {};
+    std::vector<Vertex> spare = std::move(_spare.back());
+    _spare.pop_back();
+    spare.clear();
+    return spare;
+}
+
 // What is left outside a rectangle is cut into the parts below, above, left and right of it.
 void HiddenParts::CutPolygon(const Run& run, std::span<const Vertex> polygon, std::span<const Scissor> hidden) {
     const auto bounds = [](std::span<const Vertex> piece) {
@@ -402,7 +410,12 @@ void HiddenParts::CutPolygon(const Run& run, std::span<const Vertex> polygon, st
         if (Meets(rect, whole[0], whole[1], whole[2], whole[3])) _meeting.push_back(rect);
     }
     if (_meeting.empty()) return _visible.AddPolygon(run, polygon);
-    _pieces.assign(1, std::vector<Vertex>(polygon.begin(), polygon.end()));
+    // The pieces' storage serves one cut after another: a shape cut round many rectangles would otherwise allocate
+    // for each of its pieces, and each of their sides.
+    for (std::vector<Vertex>& piece : _pieces) _spare.push_back(std::move(piece));
+    _pieces.clear();
+    _pieces.push_back(Spare());
+    _pieces.back().assign(polygon.begin(), polygon.end());
     for (const Scissor& rect : _meeting) {
         _cut.clear();
         for (std::vector<Vertex>& piece : _pieces) {
@@ -412,15 +425,21 @@ void HiddenParts::CutPolygon(const Run& run, std::span<const Vertex> polygon, st
                 continue;
             }
             const auto side = [&](std::span<const Vertex> from, bool alongX, int line, float sign) {
-                std::vector<Vertex> part(from.size() + 1);
+                std::vector<Vertex> part = Spare();
+                part.resize(from.size() + 1);
                 part.resize(CutAlong(from, part.data(), alongX, static_cast<float>(line), sign));
                 return part;
             };
             _cut.push_back(side(piece, false, rect.bottom, -1));
             _cut.push_back(side(piece, false, rect.top, 1));
-            const std::vector<Vertex> band = side(side(piece, false, rect.bottom, 1), false, rect.top, -1);
+            std::vector<Vertex> above = side(piece, false, rect.bottom, 1);
+            std::vector<Vertex> band = side(above, false, rect.top, -1);
             _cut.push_back(side(band, true, rect.left, -1));
             _cut.push_back(side(band, true, rect.right, 1));
+            for (std::vector<Vertex>* used : {&above, &band, &piece}) _spare.push_back(std::move(*used));
+        }
+        for (std::vector<Vertex>& piece : _cut) {
+            if (piece.size() < 3) _spare.push_back(std::move(piece));
         }
         std::erase_if(_cut, [](const std::vector<Vertex>& piece) { return piece.size() < 3; });
         std::swap(_pieces, _cut);

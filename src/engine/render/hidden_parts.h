@@ -33,6 +33,8 @@ private:
     void CutRun(const DrawList& list, const DrawList::Run& run, std::span<const Scissor> front);
     // Adds to the visible list what is left of a convex polygon outside the rectangles.
     void CutPolygon(const DrawList::Run& run, std::span<const Vertex> polygon, std::span<const Scissor> hidden);
+    // An empty piece, with what storage a piece given up had.
+    std::vector<Vertex> Spare();
 
     std::vector<std::vector<Scissor>> _frontOf;  // for each run, what the runs after it hide
     std::vector<Scissor> _front;
@@ -40,6 +42,7 @@ private:
     std::vector<Scissor> _meeting;  // the hidden rectangles that a shape being cut meets
     std::vector<std::vector<Vertex>> _pieces;
     std::vector<std::vector<Vertex>> _cut;
+    std::vector<std::vector<Vertex>> _spare;  // storage of pieces no longer needed, to be filled again
     DrawList _visible;
     // The last question and its answer.
     DrawList _asked;
