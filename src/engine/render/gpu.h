@@ -12,6 +12,7 @@
 #include <optional>
 #include <vector>
 
+#include "engine/render/composed_layers.h"
 #include "engine/render/draw_list.h"
 
 namespace qv {
@@ -52,6 +53,11 @@ struct GpuTexture {
     // window, and into another such target, as they stand. Its framebuffer is told so, and paints the very pixels that
     // the window would; read as a texture, its picture is upside down.
     bool windowOrder = false;
+    // A target's picture read back into memory, while `pixelsCurrent`, and the window's frame in which it was last
+    // painted.
+    KeptPixels pixels;
+    bool pixelsCurrent = false;
+    std::uint64_t paintedFrame = 0;
     // The part of a file's picture that it holds, in the texels of the whole's largest level; none for all of it.
     std::optional<DrawList::Scissor> part;
     // A cell's: the target whose name it reads, and where in it.
