@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -56,6 +57,8 @@ struct GpuTexture {
     // A target's picture read back into memory, while `pixelsCurrent`, and the window's frame in which it was last
     // painted.
     KeptPixels pixels;
+    // Their memory, taken beside the game's thread as the picture is painted: its new pages cost more than the read.
+    std::future<std::vector<std::uint8_t>> pixelsMemory;
     bool pixelsCurrent = false;
     std::uint64_t paintedFrame = 0;
     // The part of a file's picture that it holds, in the texels of the whole's largest level; none for all of it.

@@ -6,6 +6,7 @@
 #include <variant>
 #include <vector>
 
+#include "engine/async/worker_pool.h"
 #include "engine/render/rectangles.h"
 #include "engine/render/renderer_device.h"
 
@@ -67,6 +68,7 @@ std::optional<Renderer::Device::Composed> Renderer::Device::ComposeFirst(const D
     _composedUnused = 0;
     if (_composedFrame.width != _screenWidth || _composedFrame.height != _screenHeight) {
         _composedFrame = {_screenWidth, _screenHeight, {}};
+        if (_composedMemory.valid()) _composedFrame.bytes = WorkerPool::Shared().Await(_composedMemory);
         _composedFrame.bytes.resize(static_cast<std::size_t>(_screenWidth) * _screenHeight * 4);
     }
     double area = 0;
@@ -86,12 +88,26 @@ std::optional<Renderer::Device::Composed> Renderer::Device::ComposeFirst(const D
     return Composed{{&picture, 0, 0}, runs, area, pixels};
 }
 
+// Its memory is taken beside the game's thread as the picture is painted, since new pages cost more than the read: 9 to
+// 13 ms of the game's thread for a pan's layer, against 1.5 to 2.7 for the read into pages taken already. So is the
+// memory that the pictures are composed in, before the first frame that composes.
+void Renderer::Device::ReadAhead(GpuTexture& target) {
+    const auto bytes = static_cast<std::size_t>(target.targetWidth) * target.targetHeight * 4;
+    target.pixelsCurrent = false;
+    target.pixelsMemory = WorkerPool::Shared().Run([bytes] { return std::vector<std::uint8_t>(bytes); });
+    if (!_composedFrame.bytes.empty() || _composedMemory.valid()) return;
+    const auto frame = static_cast<std::size_t>(_screenWidth) * _screenHeight * 4;
+    _composedUnused = 0;
+    _composedMemory = WorkerPool::Shared().Run([frame] { return std::vector<std::uint8_t>(frame); });
+}
+
 bool Renderer::Device::ReadPixels(GpuTexture& target) {
     if (target.pixelsCurrent) return true;
     if (target.paintedFrame == _windowFrame) return false;
     KeptPixels& pixels = target.pixels;
     pixels.width = target.targetWidth;
     pixels.height = target.targetHeight;
+    if (target.pixelsMemory.valid()) pixels.bytes = WorkerPool::Shared().Await(target.pixelsMemory);
     pixels.bytes.resize(static_cast<std::size_t>(pixels.width) * pixels.height * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
     glReadPixels(0, 0, pixels.width, pixels.height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels.bytes.data());
@@ -116,8 +132,9 @@ GpuTexture& Renderer::Device::ComposedPicture() {
 // that compose nothing.
 void Renderer::Device::LetComposedGo() {
     constexpr int kUnusedFramesKeeping = 60;
-    if (_composedFrame.bytes.empty() || ++_composedUnused <= kUnusedFramesKeeping) return;
+    if ((_composedFrame.bytes.empty() && !_composedMemory.valid()) || ++_composedUnused <= kUnusedFramesKeeping) return;
     _composedFrame = {};
+    _composedMemory = {};
     targetsDropped = true;
     for (std::shared_ptr<GpuTexture>& picture : _composedPictures) picture.reset();
 }

@@ -254,6 +254,7 @@ private:
     // Reads back a target's picture into its memory once it is painted, but not in the frame that paints it, whose
     // painting the read would wait for: false then.
     bool ReadPixels(GpuTexture& target);
+    void ReadAhead(GpuTexture& target);
     // The next of the two pictures that a composed frame is copied from, of the screen's size.
     GpuTexture& ComposedPicture();
     void LetComposedGo();
@@ -301,6 +302,7 @@ private:
     // The screen's first layers composed in memory, and the pictures that they are copied from into the window, used in
     // turn so that an upload never waits for a copy of the frame before.
     ComposedFrame _composedFrame;
+    std::future<std::vector<std::uint8_t>> _composedMemory;  // taken ahead of it
     std::array<std::shared_ptr<GpuTexture>, 2> _composedPictures;
     int _composedTurn = 0;
     int _composedUnused = 0;  // frames since one was last composed

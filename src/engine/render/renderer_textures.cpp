@@ -150,6 +150,7 @@ void Renderer::Device::Prepare(TextureState& texture) {
         Draw(target->picture, {&gpu, texture.width, texture.height});
         gpu.pixelsCurrent = false;
         gpu.paintedFrame = _windowFrame;
+        if (texture.options.keptInMemory && _windowOrder) ReadAhead(gpu);
         texture.rows = PaintedRows(target->picture, texture.width, texture.height);
     } else if (!fresh) {
         return;
