@@ -425,10 +425,10 @@ struct PaintedByKind {
             const double frames = std::max(shown[kind], 1);
             fmt::print("# fight's {}: {} shown, each painting {:.0f} thousand pixels in the window, {:.0f} of them "
                        "copied whole from a kept picture, after leaving out {:.0f} unseen; and {:.0f} thousand in "
-                       "render targets\n",
+                       "render targets, {:.0f} thousand composed in memory\n",
                        kBattleFrameNames[kind], shown[kind], pixels[kind].Total() / frames / 1000,
                        pixels[kind].copied / frames / 1000, pixels[kind].hidden / frames / 1000,
-                       pixels[kind].targets / frames / 1000);
+                       pixels[kind].targets / frames / 1000, pixels[kind].composed / frames / 1000);
         }
     }
 };

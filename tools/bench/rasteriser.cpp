@@ -5,15 +5,18 @@
 #include <fmt/format.h>
 
 #include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <memory>
 #include <numbers>
+#include <span>
 #include <stdexcept>
 #include <string>
 #include <utility>
 #include <vector>
 
 #include "engine/host/window.h"
+#include "engine/render/composed_layers.h"
 #include "engine/render/gpu.h"
 #include "engine/render/polygon_cut.h"
 #include "engine/render/renderer.h"
@@ -610,6 +613,42 @@ void MeasureDiscs(Bench& bench) {
     glDeleteTextures(1, &picture);
 }
 
+// Kept pictures laid over one another by the processor, as a frame's first layers are where it keeps them in memory
+// (ComposeLayers): over an opaque one of the target's size, one whose every pixel is half clear, and one in bands as
+// PictureBytes makes them, clear, half clear and opaque, on the workers' threads. In ns of processor and wall time a
+// pixel of the layer over, the copy of the one under it included, and of processor time a pixel composed.
+void MeasureComposed() {
+    const auto kept = [](std::vector<std::uint8_t> bytes) {
+        KeptPixels pixels{.width = kTargetWidth, .height = kTargetHeight, .bytes = std::move(bytes)};
+        MeasureSpans(pixels);
+        return pixels;
+    };
+    std::vector<std::uint8_t> opaque = PictureBytes(true, kTargetWidth, kTargetHeight), half = opaque;
+    for (std::size_t i = 0; i < opaque.size(); i += 4) {
+        opaque[i + 3] = 255;
+        for (std::size_t channel = i; channel < i + 3; ++channel) half[channel] /= 2;
+        half[i + 3] = 128;
+    }
+    const KeptPixels under = kept(opaque);
+    const std::vector<const char*> names = {"every pixel half clear", "in bands, clear, half clear and opaque"};
+    const std::vector<KeptPixels> overs = {kept(half), kept(PictureBytes(true, kTargetWidth, kTargetHeight))};
+    const DrawList::Scissor whole{0, 0, kTargetWidth, kTargetHeight};
+    ComposedFrame frame{kTargetWidth, kTargetHeight, std::vector<std::uint8_t>(under.bytes.size())};
+    fmt::print("# composed in memory, a layer of {}x{} over an opaque one: ns/px of processor and wall time, of "
+               "processor time a pixel composed; layer\n",
+               kTargetWidth, kTargetHeight);
+    for (std::size_t i = 0; i < overs.size(); ++i) {
+        const std::vector<ComposedLayer> layers = {{&under, 0, 0, whole}, {&overs[i], 0, 0, whole}};
+        for (int warm = 0; warm < kWarmDraws; ++warm) ComposeLayers(layers, std::span(&whole, 1), frame);
+        const double wallBefore = WallMilliseconds(), before = ProcessNanoseconds();
+        double composed = 0;
+        for (int draw = 0; draw < kTimedDraws; ++draw) composed += ComposeLayers(layers, std::span(&whole, 1), frame);
+        const double process = ProcessNanoseconds() - before, wall = (WallMilliseconds() - wallBefore) * 1e6;
+        const double pixels = static_cast<double>(kTargetWidth) * kTargetHeight * kTimedDraws;
+        fmt::print("{:7.2f} {:6.2f} {:7.2f}  {}\n", process / pixels, wall / pixels, process / composed, names[i]);
+    }
+}
+
 }  // namespace
 
 void MeasureRasteriser(const Options& options) {
@@ -625,6 +664,7 @@ void MeasureRasteriser(const Options& options) {
         fmt::print("{:7.2f} {:6.2f} {:7.2f}  {}\n", cost.processNs, cost.wallNs, cost.sceneProcessNs, road.Name());
     }
     MeasureDiscs(bench);
+    MeasureComposed();
 }
 
 }  // namespace qv::bench

@@ -8,10 +8,12 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <future>
 #include <memory>
 #include <optional>
 #include <vector>
 
+#include "engine/render/composed_layers.h"
 #include "engine/render/draw_list.h"
 
 namespace qv {
@@ -52,6 +54,13 @@ struct GpuTexture {
     // window, and into another such target, as they stand. Its framebuffer is told so, and paints the very pixels that
     // the window would; read as a texture, its picture is upside down.
     bool windowOrder = false;
+    // A target's picture read back into memory, while `pixelsCurrent`, and the window's frame in which it was last
+    // painted.
+    KeptPixels pixels;
+    // Their memory, taken beside the game's thread as the picture is painted: its new pages cost more than the read.
+    std::future<std::vector<std::uint8_t>> pixelsMemory;
+    bool pixelsCurrent = false;
+    std::uint64_t paintedFrame = 0;
     // The part of a file's picture that it holds, in the texels of the whole's largest level; none for all of it.
     std::optional<DrawList::Scissor> part;
     // A cell's: the target whose name it reads, and where in it.

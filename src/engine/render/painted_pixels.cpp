@@ -41,6 +41,7 @@ PaintedPixels& PaintedPixels::operator+=(const PaintedPixels& other) {
     over += other.over;
     hidden += other.hidden;
     targets += other.targets;
+    composed += other.composed;
     return *this;
 }
 

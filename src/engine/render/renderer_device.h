@@ -76,6 +76,10 @@ std::shared_ptr<LibraryCode> SoftwareCompilerCode();
 // Where the driver's past scenes hold on to the targets that they painted until they are used again.
 bool PastScenesHoldTargets();
 
+// The pixels that a run of one upright quad shows of its picture at its own size, on whole pixels, every corner white;
+// none for any other run.
+std::optional<DrawList::Scissor> ShownAtOwnSize(const DrawList& list, const DrawList::Run& run);
+
 // How coordinates reach a picture as it is kept: upside down in a target kept in the window's order.
 std::array<float, 4> PartWindow(const GpuTexture* picture);
 // How a texture's coordinates reach the part of its picture that it holds.
@@ -140,6 +144,15 @@ public:
     bool ForgetMovedWhole();
     // After a frame of the window's: the picture of what moved whole goes once unused for a while.
     void LetMovedWholeGo();
+    // The first runs of a frame of the screen's, composed in memory where they are kept pictures laid at their own
+    // size, the first opaque over all of the regions; the picture that holds them there, to copy into the regions.
+    struct Composed {
+        Base picture;
+        std::size_t runs = 0;
+        double area = 0;    // of the runs within the regions
+        double pixels = 0;  // composed of them, less what nearer ones hide and what is clear
+    };
+    std::optional<Composed> ComposeFirst(const DrawList& list, std::span<const Scissor> regions);
     // Copies the regions of a picture into the surface.
     void CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions);
     // Before a pass of the screen's whose batches those are.
@@ -217,7 +230,8 @@ private:
     void DrawOne(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep);
     // Of the window's list while pixels are counted: what `drawn` leaves out of it, and the pixels of a first picture
     // copied.
-    void CountLeftOut(const DrawList& list, const DrawList& drawn, std::span<const Scissor> regions, double copiedArea);
+    void CountLeftOut(const DrawList& list, const DrawList& drawn, std::span<const Scissor> regions, double copiedArea,
+                      const std::optional<Composed>& composed);
     // The screen's frame, counting what it leaves out unseen while pixels are counted.
     void DrawCounted(const DrawList& list, const Surface& screen);
     void LoadFiles(const DrawList& list, int width, int height);
@@ -237,6 +251,13 @@ private:
     void PrepareCell(TextureState& texture, TargetSource& target);
     void PaintCells();
     void Blur(TextureState& texture, const BlurSource& blur);
+    // Reads back a target's picture into its memory once it is painted, but not in the frame that paints it, whose
+    // painting the read would wait for: false then.
+    bool ReadPixels(GpuTexture& target);
+    void ReadAhead(GpuTexture& target);
+    // The next of the two pictures that a composed frame is copied from, of the screen's size.
+    GpuTexture& ComposedPicture();
+    void LetComposedGo();
     const GpuProgram& ProgramFor(const Batch& batch) const;
     const GpuProgram& BlurProgram();
 
@@ -277,6 +298,14 @@ private:
     // sampling on a software rasteriser. Clamped, and repeating.
     std::array<GLuint, 2> _largestOnly = {};
     HiddenParts _hidden;
+    std::uint64_t _windowFrame = 0;  // of frames of the window's so far
+    // The screen's first layers composed in memory, and the pictures that they are copied from into the window, used in
+    // turn so that an upload never waits for a copy of the frame before.
+    ComposedFrame _composedFrame;
+    std::future<std::vector<std::uint8_t>> _composedMemory;  // taken ahead of it
+    std::array<std::shared_ptr<GpuTexture>, 2> _composedPictures;
+    int _composedTurn = 0;
+    int _composedUnused = 0;  // frames since one was last composed
     Batcher _batcher{_slotCount};
     RegionBatches _pieces;
     std::shared_ptr<GpuTexture> _screen;

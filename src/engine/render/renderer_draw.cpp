@@ -115,30 +115,13 @@ std::optional<CopiedPicture> CopiedFirst(const DrawList& list, std::span<const S
     if (list.IsEmpty()) return std::nullopt;
     const Run& run = list.Runs().front();
     const TextureState* texture = run.texture.State();
-    if (!HidesWhatLiesUnder(run) || run.indexCount != 6 || !texture ||
-        !std::holds_alternative<TargetSource>(texture->source) || !texture->rows.IsOpaque() || texture->gpu->cell) {
-        return std::nullopt;
-    }
-    const auto corners = QuadAt(list, run.firstIndex);
-    if (!corners) return std::nullopt;
-    const auto& [p, q, r, t] = *corners;
-    // Corners round the edge from the bottom left, as MakeQuad makes them, the whole picture at its own size.
-    const auto at = [](const DrawList::PackedVertex& c, float x, float y, float u, float w) {
-        return c.x == x && c.y == y && c.u == u && c.v == w &&
-               c.color == std::array<std::uint8_t, 4>{255, 255, 255, 255};
-    };
-    const float left = p.x, bottom = p.y, right = left + static_cast<float>(texture->width),
-                top = bottom + static_cast<float>(texture->height);
-    if (left != std::floor(left) || bottom != std::floor(bottom) || !at(p, left, bottom, 0, 0) ||
-        !at(q, left, top, 0, 1) || !at(r, right, top, 1, 1) || !at(t, right, bottom, 1, 0)) {
-        return std::nullopt;
-    }
-    const Scissor& clip = run.scissor;
-    const Scissor shown{std::max(static_cast<int>(left), clip.left), std::max(static_cast<int>(bottom), clip.bottom),
-                        std::min(static_cast<int>(right), clip.right), std::min(static_cast<int>(top), clip.top)};
+    if (!HidesWhatLiesUnder(run) || !texture || !texture->rows.IsOpaque()) return std::nullopt;
+    const std::optional<Scissor> placed = ShownAtOwnSize(list, run);
+    if (!placed) return std::nullopt;
+    const Scissor shown = Intersection(*placed, run.scissor);
     if (std::ranges::none_of(regions, [&](const Scissor& region) { return Overlap(shown, region); }))
         return std::nullopt;
-    return CopiedPicture{{texture->gpu.get(), static_cast<int>(left), static_cast<int>(bottom)}, shown};
+    return CopiedPicture{{texture->gpu.get(), placed->left, placed->bottom}, shown};
 }
 
 // The regions' parts that a copied first picture shows, and those beyond it, which are cleared instead.
@@ -192,6 +175,29 @@ void ApplyState(const Batch& batch, const Scissor& region, const Surface& surfac
 
 }  // namespace
 
+std::optional<Scissor> ShownAtOwnSize(const DrawList& list, const Run& run) {
+    const TextureState* texture = run.texture.State();
+    if (run.indexCount != 6 || !texture || !std::holds_alternative<TargetSource>(texture->source) || !texture->gpu ||
+        texture->gpu->cell) {
+        return std::nullopt;
+    }
+    const auto corners = QuadAt(list, run.firstIndex);
+    if (!corners) return std::nullopt;
+    const auto& [p, q, r, t] = *corners;
+    // Corners round the edge from the bottom left, as MakeQuad makes them, the whole picture at its own size.
+    const auto at = [](const DrawList::PackedVertex& c, float x, float y, float u, float w) {
+        return c.x == x && c.y == y && c.u == u && c.v == w &&
+               c.color == std::array<std::uint8_t, 4>{255, 255, 255, 255};
+    };
+    const float left = p.x, bottom = p.y, right = left + static_cast<float>(texture->width),
+                top = bottom + static_cast<float>(texture->height);
+    if (left != std::floor(left) || bottom != std::floor(bottom) || !at(p, left, bottom, 0, 0) ||
+        !at(q, left, top, 0, 1) || !at(r, right, top, 1, 1) || !at(t, right, bottom, 1, 0)) {
+        return std::nullopt;
+    }
+    return Scissor{static_cast<int>(left), static_cast<int>(bottom), static_cast<int>(right), static_cast<int>(top)};
+}
+
 std::array<float, 4> PartWindow(const GpuTexture* picture) {
     return picture && picture->windowOrder ? std::array<float, 4>{1, -1, 0, 1} : std::array<float, 4>{1, 1, 0, 0};
 }
@@ -236,13 +242,24 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     const Scissor whole{0, 0, surface.width, surface.height};
     const std::span<const Scissor> regions = surface.regions.empty() ? std::span(&whole, 1) : surface.regions;
     // What nothing shows is left out, the parts of pictures that paint nothing and of what an opaque picture hides.
-    // A first picture that is copied instead is left out too.
-    const std::optional<CopiedPicture> copied = blurStep || surface.filled ? std::nullopt : CopiedFirst(list, regions);
+    // First pictures that are copied or composed instead are left out too. Masks drawn apart from a window without a
+    // stencil paint the list there again.
+    const bool composes = _drawDepth == 1 && surface.target == _screen.get() && !blurStep && !surface.filled &&
+                          (surface.target || windowStencil || !Masks(list));
+    const std::optional<Composed> composed = composes ? ComposeFirst(list, regions) : std::nullopt;
+    const std::optional<CopiedPicture> copied = composed
+                                                    ? std::optional(CopiedPicture{composed->picture, BoundsOf(regions)})
+                                                : blurStep || surface.filled ? std::nullopt
+                                                                             : CopiedFirst(list, regions);
     std::vector<Scissor> inside, outside;
     if (copied) SplitAt(copied->shown, regions, inside, outside);
-    const DrawList& drawn = _hidden.LeaveOut(list, copied ? 1 : 0) ? _hidden.Visible() : list;
+    const DrawList& drawn = _hidden.LeaveOut(list, composed ? composed->runs
+                                                   : copied ? 1
+                                                            : 0)
+                                ? _hidden.Visible()
+                                : list;
     const bool window = _countsHidden && _drawDepth == 1;
-    if (window && painted) CountLeftOut(list, drawn, regions, AreaOf(inside));
+    if (window && painted) CountLeftOut(list, drawn, regions, AreaOf(inside), composed);
     if (!window && painted) paintedIntoTargets += MovingPixels(drawn, regions, {}).moving;
     if (!list.IsEmpty()) {
         _batcher.Sort(drawn);
@@ -305,13 +322,15 @@ void Renderer::Device::CopyInto(const Base& base, const Surface& surface, std::s
 }
 
 // A first picture copied instead of painted takes the place of any kept picture's copy.
+// Composed ones, with their pixels counted apart, are copied as one picture.
 void Renderer::Device::CountLeftOut(const DrawList& list, const DrawList& drawn, std::span<const Scissor> regions,
-                                    double copiedArea) {
+                                    double copiedArea, const std::optional<Composed>& composed) {
     if (copiedArea > 0) painted->copied = copiedArea;
-    painted->moving -= copiedArea;
+    const double leftOut = composed ? composed->area : copiedArea;
+    if (composed) painted->composed = composed->pixels;
+    painted->moving -= leftOut;
     if (&drawn != &list)
-        painted->hidden +=
-            MovingPixels(list, regions, {}).moving - MovingPixels(drawn, regions, {}).moving - copiedArea;
+        painted->hidden += MovingPixels(list, regions, {}).moving - MovingPixels(drawn, regions, {}).moving - leftOut;
 }
 
 void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region,

@@ -148,6 +148,9 @@ void Renderer::Device::Prepare(TextureState& texture) {
         if (!fresh && gpu.version == texture.version) return;
         gpu.version = texture.version;
         Draw(target->picture, {&gpu, texture.width, texture.height});
+        gpu.pixelsCurrent = false;
+        gpu.paintedFrame = _windowFrame;
+        if (texture.options.keptInMemory && _windowOrder) ReadAhead(gpu);
         texture.rows = PaintedRows(target->picture, texture.width, texture.height);
     } else if (!fresh) {
         return;

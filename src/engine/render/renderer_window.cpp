@@ -104,7 +104,9 @@ bool Renderer::WindowBufferIs(int width, int height) const {
 
 // Kept for a second of frames that draw no masks into the window.
 void Renderer::Device::EndWindowFrame() {
+    ++_windowFrame;
     LetMovedWholeGo();
+    LetComposedGo();
     constexpr int kUnusedFramesKeeping = 60;
     if (_apart && ++_apartUnused > kUnusedFramesKeeping) {
         _apart.reset();

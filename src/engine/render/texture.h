@@ -21,6 +21,9 @@ struct TextureOptions {
     std::string name = {};
     bool repeat = false;  // coordinates outside 0..1 wrap round instead of clamping
     bool smooth = true;   // false shows square pixels
+    // A render target whose picture the renderer may keep in memory too, read back once after it is painted, so that
+    // the processor may lay it over others where that costs less than the rasteriser's painting.
+    bool keptInMemory = false;
 };
 
 class Texture {

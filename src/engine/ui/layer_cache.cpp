@@ -44,6 +44,11 @@ void LayerCache::Hold(bool held) {
     _held = held;
 }
 
+void LayerCache::KeepInMemory(bool kept) {
+    if (_inMemory != kept) _target = {};
+    _inMemory = kept;
+}
+
 void LayerCache::Show(DrawList& list, Vec2 origin) {
     if (!_target) {
         const std::weak_ptr<DrawList> picture = _picture;
@@ -51,7 +56,7 @@ void LayerCache::Show(DrawList& list, Vec2 origin) {
             if (const auto kept = picture.lock()) into = *kept;
         };
         _target = Texture::Target(static_cast<int>(_size.x), static_cast<int>(_size.y), paint,
-                                  {.name = "layer cache", .smooth = false});
+                                  {.name = "layer cache", .smooth = false, .keptInMemory = _inMemory});
     }
     list.AddQuad(_target, MakeQuad({}, {origin.x, origin.y, _size.x, _size.y}, {0, 0, 1, 1}, kWhite));
     PaintAhead(list, origin);

@@ -31,6 +31,9 @@ public:
     // its own, as a pan's light, may paint it a frame before it shows, while the frame costs a copy of the kept
     // picture.
     void Hold(bool held);
+    // For a target that a frame shows upright at its own size over other such targets, as a pan's layers: the renderer
+    // may keep its picture in memory too and lay them over one another there. A change makes a new target.
+    void KeepInMemory(bool kept);
 
     QV_RECORD()
 
@@ -46,6 +49,7 @@ private:
     int _changedFrames = 0;  // in a row, up to the last
     bool _moving = false;
     bool _held = false;
+    bool _inMemory = false;
     DrawList _ahead;           // the subtree's picture while held, whose targets are painted ahead
     std::int64_t _frame = -1;  // of the last answer
 };

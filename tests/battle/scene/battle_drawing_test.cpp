@@ -452,6 +452,40 @@ TEST_F(BattleDrawing, AShakesFramesCopyTheFieldAndTheHudMovedAndShowWhatTheyPain
     EXPECT_FALSE(shown.AddedMovedWhole());
 }
 
+// A pan's frames compose the layers and the light in memory once their pictures are read back, a frame after each is
+// painted, and the window shows what the frame's list paints whole: the composed layers' pixels are the rasteriser's
+// own, and only what the window paints by roads of its own, plain colours and edges, comes out a level or two apart.
+TEST_F(BattleDrawing, APansFramesComposedInMemoryShowWhatTheyPaintWhole) {
+    const int width = static_cast<int>(Screen::Width()), height = static_cast<int>(Screen::Height());
+    Window window({.size = {width, height}, .offscreen = true});
+    Renderer& renderer = window.GetRenderer();
+    DrawList shown, next;
+    Canvas::DrawAll(shown);
+    renderer.DrawToWindow(shown, width, height);
+    renderer.CountPixels(true);
+    auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
+    backdrop.PanRight(0.5f, 0.5f);
+    int composed = 0;
+    for (int frame = 0; frame < 40; ++frame) {
+        game.Wait(1.0 / 60);
+        next.Clear();
+        Canvas::DrawAll(next);
+        std::vector<std::int32_t> pairs;
+        const std::vector<DrawList::Scissor> regions = ChangedRegions(shown, next, width, height, &pairs);
+        if (!regions.empty()) renderer.DrawToWindow(next, width, height, regions, pairs);
+        std::swap(shown, next);
+        if (regions.empty()) continue;
+        // Once every layer's picture is read back, the rasteriser paints only what lies over them.
+        const PaintedPixels& last = renderer.LastPainted();
+        if (last.composed > 0 && last.moving + last.still - last.hidden < width * height / 2) ++composed;
+        const Bitmap painted = renderer.DrawToBitmap(shown, width, height), inWindow = renderer.WindowPicture();
+        EXPECT_LE(test::LargestDifference(inWindow, painted), 10) << "in frame " << frame;
+        EXPECT_LE(DifferentPixels(inWindow, painted, 2), 20) << "in frame " << frame;
+    }
+    EXPECT_GE(composed, 15) << "all but the pan's first frames and its last";
+    EXPECT_FALSE(backdrop.light->IsEnabled());
+}
+
 // Of the pictures of a pan, the first of the window's new size when it is resized.
 constexpr std::size_t kResizedFrame = 7;
 

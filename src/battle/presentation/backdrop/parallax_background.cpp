@@ -147,6 +147,7 @@ void ParallaxBackground::KeepNext() {
         layer.keptWidth = visible + std::abs(reach) + 2 * pixel;
         auto& cache = layer.image->GetNode().GetOrAddComponent<LayerCache>();
         cache.Hold(false);
+        cache.KeepInMemory(true);
         cache.SetEnabled(true);
         ApplyLayerUv(i);
         return;

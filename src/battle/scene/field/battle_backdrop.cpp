@@ -142,7 +142,10 @@ Routine BattleBackdrop::Pan(float amount, float duration) {
     const Ref<GodRayShafts> rays(lightShafts ? lightShafts->GetComponentInChildren<GodRayShafts>() : nullptr);
     const auto lit = [self, kept, rays](bool on) {
         if (self) self->LayShades(on);
-        if (kept) kept->SetEnabled(on);
+        if (kept) {
+            kept->KeepInMemory(on);
+            kept->SetEnabled(on);
+        }
         if (rays) rays->Hold(on);
     };
     // The layers' own cache comes first, then those round it.

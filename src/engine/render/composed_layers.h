@@ -1,0 +1,72 @@
+// Pictures laid over one another by the processor, as the rasteriser would paint them upright, a texel a pixel and
+// premultiplied over, in 8 bits: the first one copied, each later one blended over what lies under it. Private to the
+// renderer, which composes so a frame's first layers of kept pictures where it keeps their pixels in memory.
+#pragma once
+
+#include <cstdint>
+#include <span>
+#include <vector>
+
+#include "engine/render/draw_list.h"
+
+namespace qv {
+
+// A picture's pixels in memory: BGRA, premultiplied, its rows from the bottom.
+struct KeptPixels {
+    // Of a row's columns: from the first to the last that holds anything, and the longest stretch of opaque ones.
+    struct Span {
+        int paintedFrom = 0, paintedTo = 0;
+        int opaqueFrom = 0, opaqueTo = 0;
+    };
+
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bytes;
+    std::vector<Span> rows;  // once measured
+
+    const std::uint8_t* Row(int y) const { return bytes.data() + static_cast<std::size_t>(y) * width * 4; }
+};
+
+// Each row's span, on the workers' threads.
+void MeasureSpans(KeptPixels& pixels);
+
+// A picture laid with its bottom left corner at (x, y), painting only within `clip`.
+struct ComposedLayer {
+    const KeptPixels* pixels = nullptr;
+    int x = 0;
+    int y = 0;
+    DrawList::Scissor clip;
+
+    DrawList::Scissor Shown() const;
+};
+
+// Where the pictures are composed: a picture of the window's size, its rows from the top, as the window keeps them.
+struct ComposedFrame {
+    int width = 0;
+    int height = 0;
+    std::vector<std::uint8_t> bytes;
+
+    std::uint8_t* Row(int y) { return bytes.data() + static_cast<std::size_t>(height - 1 - y) * width * 4; }
+    const std::uint8_t* Row(int y) const { return bytes.data() + static_cast<std::size_t>(height - 1 - y) * width * 4; }
+};
+
+// What blending a premultiplied pixel over another gives in 8 bits, channel by channel, as the rasteriser rounds it:
+// `under` times the complement of `alpha`, t, divided by 255 as (t + t / 256 + 128) / 256, plus `over`, held to 255.
+// That is t / 255 rounded to the nearest but for some just over a half, which it rounds down: 223 under an alpha of 4,
+// 219.502, comes to 219.
+inline std::uint8_t Over(std::uint8_t over, std::uint8_t alpha, std::uint8_t under) {
+    const unsigned kept = static_cast<unsigned>(under) * (255u - alpha);
+    const unsigned sum = over + ((kept + (kept >> 8) + 128) >> 8);
+    return static_cast<std::uint8_t>(sum < 255 ? sum : 255);
+}
+
+// Blends `count` pixels of `over` into `under`, four at a time.
+void BlendRow(std::uint8_t* under, const std::uint8_t* over, int count);
+
+// Into the regions of `frame`, which the first layer covers, opaque: it is copied there, and every other one blended
+// over, but where a nearer one's row is opaque or its own clear, by their measured spans. Split over the workers'
+// threads in bands of rows. Returns the pixels composed, each layer's within the regions.
+double ComposeLayers(std::span<const ComposedLayer> layers, std::span<const DrawList::Scissor> regions,
+                     ComposedFrame& frame);
+
+}  // namespace qv

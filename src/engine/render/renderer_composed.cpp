@@ -1,0 +1,142 @@
+// A frame's first layers composed by the processor: where a frame of the screen's begins with kept pictures laid at
+// their own size, as a pan's layers and light are, a software rasteriser's general road would read and blend each of
+// their pixels at 8 to 10 ns of processor time; laid over one another in memory they cost well under one, and the
+// frame copies them as one picture.
+#include <algorithm>
+#include <variant>
+#include <vector>
+
+#include "engine/async/worker_pool.h"
+#include "engine/render/rectangles.h"
+#include "engine/render/renderer_device.h"
+
+namespace qv {
+namespace {
+
+using Run = DrawList::Run;
+using Scissor = DrawList::Scissor;
+
+// A run that paints no pixel, as the quads of no size that a held cache adds for the targets that it paints ahead.
+bool PaintsNothing(const DrawList& list, const Run& run) {
+    for (std::uint32_t i = run.firstIndex; i < run.firstIndex + run.indexCount; i += 3) {
+        const auto& a = list.Vertices()[list.Indices()[i]];
+        const auto& b = list.Vertices()[list.Indices()[i + 1]];
+        const auto& c = list.Vertices()[list.Indices()[i + 2]];
+        if ((b.x - a.x) * (c.y - a.y) != (b.y - a.y) * (c.x - a.x)) return false;
+    }
+    return true;
+}
+
+// A kept picture that may be composed: one that its cache keeps in memory too, unmasked.
+const TextureState* Composable(const Run& run) {
+    const TextureState* texture = run.texture.State();
+    if (!texture || !texture->options.keptInMemory || !std::holds_alternative<TargetSource>(texture->source) ||
+        !texture->gpu || texture->gpu->cell || !texture->gpu->windowOrder) {
+        return nullptr;
+    }
+    return run.stencil == DrawList::Stencil::Test && run.maskDepth == 0 ? texture : nullptr;
+}
+
+}  // namespace
+
+std::optional<Renderer::Device::Composed> Renderer::Device::ComposeFirst(const DrawList& list,
+                                                                         std::span<const Scissor> regions) {
+    if (!_windowOrder || regions.empty()) return std::nullopt;
+    std::vector<ComposedLayer> layers;
+    std::size_t runs = 0;
+    for (const Run& run : list.Runs()) {
+        const TextureState* texture = Composable(run);
+        if (!texture) break;
+        if (PaintsNothing(list, run)) {
+            ++runs;
+            continue;
+        }
+        const std::optional<Scissor> placed = ShownAtOwnSize(list, run);
+        // The first covers all of the regions, opaque: what lies under it is never read.
+        if (!placed ||
+            (layers.empty() && (!texture->rows.IsOpaque() || !std::ranges::all_of(regions, [&](const Scissor& region) {
+                 return Contains(Intersection(*placed, run.scissor), region);
+             })))) {
+            break;
+        }
+        if (!ReadPixels(*texture->gpu)) break;
+        layers.push_back({&texture->gpu->pixels, placed->left, placed->bottom, run.scissor});
+        ++runs;
+    }
+    // One alone is copied as it stands.
+    if (layers.size() < 2) return std::nullopt;
+    _composedUnused = 0;
+    if (_composedFrame.width != _screenWidth || _composedFrame.height != _screenHeight) {
+        _composedFrame = {_screenWidth, _screenHeight, {}};
+        if (_composedMemory.valid()) _composedFrame.bytes = WorkerPool::Shared().Await(_composedMemory);
+        _composedFrame.bytes.resize(static_cast<std::size_t>(_screenWidth) * _screenHeight * 4);
+    }
+    double area = 0;
+    for (const ComposedLayer& layer : layers) {
+        for (const Scissor& region : regions) area += static_cast<double>(Area(Intersection(region, layer.Shown())));
+    }
+    const double pixels = ComposeLayers(layers, regions, _composedFrame);
+    GpuTexture& picture = ComposedPicture();
+    // Its rows from the top, as the window keeps them: the rectangle round the regions, in one upload.
+    const Scissor bounds = BoundsOf(regions);
+    glBindTexture(GL_TEXTURE_2D, picture.name);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, _screenWidth);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, bounds.left, _screenHeight - bounds.top, bounds.right - bounds.left,
+                    bounds.top - bounds.bottom, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                    _composedFrame.Row(bounds.top - 1) + static_cast<std::ptrdiff_t>(bounds.left) * 4);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    return Composed{{&picture, 0, 0}, runs, area, pixels};
+}
+
+// Its memory is taken beside the game's thread as the picture is painted, since new pages cost more than the read: 9 to
+// 13 ms of the game's thread for a pan's layer, against 1.5 to 2.7 for the read into pages taken already. So is the
+// memory that the pictures are composed in, before the first frame that composes.
+void Renderer::Device::ReadAhead(GpuTexture& target) {
+    const auto bytes = static_cast<std::size_t>(target.targetWidth) * target.targetHeight * 4;
+    target.pixelsCurrent = false;
+    target.pixelsMemory = WorkerPool::Shared().Run([bytes] { return std::vector<std::uint8_t>(bytes); });
+    if (!_composedFrame.bytes.empty() || _composedMemory.valid()) return;
+    const auto frame = static_cast<std::size_t>(_screenWidth) * _screenHeight * 4;
+    _composedUnused = 0;
+    _composedMemory = WorkerPool::Shared().Run([frame] { return std::vector<std::uint8_t>(frame); });
+}
+
+bool Renderer::Device::ReadPixels(GpuTexture& target) {
+    if (target.pixelsCurrent) return true;
+    if (target.paintedFrame == _windowFrame) return false;
+    KeptPixels& pixels = target.pixels;
+    pixels.width = target.targetWidth;
+    pixels.height = target.targetHeight;
+    if (target.pixelsMemory.valid()) pixels.bytes = WorkerPool::Shared().Await(target.pixelsMemory);
+    pixels.bytes.resize(static_cast<std::size_t>(pixels.width) * pixels.height * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
+    glReadPixels(0, 0, pixels.width, pixels.height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels.bytes.data());
+    MeasureSpans(pixels);
+    target.pixelsCurrent = true;
+    return true;
+}
+
+GpuTexture& Renderer::Device::ComposedPicture() {
+    _composedTurn ^= 1;
+    std::shared_ptr<GpuTexture>& picture = _composedPictures[_composedTurn];
+    if (!picture || picture->targetWidth != _screenWidth || picture->targetHeight != _screenHeight) {
+        targetsDropped = targetsDropped || picture;
+        picture = NewTexture({.smooth = false});
+        picture->windowOrder = true;
+        picture->MakeTarget(_screenWidth, _screenHeight);
+    }
+    return *picture;
+}
+
+// Pans come a few seconds apart, so the pictures and the memory they are composed in are kept for a second of frames
+// that compose nothing.
+void Renderer::Device::LetComposedGo() {
+    constexpr int kUnusedFramesKeeping = 60;
+    if ((_composedFrame.bytes.empty() && !_composedMemory.valid()) || ++_composedUnused <= kUnusedFramesKeeping) return;
+    _composedFrame = {};
+    _composedMemory = {};
+    targetsDropped = true;
+    for (std::shared_ptr<GpuTexture>& picture : _composedPictures) picture.reset();
+}
+
+}  // namespace qv
