@@ -24,6 +24,35 @@ bool OfOneColour(const Bitmap& picture) {
 // The neighbours whose sides a corner shares: along its row and lane, and the cells' diagonals.
 constexpr std::array<std::array<int, 2>, 6> kNeighbours{{{1, 0}, {-1, 0}, {0, 1}, {0, -1}, {1, 1}, {-1, -1}}};
 
+// How far the straight runs of a cell's triangle lie from the picture at most, sampled every tenth of the way.
+float LargestMiss(const Bitmap& picture, const SoftGrid& grid, std::array<std::size_t, 3> corners) {
+    constexpr int kSteps = 10;
+    float largest = 0;
+    for (int u = 0; u <= kSteps; ++u) {
+        for (int v = 0; u + v <= kSteps; ++v) {
+            const float a = static_cast<float>(u) / kSteps, b = static_cast<float>(v) / kSteps, c = 1 - a - b;
+            const Vec2 at = grid.corners[corners[0]] * c + grid.corners[corners[1]] * a + grid.corners[corners[2]] * b;
+            const float run =
+                grid.strengths[corners[0]] * c + grid.strengths[corners[1]] * a + grid.strengths[corners[2]] * b;
+            largest = std::max(largest, std::abs(run - PictureStrength(picture, at)));
+        }
+    }
+    return largest;
+}
+
+bool Holds(const Bitmap& picture, const SoftGrid& grid, float mostMissed) {
+    for (int row = 0; row + 1 < grid.Rows(); ++row) {
+        for (int lane = 0; lane + 1 < grid.lanes; ++lane) {
+            const std::size_t a = grid.At(lane, row), b = grid.At(lane + 1, row);
+            const std::size_t c = grid.At(lane + 1, row + 1), d = grid.At(lane, row + 1);
+            if (LargestMiss(picture, grid, {a, b, c}) > mostMissed ||
+                LargestMiss(picture, grid, {a, c, d}) > mostMissed)
+                return false;
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 float PictureStrength(const Bitmap& picture, Vec2 fraction) {
@@ -39,7 +68,7 @@ float PictureStrength(const Bitmap& picture, Vec2 fraction) {
     return Lerp(Lerp(alpha(x0, y0), alpha(x1, y0), tx), Lerp(alpha(x0, y1), alpha(x1, y1), tx), ty);
 }
 
-std::optional<SoftGrid> MeasureSoftGrid(const Bitmap& picture, std::vector<Vec2> corners, int lanes) {
+std::optional<SoftGrid> MeasureSoftGrid(const Bitmap& picture, std::vector<Vec2> corners, int lanes, float mostMissed) {
     if (lanes < 2 || corners.size() % lanes != 0 || corners.size() < 2 * static_cast<std::size_t>(lanes) ||
         !OfOneColour(picture))
         return std::nullopt;
@@ -63,6 +92,7 @@ std::optional<SoftGrid> MeasureSoftGrid(const Bitmap& picture, std::vector<Vec2>
             grid.strengths.push_back(Clamp01(read[here] + missed / static_cast<float>(sides)));
         }
     }
+    if (!Holds(picture, grid, mostMissed)) return std::nullopt;
     return grid;
 }
 

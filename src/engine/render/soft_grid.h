@@ -31,7 +31,9 @@ float PictureStrength(const Bitmap& picture, Vec2 fraction);
 // the lower-left corner, and each corner is raised by how far the picture lies above the straight runs to its
 // neighbours along those sides at their middles, on average: so a run over a crest or through a hollow lies on both
 // sides of the picture, within half of what it would miss. Nothing where the picture's painted pixels are not all of
-// one colour.
-std::optional<SoftGrid> MeasureSoftGrid(const Bitmap& picture, std::vector<Vec2> corners, int lanes);
+// one colour, or where the runs miss its strength somewhere by more than `mostMissed`, as over a picture with more
+// detail than the grid can follow.
+std::optional<SoftGrid> MeasureSoftGrid(const Bitmap& picture, std::vector<Vec2> corners, int lanes,
+                                        float mostMissed = 1);
 
 }  // namespace qv

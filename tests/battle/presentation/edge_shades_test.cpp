@@ -1,6 +1,8 @@
 #include "battle/presentation/backdrop/edge_shades.h"
 
+#include <functional>
 #include <map>
+#include <memory>
 
 #include "battle/presentation/backdrop/god_ray_shafts.h"
 #include "battle/presentation/backdrop/shaded_image.h"
@@ -188,6 +190,123 @@ TEST_F(EdgeShadesTest, APlainShaftsTrianglesMeetSideToSide) {
         // Alone are only the sides along its outline, or the picture's edge.
         EXPECT_LT(alone, 200) << shaded;
     }
+}
+
+// At its smallest and largest, turned past a right angle, mirrored, stretched unevenly and at either end of its pulse,
+// over the bands or not, a plain shaft shows as its picture does.
+TEST_F(EdgeShadesTest, APlainShaftShowsAsItsPictureAtEverySizeTurnStretchAndAlpha) {
+    Screen::SetSize(kScreen * 5);
+    struct Case {
+        Vec2 size;
+        float degrees;
+        Vec2 scale;
+        float alpha;
+    };
+    const Case cases[] = {
+        {{720, 1600}, -18, {1, 1}, 1},     {{720, 1600}, 117, {1, 1}, 0.5f},      {{720, 1600}, -18, {-1, 1}, 0.6f},
+        {{720, 1600}, 200, {1, -1}, 0.6f}, {{720, 1600}, 30, {2.5f, 0.6f}, 0.6f}, {{60, 130}, -18, {1, 1}, 1},
+        {{9, 20}, 100, {1, 1}, 1},         {{3000, 9000}, -18, {1, 1}, 1},        {{720, 1600}, -18, {1, 1}, 0.02f},
+    };
+    const Widget shaft = root.Add("Shaft").Centered({720, 1600}, {-200, 0});
+    ShadedImage& image = shaft.With<ShadedImage>();
+    image.SetSprite(GodRayShafts::kOwnArt);
+    image.SetOutline(GodRayShafts::OwnArtOutline());
+    const auto frame = [&] {
+        test::StepFrames();
+        DrawList list;
+        Canvas::DrawAll(list);
+        const Vec2 size = Screen::Size();
+        return window.GetRenderer().DrawToBitmap(list, static_cast<int>(size.x), static_cast<int>(size.y));
+    };
+    for (const Case& c : cases) {
+        // A shaft wider than the bands takes none of their colour beyond their ends, drawn either way.
+        const bool widerThanTheBands = c.size.x > Screen::Size().x;
+        for (const bool shaded : {false, true}) {
+            if (shaded && widerThanTheBands) continue;
+            SCOPED_TRACE(::testing::Message()
+                         << c.size.x << "x" << c.size.y << " at " << c.degrees << " scaled " << c.scale.x << ","
+                         << c.scale.y << " alpha " << c.alpha << " shaded " << shaded);
+            shaft.Centered(c.size, {-200, 0}).Rotation(c.degrees).Scale(c.scale);
+            image.SetColor({1, 0.95f, 0.72f, c.alpha});
+            image.SetShades(shaded ? EdgeShades(top, bottom) : EdgeShades());
+            image.SetSoft({});
+            const Bitmap picture = frame();
+            image.SetSoft(GodRayShafts::OwnArtGrid());
+            const Bitmap soft = frame();
+            // Where a pixel's centre falls on a side that two triangles share, the rasteriser may leave it to neither.
+            EXPECT_LE(test::DifferentPixels(soft, picture, 4), 2);
+            EXPECT_LE(test::DifferentPixels(soft, picture, 2), soft.width * soft.height / 1000);
+        }
+    }
+    image.SetAlpha(0);
+    image.SetSoft({});
+    const Bitmap none = frame();
+    image.SetSoft(GodRayShafts::OwnArtGrid());
+    EXPECT_EQ(test::LargestDifference(frame(), none), 0) << "a clear shaft paints nothing";
+}
+
+// The plain shaft's triangles, added again while nothing they are made of has changed, are made anew by a change of
+// any of it: what a frame shows after each change is what a shaft set up so from the start shows.
+TEST_F(EdgeShadesTest, APlainShaftsTrianglesAddedAgainAreMadeAnewByEveryChange) {
+    Screen::SetSize(kScreen * 5);
+    const Widget shaft = root.Add("Shaft").Centered({720, 1600}, {-200, 0}).Rotation(-18);
+    ShadedImage& image = shaft.With<ShadedImage>();
+    image.SetSprite(GodRayShafts::kOwnArt);
+    image.SetColor({1, 0.95f, 0.72f, 0.5f});
+    image.SetShades(EdgeShades(top, bottom));
+    image.SetOutline(GodRayShafts::OwnArtOutline());
+    image.SetSoft(GodRayShafts::OwnArtGrid());
+    const auto list = [] {
+        test::StepFrames();
+        auto drawn = std::make_unique<DrawList>();
+        Canvas::DrawAll(*drawn);
+        return drawn;
+    };
+    const auto fresh = [&] {
+        image.SetSoft(GodRayShafts::OwnArtGrid());  // forgets all that it made
+        return list();
+    };
+    const std::vector<std::pair<const char*, std::function<void()>>> changes{
+        {"moved", [&] { shaft.Centered({720, 1600}, {-150, 20}); }},
+        {"turned", [&] { shaft.Rotation(40); }},
+        {"mirrored", [&] { shaft.Scale({-1, 1}); }},
+        {"resized", [&] { shaft.Centered({500, 1900}, {-150, 20}); }},
+        {"faded", [&] { image.SetAlpha(0.3f); }},
+        {"coloured", [&] { image.SetColor({0.6f, 0.8f, 1, 0.3f}); }},
+        {"additive", [&] { image.SetAdditive(true); }},
+        {"a band's colour", [&] { top->SetColor(Color::Hex(0x301020, 0.8f)); }},
+        {"unshaded", [&] { image.SetShades({}); }},
+        {"shaded", [&] { image.SetShades(EdgeShades(top, bottom)); }},
+        {"no outline", [&] { image.SetOutline({}); }},
+        {"outlined", [&] { image.SetOutline(GodRayShafts::OwnArtOutline()); }},
+        {"clipped",
+         [&] {
+             air.Clip();
+             shaft->SetParent(air.Get());
+         }},
+    };
+    list();
+    for (const auto& [what, change] : changes) {
+        change();
+        const std::unique_ptr<DrawList> again = list();
+        EXPECT_TRUE(again->PaintsSameAs(*fresh())) << what;
+        EXPECT_TRUE(list()->PaintsSameAs(*again)) << what << ": added again as it was";
+    }
+}
+
+// The plain colour is its picture's: showing another picture, the shaft shows that one.
+TEST_F(EdgeShadesTest, APlainShaftGivenAnotherPictureShowsThatPicture) {
+    const Widget shaft = root.Add("Shaft").Centered({720, 1600}, {-200, 0}).Rotation(-18);
+    ShadedImage& image = shaft.With<ShadedImage>();
+    image.SetSprite(GodRayShafts::kOwnArt);
+    image.SetColor({1, 0.95f, 0.72f, 0.5f});
+    image.SetSoft(GodRayShafts::OwnArtGrid());
+    test::StepFrames();
+    image.SetSprite("ui/circle");
+    test::StepFrames();
+    DrawList list;
+    Canvas::DrawAll(list);
+    EXPECT_GT(test::AreaShowing(list, Assets::LoadSprite("ui/circle").GetTexture()), 0);
 }
 
 // Should the art change, its outline must still hold every texel that paints, and those that filtering reads with it.

@@ -320,6 +320,52 @@ TEST_F(BattleDrawing, TheShaftsArePaintedInPlainColourAsTheirPictureShows) {
     Time::SetScale(1);
 }
 
+// Through a window resized to odd sizes, a shake, a pan while the shafts pulse and a pause over them, the plain shafts
+// show at every turn as shafts made anew and as their picture does: none vanishes, trails or shows stale triangles.
+TEST_F(BattleDrawing, ThroughResizesShakesPansAndAPauseThePlainShaftsShowAsTheirPicture) {
+    std::vector<ShadedImage*> shafts;
+    for (int i = 0; Node* shaft = Scenes::Find("Shaft_" + std::to_string(i)); ++i)
+        shafts.push_back(shaft->GetComponent<ShadedImage>());
+    ASSERT_FALSE(shafts.empty());
+    const auto soft = [&](bool on) {
+        for (ShadedImage* shaft : shafts) shaft->SetSoft(on ? GodRayShafts::OwnArtGrid() : nullptr);
+    };
+    const auto check = [&](const std::string& when) {
+        Time::SetScale(0);  // all holds still while the frame is drawn three ways
+        const Bitmap shown = game.Picture();
+        soft(true);  // forgets every triangle made so far
+        const Bitmap anew = game.Picture();
+        soft(false);
+        const Bitmap picture = game.Picture();
+        soft(true);
+        Time::SetScale(1);
+        EXPECT_EQ(test::DifferentPixels(shown, anew, 0), 0) << when << ": as made anew";
+        EXPECT_LE(test::DifferentPixels(shown, picture, 4), 4) << when << ": as the picture";
+        EXPECT_LE(test::DifferentPixels(shown, picture, 2), shown.width * shown.height / 500) << when;
+    };
+    auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
+    check("at the start");
+    game.Wait(0.4);
+    check("a few steps on");
+    for (const WindowSize size : {WindowSize{1111, 613}, WindowSize{797, 1201}, WindowSize{1280, 720}}) {
+        game.Resize(size);
+        game.Wait(1.0 / 60);
+        check("resized to " + std::to_string(size.width) + "x" + std::to_string(size.height));
+    }
+    ScreenShake::Shake(30, 0.5f);
+    game.Wait(3.0 / 60);
+    check("in a shake");
+    backdrop.PanRight(0.5f, 1.25f);
+    game.Wait(0.3);
+    check("in a pan");
+    game.Wait(1.5);
+    check("after the pan");
+    game.Tap("@BattlePauseButton");
+    game.Wait(0.2);
+    check("paused");
+    Shot("battle-shafts-paused");
+}
+
 // A step of a shaft's pulse paints the scenery's picture anew, and the frame repaints only what it shows of that
 // shaft, in bands of rows across it, not the whole screen nor the rectangle round the turned shaft.
 TEST_F(BattleDrawing, AShaftsStepRepaintsOnlyWhatTheShaftReaches) {

@@ -69,6 +69,30 @@ TEST(SoftGrid, AnEvenRampIsReadAsItIsAndTheCornersOfACurveMeetItHalfway) {
     EXPECT_LT(LargestMiss(bowl, *curved, curved->strengths), 0.75f * LargestMiss(bowl, *curved, read));
 }
 
+// A grid follows only what changes slowly between its corners: over stripes, or a curve too tight for it, its runs
+// would miss the picture by far more than the most it may, and it is not measured.
+TEST(SoftGrid, APictureWithMoreDetailThanTheGridFollowsIsNotMeasured) {
+    const auto stripes = [](Vec2 at) { return static_cast<int>(at.x * 16) % 2 == 0 ? 0.9f : 0.1f; };
+    const auto bowl = [](Vec2 at) { return 0.1f + 3.2f * (at.x - 0.5f) * (at.x - 0.5f); };
+    const auto ramp = [](Vec2 at) { return at.x * 0.8f + at.y * 0.2f; };
+    const struct {
+        std::function<float(Vec2)> strength;
+        float mostMissed;
+        bool measured;
+    } cases[] = {{stripes, 4.0f / 255, false},
+                 {stripes, 1, true},
+                 {bowl, 4.0f / 255, false},
+                 {bowl, 10.0f / 255, true},
+                 {ramp, 1.0f / 255, true}};
+    for (const auto& c : cases) {
+        const Bitmap picture = Falloff(64, 32, c.strength);
+        const auto grid =
+            MeasureSoftGrid(picture, Corners({0.05f, 0.3f, 0.5f, 0.7f, 0.95f}, {0.2f, 0.8f}), 5, c.mostMissed);
+        EXPECT_EQ(grid.has_value(), c.measured) << c.mostMissed * 255;
+        if (grid) EXPECT_LE(LargestMiss(picture, *grid, grid->strengths), c.mostMissed * 255 + 0.01f);
+    }
+}
+
 TEST(SoftGrid, APictureOfMoreThanOneColourOrAGridOfNoCellsIsNotMeasured) {
     Bitmap two = Falloff(16, 16, [](Vec2 at) { return at.x; });
     two.Set(3, 3, Color{0, 0, 1, 0.5f});

@@ -38,6 +38,9 @@ constexpr float kLaneCrowding = 1.2f;
 // The rows of texels: every 32 where the beam runs evenly, closer at its top, which the blur rounds off.
 constexpr float kTopRows[] = {448, 456, 464, 470, 476, 482, 487, 492, 496, 500, 504, 508, 512};
 constexpr float kEvenRowStep = 32;
+// The most that the plain beam may miss its picture's strength anywhere, a level or two at the shafts' alpha; past it,
+// as were the art to change, the shafts draw their picture.
+constexpr float kMostMissed = 4.0f / 255;
 
 }  // namespace
 
@@ -63,7 +66,7 @@ std::shared_ptr<const SoftGrid> GodRayShafts::OwnArtGrid() {
     static const auto& grid = *new std::shared_ptr<const SoftGrid>([] {
         const std::optional<Bitmap> picture = Assets::ReadPicture(kOwnArt);
         if (!picture || picture->width != 128 || picture->height != 512) return std::shared_ptr<const SoftGrid>();
-        std::optional<SoftGrid> measured = MeasureSoftGrid(*picture, OwnArtCorners(), kOwnArtLanes);
+        std::optional<SoftGrid> measured = MeasureSoftGrid(*picture, OwnArtCorners(), kOwnArtLanes, kMostMissed);
         return measured ? std::make_shared<const SoftGrid>(std::move(*measured)) : std::shared_ptr<const SoftGrid>();
     }());
     return grid;

@@ -113,15 +113,19 @@ bool SameBends(const std::vector<EdgeShades::Line>& a, const std::vector<EdgeSha
 
 }  // namespace
 
-void ShadedImage::SetOutline(std::vector<Vec2> outline) { _outline = std::move(outline); }
+void ShadedImage::SetOutline(std::vector<Vec2> outline) {
+    _outline = std::move(outline);
+    _softMesh = {};
+}
 
 void ShadedImage::SetSoft(std::shared_ptr<const SoftGrid> grid) {
     _soft = std::move(grid);
+    _softSprite = GetSprite();
     _softMesh = {};
 }
 
 void ShadedImage::Draw(const DrawContext& context) const {
-    if (!_soft || !context.effects.empty() || Gradient()) return Image::Draw(context);
+    if (!_soft || GetSprite() != _softSprite || !context.effects.empty() || Gradient()) return Image::Draw(context);
     const Color color = GetColor() * context.tint;
     if (context.rect.IsEmpty() || color.a <= 0) return;
     const SoftMesh& mesh = SoftMeshFor(context.rect, color.WithAlpha(1));
@@ -153,6 +157,9 @@ const ShadedImage::SoftMesh& ShadedImage::SoftMeshFor(Rect rect, Color color) co
         for (const Vec2 corner : {Vec2{rect.Left(), rect.Bottom()}, Vec2{rect.Left(), rect.Top()},
                                   Vec2{rect.Right(), rect.Top()}, Vec2{rect.Right(), rect.Bottom()}})
             probes.push_back(_shades.ShadedAt(GetNode(), corner, color));
+        // And within each band, whose colour a mood may change where the rect's corners lie beyond it.
+        for (const EdgeShades::Line& bend : bends)
+            probes.push_back(_shades.ShadedAt(GetNode(), bend.on + bend.along * 0.5f, color));
     }
     SoftMesh& mesh = _softMesh;
     if (!mesh.vertices.empty() && mesh.rect == rect && mesh.color == color && SameBends(mesh.bends, bends) &&

@@ -22,7 +22,8 @@ public:
     // filtering reads beside them, are all clear: the shape is cut to it, so that what would paint nothing is left out.
     void SetOutline(std::vector<Vec2> outline);
     // Drawn over its whole rect as the grid's falloff in plain colour, cut to the outline and the bends as the picture
-    // is; none draws the picture. Not with shadows or a gradient, which draw the picture.
+    // is; none draws the picture. The grid is that of the sprite shown now: another sprite, shadows or a gradient
+    // draw the picture.
     void SetSoft(std::shared_ptr<const SoftGrid> grid);
     void Draw(const DrawContext& context) const override;
 
@@ -37,7 +38,8 @@ private:
         Rect rect;
         Color color;
         std::vector<EdgeShades::Line> bends;
-        std::vector<Color> probes;  // the shades' colours at the rect's corners, which a mood's bands may change
+        std::vector<Color>
+            probes;  // the shades' colours at the rect's corners and in the bands, which a mood may change
         // A row of cells each, its indices from its first corner, so that the list leaves out the rows that its clip
         // cuts away whole, as where a long shaft reaches past the screen.
         struct Row {
@@ -53,6 +55,7 @@ private:
     EdgeShades _shades;
     std::vector<Vec2> _outline;
     std::shared_ptr<const SoftGrid> _soft;
+    Sprite _softSprite;  // whose picture the grid was measured from
     mutable SoftMesh _softMesh;
     mutable std::vector<Vertex> _drawn;
     // The soft mesh's triangles as last added, added again while the transform, the alpha and the blending are those
