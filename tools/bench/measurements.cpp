@@ -445,17 +445,20 @@ void PrintScenesPainted(FrameLoop& loop, Renderer& renderer) {
         const PaintedPixels first = renderer.LastPainted();
         PaintedPixels fade;
         int shown = 0;
+        const double cpuBefore = Milliseconds(CLOCK_PROCESS_CPUTIME_ID);
         for (double time = 0; time < kFadeSeconds; time += kFrame) {
             if (!loop.RunFrame(kFrame)) continue;
             ++shown;
             fade += renderer.LastPainted();
         }
+        const double frames = std::max(shown, 1);
+        const double cpu = (Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore) / frames;
         fmt::print("# {}'s first frame: {:.0f} thousand pixels in the window, {:.0f} of them copied, after leaving out "
                    "{:.0f} unseen; and {:.0f} thousand in render targets. The {} frames after it: {:.0f} thousand "
-                   "pixels a frame in the window, {:.0f} copied, and {:.0f} thousand in render targets\n",
+                   "pixels a frame in the window, {:.0f} copied, and {:.0f} thousand in render targets; processor "
+                   "time {:.1f} ms a frame, counting\n",
                    scene, first.Total() / 1000, first.copied / 1000, first.hidden / 1000, first.targets / 1000, shown,
-                   fade.Total() / std::max(shown, 1) / 1000, fade.copied / std::max(shown, 1) / 1000,
-                   fade.targets / std::max(shown, 1) / 1000);
+                   fade.Total() / frames / 1000, fade.copied / frames / 1000, fade.targets / frames / 1000, cpu);
         StepSeconds(2);
     }
     renderer.CountPixels(false);
