@@ -433,6 +433,37 @@ struct PaintedByKind {
     }
 };
 
+// Of each scene, what its first frame paints, and the frames of the fade in from black after it, counted as the idle
+// menu's are: in the window (copies included) and into render targets, in thousands of pixels.
+void PrintScenesPainted(FrameLoop& loop, Renderer& renderer) {
+    constexpr double kFadeSeconds = 0.5;
+    renderer.CountPixels(true);
+    for (const std::string scene : kScenes) {
+        SelectBossFight();
+        if (!Scenes::Load(scene)) continue;
+        loop.RunFrame(kFrame);
+        const PaintedPixels first = renderer.LastPainted();
+        PaintedPixels fade;
+        int shown = 0;
+        const double cpuBefore = Milliseconds(CLOCK_PROCESS_CPUTIME_ID);
+        for (double time = 0; time < kFadeSeconds; time += kFrame) {
+            if (!loop.RunFrame(kFrame)) continue;
+            ++shown;
+            fade += renderer.LastPainted();
+        }
+        const double frames = std::max(shown, 1);
+        const double cpu = (Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore) / frames;
+        fmt::print("# {}'s first frame: {:.0f} thousand pixels in the window, {:.0f} of them copied, after leaving out "
+                   "{:.0f} unseen; and {:.0f} thousand in render targets. The {} frames after it: {:.0f} thousand "
+                   "pixels a frame in the window, {:.0f} copied, and {:.0f} thousand in render targets; processor "
+                   "time {:.1f} ms a frame, counting\n",
+                   scene, first.Total() / 1000, first.copied / 1000, first.hidden / 1000, first.targets / 1000, shown,
+                   fade.Total() / frames / 1000, fade.copied / frames / 1000, fade.targets / frames / 1000, cpu);
+        StepSeconds(2);
+    }
+    renderer.CountPixels(false);
+}
+
 // What frames paint, counted on virtual time rather than timed, so that they come out the same on a busy machine and
 // in any build: the idle menu's pixels a frame, and the most draw calls of a frame in some seconds of a boss fight; in
 // detail, what the fight's frames of each kind paint.
@@ -457,6 +488,7 @@ void MeasureCounts(FrameLoop& loop, Window& window, bool detail) {
     renderer.CountPixels(false);
     Print("battle_draw_calls", drawCalls, "calls");
     if (detail) painted.Print();
+    if (detail) PrintScenesPainted(loop, renderer);
 }
 
 void MeasureFightSpeed() {

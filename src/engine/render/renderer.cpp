@@ -89,6 +89,7 @@ void Renderer::NewScreen() {
     _device->ForgetMoversPictures();
     _device->RestoreCompilerCode();
     _device->MakeRoomForNewScreen();
+    _device->NewStillScreen();
 }
 
 int Renderer::DrawCalls() const { return _device->drawCalls; }

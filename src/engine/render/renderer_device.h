@@ -171,6 +171,7 @@ public:
     void ReleaseIdleMemoryWhenDue();
     void RestoreCompilerCode();
     void MakeRoomForNewScreen() { _roomForNewScreen = true; }
+    void NewStillScreen() { _still.NewScreen(); }
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
 

@@ -53,7 +53,8 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
     const std::span<const Scissor> regions = cut;
     const Surface screen{
         .target = _screen.get(), .width = _screenWidth, .height = _screenHeight, .clearAlpha = 1, .regions = regions};
-    const StillPicture::Use use = _still.Follow(list, pairs, _screenWidth, _screenHeight);
+    const bool whole = AreaOf(regions) >= static_cast<double>(_screenWidth) * _screenHeight;
+    const StillPicture::Use use = _still.Follow(list, pairs, _screenWidth, _screenHeight, whole);
     if (use == StillPicture::Use::None) {
         targetsDropped = targetsDropped || _under || _over;
         ForgetMoversPictures();

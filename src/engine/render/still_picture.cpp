@@ -101,8 +101,10 @@ private:
     std::vector<std::uint8_t> _marked;
 };
 
-StillPicture::Use StillPicture::Follow(const DrawList& list, std::span<const std::int32_t> pairs, int width,
-                                       int height) {
+StillPicture::Use StillPicture::Follow(const DrawList& list, std::span<const std::int32_t> pairs, int width, int height,
+                                       bool whole) {
+    _settledAfter = whole && _sinceScreen < kSettledFrames ? kNewScreenSettledFrames : kSettledFrames;
+    _sinceScreen = std::min(_sinceScreen + 1, kSettledFrames);
     Measure(list);
     const std::size_t count = _shapes.size();
     Age(pairs.size() == count ? pairs : std::span<const std::int32_t>(), count);
@@ -189,7 +191,7 @@ bool StillPicture::StillKept(int width, int height) const {
 double StillPicture::Settle(int width, int height) {
     _masksStill = true;
     for (std::size_t i = 0; i < _shapes.size(); ++i) {
-        if (!Paints(*_shapes[i].run) && _newAges[i] < kSettledFrames) _masksStill = false;
+        if (!Paints(*_shapes[i].run) && _newAges[i] < _settledAfter) _masksStill = false;
     }
     // Under, unless something not under lies beneath it; over, unless something moving lies above it too, or near
     // enough to drift over it.
@@ -204,7 +206,7 @@ double StillPicture::Settle(int width, int height) {
             continue;
         }
         const Scissor& pixels = _shapes[i].pixels;
-        const bool still = _newAges[i] >= kSettledFrames && (run.maskDepth == 0 || _masksStill);
+        const bool still = _newAges[i] >= _settledAfter && (run.maskDepth == 0 || _masksStill);
         _settled[i] = !still ? kMoving : above.Overlaps(pixels) || near.Overlaps(pixels) ? kOver : kUnder;
         if (_settled[i] != kUnder) above.Mark(pixels);
         // What moves is given room to drift in under what follows, before the pictures must be painted again.
@@ -248,9 +250,9 @@ void StillPicture::Split(const DrawList& list, Use use, int width, int height) {
     Scissor reach{0, 0, 0, 0};
     for (std::size_t i = 0; i < count; ++i) {
         if (!_keep[i]) continue;
-        _movingStill.push_back(_ages[i] >= kSettledFrames ? 1 : 0);
+        _movingStill.push_back(_ages[i] >= _settledAfter ? 1 : 0);
         const Scissor& pixels = _shapes[i].pixels;
-        if (!Paints(*_shapes[i].run) || _ages[i] >= kSettledFrames || IsEmpty(pixels)) continue;
+        if (!Paints(*_shapes[i].run) || _ages[i] >= _settledAfter || IsEmpty(pixels)) continue;
         reach = IsEmpty(reach) ? pixels : Union(reach, pixels);
     }
     _movingReach = RoomRound(reach, width, height);

@@ -23,6 +23,10 @@ public:
     // Frames that a triangle must have painted the same before it may join, and that a repaint of the kept pictures
     // waits for after another, only to take in more.
     static constexpr std::uint32_t kSettledFrames = 30;
+    // Within kSettledFrames of a new screen, a frame painted whole, as under the fade from black that opens every
+    // screen, paints the kept pictures for what it costs to paint the frame: what has painted the same for this many
+    // frames joins them.
+    static constexpr std::uint32_t kNewScreenSettledFrames = 2;
 
     enum class Use : std::uint8_t {
         None,     // paint the frame whole: too little stands still
@@ -32,7 +36,10 @@ public:
 
     // `pairs` tells, for each triangle of `list` in order, where the same triangle stood in the last frame's list, or
     // -1 (see ChangedRegions). Empty, as for a frame painted whole, it forgets every triangle's past.
-    Use Follow(const DrawList& list, std::span<const std::int32_t> pairs, int width, int height);
+    // `whole` tells that the frame paints all of the target.
+    Use Follow(const DrawList& list, std::span<const std::int32_t> pairs, int width, int height, bool whole = false);
+    // A new screen begins, whose first frames are painted whole while it fades in.
+    void NewScreen() { _sinceScreen = 0; }
 
     // Each has every mask's shapes when the masks stand still and it has some of what they cut.
     const DrawList& Under() const { return _under; }
@@ -68,7 +75,9 @@ private:
     std::vector<std::uint8_t> _bands;  // of the last frame's triangles, while the kept pictures show them
     std::size_t _keptCount = 0;
     std::uint32_t _sinceRepaint = 0;
-    bool _masksStill = false;  // of the frame being sorted
+    std::uint32_t _sinceScreen = kSettledFrames;
+    std::uint32_t _settledAfter = kSettledFrames;  // frames, for the frame being sorted
+    bool _masksStill = false;                      // of the frame being sorted
     // For the frame being sorted.
     std::vector<Shape> _shapes;
     std::vector<std::uint32_t> _newAges;

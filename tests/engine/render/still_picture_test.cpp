@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <vector>
 
@@ -27,7 +28,7 @@ public:
         DrawList next = _scene(_frame++);
         ChangedRegions(_shown, next, kSide, kSide, &_pairs);
         _shown = std::move(next);
-        return still.Follow(_shown, _pairs, kSide, kSide);
+        return still.Follow(_shown, _pairs, kSide, kSide, whole);
     }
     // Until the pictures are first painted; the frames it took.
     int UntilRepaint() {
@@ -38,6 +39,7 @@ public:
     }
 
     StillPicture still;
+    bool whole = false;  // each frame painted whole
 
 private:
     std::function<DrawList(int)> _scene;
@@ -72,6 +74,53 @@ TEST(StillPicture, WhatStandsStillGoesUnderOrOverWhatMovesOnceItHasSettled) {
         EXPECT_TRUE(reach.bottom < 131 && reach.top > 89 && reach.right <= kSide) << reach.bottom << " " << reach.top;
     }
     for (int frame = 0; frame < 50; ++frame) ASSERT_EQ(frames.Next(), Use::Kept) << frame;
+}
+
+// A backdrop and a panel under the black that fades out over them, as every screen opens.
+DrawList FadingIn(int frame) {
+    DrawList list;
+    Fill(list, {0, 0, kSide, kSide}, {0.2f, 0.3f, 0.4f, 1});
+    Fill(list, {40, 40, 100, 60}, {0.8f, 0.7f, 0.1f, 0.5f});
+    if (frame < 24) Fill(list, {0, 0, kSide, kSide}, {0, 0, 0, 1 - static_cast<float>(frame + 1) / 24});
+    return list;
+}
+
+// Under the fade every frame is painted whole, so the kept pictures cost what the frame costs: what stands still joins
+// them within a few frames of a new screen, and the fade's other frames copy it. Elsewhere it waits as long as ever.
+TEST(StillPicture, ANewScreenFadingInKeepsWhatStandsStillWithinAFewFrames) {
+    struct Case {
+        bool newScreen;
+        bool whole;
+        int repaintAt;
+    };
+    constexpr int kQuick = static_cast<int>(StillPicture::kNewScreenSettledFrames) + 1;
+    constexpr int kSlow = static_cast<int>(StillPicture::kSettledFrames) + 1;
+    for (const auto& [newScreen, whole, repaintAt] :
+         {Case{true, true, kQuick}, Case{false, true, kSlow}, Case{true, false, kSlow}}) {
+        Frames frames(FadingIn);
+        frames.whole = whole;
+        if (newScreen) frames.still.NewScreen();
+        EXPECT_EQ(frames.UntilRepaint(), repaintAt) << newScreen << whole;
+        if (repaintAt != kQuick) continue;
+        EXPECT_EQ(Triangles(frames.still.Under()), 4);
+        EXPECT_EQ(Triangles(frames.still.Moving()), 2);
+        for (int frame = repaintAt; frame < 23; ++frame) ASSERT_EQ(frames.Next(), Use::Kept) << frame;
+    }
+}
+
+// Past a new screen's first frames, what stands still waits as long as ever, though each frame is painted whole.
+TEST(StillPicture, ANewScreenSettlesQuicklyOnlyInItsFirstFrames) {
+    static constexpr int kChanging = 40;
+    const auto scene = [](int frame) {
+        DrawList list;
+        Fill(list, {0, 0, kSide, kSide}, {0.2f, 0.3f, static_cast<float>(std::min(frame, kChanging)) / 100, 1});
+        Fill(list, {0, 0, kSide, kSide}, {0, 0, 0, static_cast<float>(frame % 7) / 10});
+        return list;
+    };
+    Frames frames(scene);
+    frames.whole = true;
+    frames.still.NewScreen();
+    EXPECT_EQ(frames.UntilRepaint(), kChanging + static_cast<int>(StillPicture::kSettledFrames) + 1);
 }
 
 // What changes keeps near what moves: the kept pictures need hold no more than the room round the square.
