@@ -16,6 +16,7 @@
 #include "engine/render/changed_regions.h"
 #include "engine/render/painted_pixels.h"
 #include "engine/render/renderer.h"
+#include "engine/scene/application.h"
 #include "engine/ui/ui.h"
 #include "support/pictures.h"
 
@@ -121,6 +122,31 @@ TEST_F(BattlePanSequences, ThePauseMenuMidPanAndTwoPansInARow) {
                   },
                   "two pans"),
               10);
+}
+
+// The app put in the background mid-pan and back, and the battle given up mid-pan: the frames after it, on the map,
+// are the rasteriser's too.
+TEST_F(BattlePanSequences, APanPausedInTheBackgroundOrEndedByLeavingTheBattle) {
+    Follow(
+        30,
+        [&](int frame) {
+            if (frame == 0) Backdrop().PanRight(0.5f, 0.5f);
+            if (frame == 8) Application::SetPaused(true);
+            if (frame == 14) Application::SetPaused(false);
+        },
+        "in the background mid-pan");
+    game.Wait(1);
+    Follow(
+        40,
+        [&](int frame) {
+            if (frame == 0) Backdrop().PanRight(0.5f, 0.5f);
+            if (frame != 8) return;
+            game.Tap("@BattlePauseButton");
+            game.Tap("GIVE UP");
+            game.Tap("YES, GIVE UP");
+        },
+        "left mid-pan");
+    EXPECT_NE(Scenes::ActiveName(), "Battle");
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 // paints of its list.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <vector>
@@ -10,6 +11,7 @@
 #include "engine/host/window.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/painted_pixels.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "support/pictures.h"
@@ -167,6 +169,47 @@ TEST(ComposedLayersInSequence, WhatIsMaskedOrClippedOverThemShowsWhatTheRasteris
             EXPECT_EQ(shown.different, 0) << masked << ", frame " << frame;
             if (!masked && frame == 1) EXPECT_GT(shown.composed, 0);
         }
+    }
+}
+
+// Counted, a composed frame copies the regions and paints only the shape over the pictures, whatever the regions and
+// wherever the pictures lie; its composed pixels are no more than the pictures' within the regions.
+TEST(ComposedLayersInSequence, AComposedFrameCountsWhatItCopiesComposesAndPaints) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    const Layers layers;
+    using Regions = std::vector<DrawList::Scissor>;
+    const struct {
+        Vec2 at, edgedAt;
+        Regions regions;
+    } cases[] = {{{}, {-7, -5}, {{0, 0, kSide, kSide}}},
+                 {{-3, 5}, {250, 230}, {{0, 0, 100, kSide}, {150, 20, kSide, 90}}},
+                 {{255, -255}, {40, 50}, {{20, 30, 90, 110}}}};
+    Draw(renderer, Frame(layers), kSide, kSide);
+    for (const auto& [at, edgedAt, regions] : cases) {
+        renderer.DrawToWindow(Frame(layers, at, edgedAt), kSide, kSide, regions);
+        const PaintedPixels& painted = renderer.LastPainted();
+        double area = 0, sprite = 0, pictures = 0;
+        for (const DrawList::Scissor& region : regions) {
+            area += static_cast<double>(region.right - region.left) * (region.top - region.bottom);
+            const auto within = [&](DrawList::Scissor shape) {
+                const int across = std::min(shape.right, region.right) - std::max(shape.left, region.left);
+                const int up = std::min(shape.top, region.top) - std::max(shape.bottom, region.bottom);
+                return across > 0 && up > 0 ? static_cast<double>(across) * up : 0.0;
+            };
+            sprite += within({30, 40, 80, 100});
+            pictures += within({0, 0, kSide, kSide}) +
+                        within({static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.x) + kSide,
+                                static_cast<int>(at.y) + kSide}) +
+                        within({static_cast<int>(edgedAt.x), static_cast<int>(edgedAt.y),
+                                static_cast<int>(edgedAt.x) + 83, static_cast<int>(edgedAt.y) + 61});
+        }
+        EXPECT_EQ(painted.copied, area) << at.x;
+        EXPECT_EQ(painted.Total() - painted.copied, sprite) << at.x;
+        EXPECT_GE(painted.hidden, 0) << at.x;
+        EXPECT_GE(painted.composed, area) << at.x;
+        EXPECT_LE(painted.composed, pictures) << at.x;
     }
 }
 
