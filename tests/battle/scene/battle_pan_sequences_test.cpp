@@ -11,6 +11,7 @@
 #include "battle/presentation/screen_shake.h"
 #include "battle/scene/field/battle_backdrop.h"
 #include "battle_scene_fixture.h"
+#include "campaign/rules/chapter_data.h"
 #include "engine/host/window.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/changed_regions.h"
@@ -147,6 +148,19 @@ TEST_F(BattlePanSequences, APanPausedInTheBackgroundOrEndedByLeavingTheBattle) {
         },
         "left mid-pan");
     EXPECT_NE(Scenes::ActiveName(), "Battle");
+}
+
+// The stage's backdrop shown anew mid-pan, a hard one's and back, which paints the layers' pictures again.
+TEST_F(BattlePanSequences, TheLayersPaintedAnewMidPan) {
+    const ChapterData* chapter = ChapterData::LoadStory(3);
+    Follow(
+        40,
+        [&](int frame) {
+            if (frame == 0) Backdrop().PanRight(0.5f, 0.6f);
+            if (frame == 10 || frame == 22)
+                Backdrop().ShowStage(chapter, chapter->StageAt(frame == 10 ? 9 : 10), frame == 10);
+        },
+        "painted anew");
 }
 
 }  // namespace
