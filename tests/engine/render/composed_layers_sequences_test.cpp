@@ -1,0 +1,217 @@
+// Kept pictures composed in memory over a run of frames that change what lies round them: the window's size, the
+// pictures' own, where they lie, and what is drawn over them. Whatever came before, a frame shows what the rasteriser
+// paints of its list.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/host/window.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/painted_pixels.h"
+#include "engine/render/renderer.h"
+#include "engine/render/sprite.h"
+#include "support/pictures.h"
+
+namespace qv {
+namespace {
+
+constexpr int kSide = 256;
+
+Texture Kept(int width, int height, Texture picture) {
+    return Texture::Target(width, height,
+                           [picture, width, height](DrawList& list) {
+                               list.AddQuad(picture,
+                                            MakeQuad({}, {0, 0, static_cast<float>(width), static_cast<float>(height)},
+                                                     test::kWholeTexture, kWhite));
+                           },
+                           {.smooth = false, .keptInMemory = true});
+}
+
+Texture Generated(int width, int height, Texture::PixelFunction pixel) {
+    return Texture::Generate(width, height, std::move(pixel), {.smooth = false});
+}
+
+// An opaque back picture, and over it one of every alpha up its rows, whose edges are clear in parts and opaque in
+// others, of a width that is no multiple of four.
+struct Layers {
+    Texture back = Kept(kSide, kSide, Generated(kSide, kSide, [](int x, int y) {
+                            return Color{x / 255.0f, 1 - y / 255.0f, (x * 7 % 256) / 255.0f, 1};
+                        }));
+    Texture edged = Kept(83, 61, Generated(83, 61, [](int x, int y) {
+                             const bool edge = x < 3 || x > 79 || y < 2 || y > 58;
+                             const float alpha = edge ? ((x + y) % 3 == 0 ? 1.0f : 0.0f) : (x * 3 % 256) / 255.0f;
+                             return Color{0.9f, 0.2f, y / 60.0f, alpha};
+                         }));
+    Texture over =
+        Kept(kSide, kSide, Generated(kSide, kSide, [](int, int y) { return Color{1, 0, 0.5f, y / 255.0f}; }));
+};
+
+void Add(DrawList& list, const Texture& texture, Vec2 at) {
+    const Vec2 size = texture.Size();
+    list.AddQuad(texture, MakeQuad({}, {at.x, at.y, size.x, size.y}, test::kWholeTexture, kWhite));
+}
+
+// The back picture, the others at `at` and `edgedAt`, and a plain shape over them.
+DrawList Frame(const Layers& layers, Vec2 at = {}, Vec2 edgedAt = {-7, -5}) {
+    DrawList list;
+    Add(list, layers.back, {});
+    Add(list, layers.over, at);
+    Add(list, layers.edged, edgedAt);
+    list.AddSprite({}, {}, {30, 40, 50, 60}, {0.1f, 0.3f, 0.9f, 0.6f});
+    return list;
+}
+
+struct Shown {
+    int different = 0;
+    double composed = 0;
+};
+
+// The window's picture of a frame against the rasteriser's of the same list.
+Shown Draw(Renderer& renderer, const DrawList& list, int width, int height) {
+    renderer.DrawToWindow(list, width, height);
+    const Bitmap shown = renderer.WindowPicture();
+    return {test::DifferentPixels(shown, renderer.DrawToBitmap(list, width, height)), renderer.LastPainted().composed};
+}
+
+// Narrower, to odd sizes, wider than the back picture (which then no longer covers the window, so nothing composes)
+// and back: each size's first frame paints anew and the next composes, each the very pixels of its list.
+TEST(ComposedLayersInSequence, AWindowResizedBetweenFramesShowsWhatItsListPaints) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    const Layers layers;
+    const struct {
+        int width, height;
+        bool composes;
+    } sizes[] = {{kSide, kSide, true}, {200, 180, true},     {255, 253, true}, {301, 256, false},
+                 {kSide, 251, true},   {kSide, kSide, true}, {17, 9, true},    {kSide, kSide, true}};
+    const DrawList list = Frame(layers);
+    for (const auto& [width, height, composes] : sizes) {
+        for (int frame = 0; frame < 2; ++frame) {
+            const Shown shown = Draw(renderer, list, width, height);
+            EXPECT_EQ(shown.different, 0) << width << "x" << height << ", frame " << frame;
+            if (frame == 1) EXPECT_EQ(shown.composed > 0, composes) << width << "x" << height;
+        }
+    }
+}
+
+// Odd and negative places, the edged picture past every edge of the window in turn, and moved every frame.
+TEST(ComposedLayersInSequence, PicturesLaidPastTheWindowsEdgesShowWhatTheRasteriserPaints) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    const Layers layers;
+    const std::array<std::array<Vec2, 2>, 6> places = {{{{{-3, 5}, {-7, -5}}},
+                                                        {{{-255, -1}, {250, 230}}},
+                                                        {{{1, 255}, {-82, 100}}},
+                                                        {{{255, -255}, {100, -60}}},
+                                                        {{{0, 0}, {173, 195}}},
+                                                        {{{-300, 0}, {300, 300}}}}};
+    Draw(renderer, Frame(layers), kSide, kSide);
+    for (const auto& [at, edgedAt] : places) {
+        const Shown shown = Draw(renderer, Frame(layers, at, edgedAt), kSide, kSide);
+        EXPECT_EQ(shown.different, 0) << at.x << "," << at.y << " and " << edgedAt.x << "," << edgedAt.y;
+        EXPECT_GT(shown.composed, 0) << at.x << "," << at.y;
+    }
+}
+
+// A picture painted anew goes by the rasteriser in the frame that paints it, and composes in the next from its new
+// pixels, never the old ones kept in memory.
+TEST(ComposedLayersInSequence, APicturePaintedAnewComposesItsNewPixels) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    const Layers layers;
+    const DrawList list = Frame(layers);
+    Draw(renderer, list, kSide, kSide);
+    ASSERT_GT(Draw(renderer, list, kSide, kSide).composed, 0);
+    for (const float red : {0.0f, 0.6f, 1.0f}) {
+        const Texture changed = Generated(kSide, kSide, [red](int x, int) { return Color{red, 0.5f, 0, x / 255.0f}; });
+        layers.over.SetPainter([changed](DrawList& into) {
+            into.AddQuad(changed, MakeQuad({}, {0, 0, kSide, kSide}, test::kWholeTexture, kWhite));
+        });
+        for (int frame = 0; frame < 2; ++frame)
+            EXPECT_EQ(Draw(renderer, list, kSide, kSide).different, 0) << red << ", frame " << frame;
+    }
+}
+
+// A clip that leaves some of the window to the back picture alone, and a mask over the composed pictures, as a
+// popup's round corners, after which the frame may go by the rasteriser alone.
+TEST(ComposedLayersInSequence, WhatIsMaskedOrClippedOverThemShowsWhatTheRasteriserPaints) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    const Layers layers;
+    const Texture round = Generated(64, 64, [](int x, int y) {
+        const int dx = x - 32, dy = y - 32;
+        return Color{1, 1, 1, dx * dx + dy * dy < 900 ? 1.0f : 0.0f};
+    });
+    for (const bool masked : {false, true, false}) {
+        DrawList list;
+        Add(list, layers.back, {});
+        list.PushClip({10, 20, 150, 200});
+        Add(list, layers.over, {3, -4});
+        list.PopClip();
+        Add(list, layers.edged, {101, 37});
+        if (masked) {
+            list.BeginMask();
+            Add(list, round, {60, 60});
+            list.EndMask();
+        }
+        list.AddSprite({}, {}, {40, 40, 120, 120}, {0.8f, 0.1f, 0.2f, 0.7f});
+        if (masked) list.PopMask();
+        for (int frame = 0; frame < 2; ++frame) {
+            const Shown shown = Draw(renderer, list, kSide, kSide);
+            EXPECT_EQ(shown.different, 0) << masked << ", frame " << frame;
+            if (!masked && frame == 1) EXPECT_GT(shown.composed, 0);
+        }
+    }
+}
+
+// Counted, a composed frame copies the regions and paints only the shape over the pictures, whatever the regions and
+// wherever the pictures lie; its composed pixels are no more than the pictures' within the regions.
+TEST(ComposedLayersInSequence, AComposedFrameCountsWhatItCopiesComposesAndPaints) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    const Layers layers;
+    using Regions = std::vector<DrawList::Scissor>;
+    const struct {
+        Vec2 at, edgedAt;
+        Regions regions;
+    } cases[] = {{{}, {-7, -5}, {{0, 0, kSide, kSide}}},
+                 {{-3, 5}, {250, 230}, {{0, 0, 100, kSide}, {150, 20, kSide, 90}}},
+                 {{255, -255}, {40, 50}, {{20, 30, 90, 110}}}};
+    Draw(renderer, Frame(layers), kSide, kSide);
+    for (const auto& [at, edgedAt, regions] : cases) {
+        renderer.DrawToWindow(Frame(layers, at, edgedAt), kSide, kSide, regions);
+        const PaintedPixels& painted = renderer.LastPainted();
+        double area = 0, sprite = 0, pictures = 0;
+        for (const DrawList::Scissor& region : regions) {
+            area += static_cast<double>(region.right - region.left) * (region.top - region.bottom);
+            const auto within = [&](DrawList::Scissor shape) {
+                const int across = std::min(shape.right, region.right) - std::max(shape.left, region.left);
+                const int up = std::min(shape.top, region.top) - std::max(shape.bottom, region.bottom);
+                return across > 0 && up > 0 ? static_cast<double>(across) * up : 0.0;
+            };
+            sprite += within({30, 40, 80, 100});
+            pictures += within({0, 0, kSide, kSide}) +
+                        within({static_cast<int>(at.x), static_cast<int>(at.y), static_cast<int>(at.x) + kSide,
+                                static_cast<int>(at.y) + kSide}) +
+                        within({static_cast<int>(edgedAt.x), static_cast<int>(edgedAt.y),
+                                static_cast<int>(edgedAt.x) + 83, static_cast<int>(edgedAt.y) + 61});
+        }
+        EXPECT_EQ(painted.copied, area) << at.x;
+        EXPECT_EQ(painted.Total() - painted.copied, sprite) << at.x;
+        EXPECT_GE(painted.hidden, 0) << at.x;
+        EXPECT_GE(painted.composed, area) << at.x;
+        EXPECT_LE(painted.composed, pictures) << at.x;
+    }
+}
+
+}  // namespace
+}  // namespace qv
