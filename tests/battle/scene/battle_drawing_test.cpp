@@ -40,6 +40,20 @@ protected:
         game.Wait(1);
     }
 
+    // A sixtieth of a second on, the window shows the next frame by its changed regions, as the game's loop does;
+    // `shown` is then that frame.
+    std::vector<DrawList::Scissor> ShowNextFrame(Renderer& renderer, DrawList& shown, DrawList& next, int width,
+                                                 int height) {
+        game.Wait(1.0 / 60);
+        next.Clear();
+        Canvas::DrawAll(next);
+        std::vector<std::int32_t> pairs;
+        std::vector<DrawList::Scissor> regions = ChangedRegions(shown, next, width, height, &pairs);
+        if (!regions.empty()) renderer.DrawToWindow(next, width, height, regions, pairs);
+        std::swap(shown, next);
+        return regions;
+    }
+
     // The frame as the window would draw it, its pictures' pixels known.
     DrawList Frame() {
         game.Picture();
@@ -475,13 +489,7 @@ TEST_F(BattleDrawing, AShakesFramesCopyTheFieldAndTheHudMovedAndShowWhatTheyPain
     ScreenShake::Shake(30, 0.4f);
     int moved = 0;
     for (int frame = 0; frame < 30; ++frame) {
-        game.Wait(1.0 / 60);
-        next.Clear();
-        Canvas::DrawAll(next);
-        std::vector<std::int32_t> pairs;
-        const std::vector<DrawList::Scissor> regions = ChangedRegions(shown, next, width, height, &pairs);
-        if (!regions.empty()) renderer.DrawToWindow(next, width, height, regions, pairs);
-        std::swap(shown, next);
+        const std::vector<DrawList::Scissor> regions = ShowNextFrame(renderer, shown, next, width, height);
         if (frame % 3 != 0 && frame < 28) continue;
         // The window paints some plain colours by a road of its own, and a picture's edges read as it is placed
         // there, so a few hundred pixels come out some levels apart however the frame is painted.
@@ -513,13 +521,7 @@ TEST_F(BattleDrawing, APansFramesComposedInMemoryShowWhatTheyPaintWhole) {
     backdrop.PanRight(0.5f, 0.5f);
     int composed = 0;
     for (int frame = 0; frame < 40; ++frame) {
-        game.Wait(1.0 / 60);
-        next.Clear();
-        Canvas::DrawAll(next);
-        std::vector<std::int32_t> pairs;
-        const std::vector<DrawList::Scissor> regions = ChangedRegions(shown, next, width, height, &pairs);
-        if (!regions.empty()) renderer.DrawToWindow(next, width, height, regions, pairs);
-        std::swap(shown, next);
+        const std::vector<DrawList::Scissor> regions = ShowNextFrame(renderer, shown, next, width, height);
         if (regions.empty()) continue;
         // Once every layer's picture is read back, the rasteriser paints only what lies over them.
         const PaintedPixels& last = renderer.LastPainted();
