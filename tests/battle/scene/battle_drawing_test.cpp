@@ -40,6 +40,15 @@ protected:
         game.Wait(1);
     }
 
+    // The window shows the frame as it stands, painted whole, and its renderer counts what later frames paint.
+    DrawList ShowWhole(Renderer& renderer, int width, int height) {
+        DrawList shown;
+        Canvas::DrawAll(shown);
+        renderer.DrawToWindow(shown, width, height);
+        renderer.CountPixels(true);
+        return shown;
+    }
+
     // A sixtieth of a second on, the window shows the next frame by its changed regions, as the game's loop does;
     // `shown` is then that frame.
     std::vector<DrawList::Scissor> ShowNextFrame(Renderer& renderer, DrawList& shown, DrawList& next, int width,
@@ -482,10 +491,7 @@ TEST_F(BattleDrawing, AShakesFramesCopyTheFieldAndTheHudMovedAndShowWhatTheyPain
     const int width = static_cast<int>(Screen::Width()), height = static_cast<int>(Screen::Height());
     Window window({.size = {width, height}, .offscreen = true});
     Renderer& renderer = window.GetRenderer();
-    DrawList shown, next;
-    Canvas::DrawAll(shown);
-    renderer.DrawToWindow(shown, width, height);
-    renderer.CountPixels(true);
+    DrawList shown = ShowWhole(renderer, width, height), next;
     ScreenShake::Shake(30, 0.4f);
     int moved = 0;
     for (int frame = 0; frame < 30; ++frame) {
@@ -513,10 +519,7 @@ TEST_F(BattleDrawing, APansFramesComposedInMemoryShowWhatTheyPaintWhole) {
     const int width = static_cast<int>(Screen::Width()), height = static_cast<int>(Screen::Height());
     Window window({.size = {width, height}, .offscreen = true});
     Renderer& renderer = window.GetRenderer();
-    DrawList shown, next;
-    Canvas::DrawAll(shown);
-    renderer.DrawToWindow(shown, width, height);
-    renderer.CountPixels(true);
+    DrawList shown = ShowWhole(renderer, width, height), next;
     auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
     backdrop.PanRight(0.5f, 0.5f);
     int composed = 0;
