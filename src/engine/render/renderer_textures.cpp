@@ -145,7 +145,12 @@ void Renderer::Device::Prepare(TextureState& texture) {
             const HeapRoom::Taking taking(&_room);
             gpu.MakeTarget(texture.width, texture.height);
         }
-        if (!fresh && gpu.version == texture.version) return;
+        if (!fresh && gpu.version == texture.version) {
+            // Read back in the frame after the one that painted it, though no frame composes it yet, as a pan's
+            // layers painted ahead of it: the first frame that composes them then reads none.
+            if (texture.options.keptInMemory && gpu.windowOrder) ReadPixels(gpu);
+            return;
+        }
         gpu.version = texture.version;
         Draw(target->picture, {&gpu, texture.width, texture.height});
         gpu.pixelsCurrent = false;

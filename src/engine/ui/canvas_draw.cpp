@@ -1,4 +1,6 @@
 #include <cmath>
+#include <utility>
+#include <vector>
 
 #include "engine/render/draw_list.h"
 #include "engine/ui/canvas.h"
@@ -21,7 +23,7 @@ class CanvasPainter {
 public:
     // `movesWhole`: a canvas moved off the middle may mark what moves with it as moving whole.
     CanvasPainter(DrawList& list, const Transform2D& view, bool movesWhole = false)
-        : _list(list), _view(view), _movesWhole(movesWhole) {}
+        : _list(list), _view(view), _movesWhole(movesWhole), _ahead(&_ownAhead) {}
 
     void DrawBelow(int order) {
         Layout::Update();
@@ -113,13 +115,29 @@ private:
                         std::round(bounds.y + bounds.height) - origin.y};
         if (size.x < 1 || size.y < 1) return false;
         DrawList picture;
+        const std::size_t aheadBefore = _ahead->size();
         CanvasPainter inner(picture, Transform2D::From(-origin) * _view);
         inner._layer = _layer;
         inner._cached = &node;
+        inner._ahead = _ahead;
+        inner._offset = _offset + origin;
         inner.DrawTree(node, alpha);
-        if (!cache.Keep(std::move(picture), size)) return false;
+        if (!cache.Keep(std::move(picture), size)) {
+            // Drawn as it is, the caches within it are met again.
+            _ahead->resize(aheadBefore);
+            return false;
+        }
         cache.Show(_list, origin);
+        _ahead->push_back({&cache, _offset + origin});
+        if (_ahead == &_ownAhead) PaintAhead();
         return true;
+    }
+
+    // Into the frame itself, after the outermost cache's picture, so that a frame that starts with it still does and
+    // the pictures of the caches round a held one stay as they were.
+    void PaintAhead() {
+        for (const auto& [cache, origin] : _ownAhead) cache->PaintAhead(_list, origin);
+        _ownAhead.clear();
     }
 
     void DrawGraphics(const NodeParts& parts, const Transform2D& transform, Rect rect, float alpha) {
@@ -135,6 +153,11 @@ private:
     int _clipDepth = 0;
     const Node* _cached = nullptr;  // whose picture this paints for its cache
     bool _movesWhole;
+    // The caches shown, with their corners in the frame, whose targets to paint ahead once the outermost is shown: the
+    // frame's painter's own, which the painters of caches within caches add to.
+    std::vector<std::pair<const LayerCache*, Vec2>> _ownAhead;
+    std::vector<std::pair<const LayerCache*, Vec2>>* _ahead;
+    Vec2 _offset = {};  // of this painter's list in the frame
 };
 
 }  // namespace

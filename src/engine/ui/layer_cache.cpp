@@ -59,11 +59,8 @@ void LayerCache::Show(DrawList& list, Vec2 origin) {
                                   {.name = "layer cache", .smooth = false, .keptInMemory = _inMemory});
     }
     list.AddQuad(_target, MakeQuad({}, {origin.x, origin.y, _size.x, _size.y}, {0, 0, 1, 1}, kWhite));
-    PaintAhead(list, origin);
 }
 
-// Each as a quad of no size within the target's room, which the renderer paints before the frame and which covers no
-// pixel of it.
 void LayerCache::PaintAhead(DrawList& list, Vec2 origin) const {
     const Rect point{origin.x + _size.x / 2, origin.y + _size.y / 2, 0, 0};
     for (const DrawList::Run& run : _ahead.Runs()) {

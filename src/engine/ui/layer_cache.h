@@ -22,6 +22,10 @@ public:
     bool Keep(DrawList&& picture, Vec2 size);
     // Adds the target to the frame, its corner at `origin`.
     void Show(DrawList& list, Vec2 origin);
+    // While held: the render targets that the subtree's new picture shows, as quads of no size within the target's
+    // room at `origin` of `frame`, which the renderer paints before the frame and which cover no pixel of it. A cache
+    // within another adds them to the frame itself, so that the picture of the one round it stays as it was.
+    void PaintAhead(DrawList& frame, Vec2 origin) const;
     // For a motion known to go on from frame to frame, as layers that pan: meanwhile the subtree is drawn as it is from
     // the first frame on, and painted into the target once it stands still again, in the next frame, though that
     // frame's picture may differ from the last.
@@ -40,7 +44,6 @@ public:
 private:
     // A cache switched off gives up its target, and paints a new one when it is next shown.
     void OnDisable() override;
-    void PaintAhead(DrawList& list, Vec2 origin) const;
     bool Holds(Vec2 size) const { return _held && _target && size == _size; }
 
     std::shared_ptr<DrawList> _picture = std::make_shared<DrawList>();

@@ -115,6 +115,24 @@ protected:
         return {scenery, scenery ? KeptPicture(std::get<TargetSource>(scenery.State()->source).picture) : Texture()};
     }
 
+    // The kept pictures that a list shows painted since the lists before, by name, after "layers as they are" where the
+    // layers are drawn so; the scenery's and the layers' are those given.
+    std::vector<std::string> Painted(const DrawList& list, const Texture& scenery, const Texture& layers) {
+        std::vector<std::string> pictures;
+        if (Area(list, LayerPicture(4)) > 0) pictures.emplace_back("layers as they are");
+        for (const DrawList::Run& run : list.Runs()) {
+            if (run.texture.Name() != "layer cache") continue;
+            const TextureState* state = run.texture.State();
+            if (!_seen.emplace(state, state->version).second) continue;
+            std::string name = run.texture == scenery ? "scenery" : run.texture == layers ? "layers" : "light";
+            for (int layer = 0; layer < 5 && name == "light"; ++layer) {
+                if (run.texture == KeptLayer(list, layer)) name = "layer " + std::to_string(layer);
+            }
+            pictures.push_back(name);
+        }
+        return pictures;
+    }
+
     // Whether the scenery's kept picture is shown, and painted without blending.
     static bool ShowsOpaqueScenery(const DrawList& list) {
         Batcher batcher(1);
@@ -123,7 +141,12 @@ protected:
             return batch.state->texture.Name() == "layer cache" && !batch.blended;
         });
     }
+
+private:
+    std::set<std::pair<const TextureState*, std::uint32_t>> _seen;
 };
+
+using Pictures = std::vector<std::string>;
 
 TEST_F(BattleDrawing, DuringAPanTheGroundHidesTheFarLayersAndWhatIsClearIsLeftOut) {
     Scenes::FindComponent<BattleBackdrop>()->PanRight(0.5f, 1.25f);
@@ -243,24 +266,8 @@ TEST_F(BattleDrawing, APansEdgeFramesPaintOneLargePictureEach) {
     Scenes::FindComponent<GodRayShafts>()->frameRate = 1e-3f;  // so that only the pan repaints them
     const auto [scenery, layers] = KeptSceneryAndLayers();
     ASSERT_TRUE(scenery && layers);
-    std::set<std::pair<const TextureState*, std::uint32_t>> seen;
-    const auto painted = [&](const DrawList& list) {
-        std::vector<std::string> pictures;
-        if (Area(list, LayerPicture(4)) > 0) pictures.emplace_back("layers as they are");
-        for (const DrawList::Run& run : list.Runs()) {
-            if (run.texture.Name() != "layer cache") continue;
-            const TextureState* state = run.texture.State();
-            if (!seen.emplace(state, state->version).second) continue;
-            std::string name = run.texture == scenery ? "scenery" : run.texture == layers ? "layers" : "light";
-            for (int layer = 0; layer < 5 && name == "light"; ++layer) {
-                if (run.texture == KeptLayer(list, layer)) name = "layer " + std::to_string(layer);
-            }
-            pictures.push_back(name);
-        }
-        return pictures;
-    };
+    const auto painted = [&](const DrawList& list) { return Painted(list, scenery, layers); };
     painted(Frame());
-    using Pictures = std::vector<std::string>;
     backdrop.PanRight(0.5f, 0.25f);  // as between two waves, in a frame's update
     const DrawList first = Frame();
     Shot("battle-pan-first");
@@ -285,6 +292,42 @@ TEST_F(BattleDrawing, APansEdgeFramesPaintOneLargePictureEach) {
     EXPECT_EQ(frames[frames.size() - 3], Pictures{"layers as they are"}) << "the pan's last frame";
     EXPECT_EQ(frames[frames.size() - 2], Pictures{"layers"});
     EXPECT_EQ(frames.back(), Pictures{"scenery"});
+}
+
+// Between two waves the layers' own pictures are painted in the frames just before the pan, one a frame from the back
+// and not in those that the shafts' pulse paints the scenery's picture anew, while the frames show the layers' kept
+// picture as it was; the pan's first frame then paints the light alone, and the frames after it none of the layers'
+// own pictures.
+TEST_F(BattleDrawing, BetweenWavesTheLayersOwnPicturesArePaintedAheadOfThePan) {
+    auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
+    AwaitInput();
+    const auto [scenery, layers] = KeptSceneryAndLayers();
+    ASSERT_TRUE(scenery && layers);
+    Painted(Frame(), scenery, layers);
+    const std::uint32_t layersVersion = layers.State()->version;
+    Battle().ForceEndBattle(true);
+    std::vector<Pictures> ahead;
+    while (!backdrop.light->IsEnabled()) {
+        ASSERT_LT(ahead.size(), 120u) << "the pan never came";
+        game.Wait(1.0 / 60);
+        ahead.push_back(Painted(Frame(), scenery, layers));
+        EXPECT_EQ(layers.State()->version, layersVersion) << "frame " << ahead.size();
+        EXPECT_LE(ahead.back().size(), 1u) << "frame " << ahead.size();
+    }
+    EXPECT_EQ(ahead.back(), Pictures{"light"}) << "the pan's first frame";
+    ahead.pop_back();
+    const auto first = std::ranges::find(ahead, Pictures{"layer 0"});
+    EXPECT_GE(first - ahead.begin() + 10, std::ssize(ahead)) << "the back layer's, of " << ahead.size() << " frames";
+    EXPECT_GE(std::erase(ahead, Pictures{"scenery"}), 2u) << "the shafts step meanwhile";
+    std::erase(ahead, Pictures{});
+    EXPECT_EQ(ahead, (std::vector<Pictures>{{"layer 0"}, {"layer 1"}, {"layer 2"}, {"layer 3"}, {"layer 4"}}));
+    for (int frame = 0; backdrop.light->IsEnabled(); ++frame) {
+        ASSERT_LT(frame, 240);
+        game.Wait(1.0 / 60);
+        const Pictures pictures = Painted(Frame(), scenery, layers);
+        EXPECT_TRUE(std::ranges::none_of(pictures, [](const std::string& name) { return name.starts_with("layer "); }))
+            << "frame " << frame << " of the pan";
+    }
 }
 
 // The bands lie in the layers' picture, under the shafts, which take the bands' colour where they pass under them.
@@ -541,9 +584,10 @@ TEST_F(BattleDrawing, APansFramesComposedInMemoryShowWhatTheyPaintWhole) {
 constexpr std::size_t kResizedFrame = 7;
 
 // The layers and the bands alone, as the window shows them from a frame before a pan to three after it, from the start
-// of the stage's backdrop, the window resized mid-pan if asked; and which of them is the pan's last frame.
+// of the stage's backdrop, the pan readied that many frames ahead and the window resized mid-pan if asked; and which
+// of them is the pan's last frame.
 std::pair<std::vector<Bitmap>, std::size_t> PanPictures(Driver& game, bool keepsLayers,
-                                                        std::optional<WindowSize> resized = {}) {
+                                                        std::optional<WindowSize> resized = {}, int readied = 0) {
     auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
     const ChapterData* chapter = ChapterData::LoadStory(3);
     backdrop.ShowStage(chapter, chapter->StageAt(10), false);
@@ -551,6 +595,11 @@ std::pair<std::vector<Bitmap>, std::size_t> PanPictures(Driver& game, bool keeps
     parallax->keepsLayersForPans = keepsLayers;
     game.Wait(0.5);
     std::vector<Bitmap> pictures{game.Picture()};
+    if (readied > 0) backdrop.ReadyPan(0.5f, static_cast<float>(readied) / 60);
+    for (int frame = 0; frame < readied; ++frame) {
+        game.Wait(1.0 / 60);
+        pictures.push_back(game.Picture());
+    }
     backdrop.PanRight(0.5f, 0.25f);  // as between two waves, in a frame's update
     pictures.push_back(game.Picture());
     // Its last step is shown in the frame before it is over.
@@ -584,24 +633,26 @@ int BeyondNeighbours(const Bitmap& moved, const Bitmap& drawn, int levels) {
 }
 
 // Its frames in motion show each layer's kept picture on the nearest whole pixel, up to half a pixel from where the
-// layer itself would paint; the frames before the layers move, the pan's last and those after it are the very pixels.
+// layer itself would paint; the frames before the layers move, those in which a readied pan's pictures are painted
+// among them, the pan's last and those after it are the very pixels.
 TEST_F(BattleDrawing, APansEdgesShowTheLayersAsTheyAreAndItsMotionMovesThemWithinHalfAPixel) {
     for (Node* node : Scenes::Find("Canvas")->ChildList()) {
         if (node->Name() != "Background") node->SetActive(false);
     }
     for (const char* path : {"Canvas/Background/Air", "Shafts"}) Scenes::Find(path)->SetActive(false);
     // At a size whose pixels are not the layout's, the layers' edges fall within pixels.
-    for (const WindowSize size : {WindowSize{1920, 1080}, WindowSize{1194, 672}}) {
+    for (const auto& [size, readied] : {std::pair{WindowSize{1920, 1080}, 0}, std::pair{WindowSize{1920, 1080}, 7},
+                                        std::pair{WindowSize{1194, 672}, 0}, std::pair{WindowSize{1194, 672}, 7}}) {
         game.Resize(size);
-        const auto [kept, last] = PanPictures(game, true);
-        const auto [drawn, drawnLast] = PanPictures(game, false);
+        const auto [kept, last] = PanPictures(game, true, {}, readied);
+        const auto [drawn, drawnLast] = PanPictures(game, false, {}, readied);
         ASSERT_EQ(kept.size(), drawn.size());
         ASSERT_EQ(last, drawnLast);
-        ASSERT_GE(last, 10u);
+        ASSERT_GE(last, 10u + readied);
         for (std::size_t frame = 0; frame < kept.size(); ++frame) {
             const int difference = test::LargestDifference(kept[frame], drawn[frame]);
-            if (frame < 2 || frame >= last) {
-                EXPECT_EQ(difference, 0) << "frame " << frame << " at " << size.width;
+            if (frame < 2u + readied || frame >= last) {
+                EXPECT_EQ(difference, 0) << "frame " << frame << " at " << size.width << ", readied " << readied;
                 continue;
             }
             EXPECT_GT(difference, 0) << "the kept pictures are shown in frame " << frame << " at " << size.width;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "base/math.h"
 #include "base/scope_exit.h"
@@ -126,14 +127,23 @@ Vec2 ParallaxBackground::ShownWindow(int index) const {
 
 void ParallaxBackground::KeepLayersFor(float amount) {
     if (_isPanning || !keepsLayersForPans) return;
+    if (_nextKept >= 0 && amount == _keptAmount) return;
+    LetKeptGo();
     _keptAmount = amount;
     _nextKept = 0;
+    KeepNext();
+}
+
+void ParallaxBackground::KeepAnother() {
+    if (_isPanning || _nextKept < 0) return;
+    HoldKept(true);
     KeepNext();
 }
 
 // One a frame, back to front, so that no frame paints them all: until its picture is painted a layer is drawn as it
 // is. The back one is painted in the frame before the pan, which shows the kept picture of all the layers.
 void ParallaxBackground::KeepNext() {
+    if (std::exchange(_keptInFrame, Time::FrameCount()) == Time::FrameCount()) return;
     while (_nextKept >= 0 && _nextKept < std::ssize(_layers)) {
         const int i = _nextKept++;
         Layer& layer = _layers[i];

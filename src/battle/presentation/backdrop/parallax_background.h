@@ -2,6 +2,7 @@
 // ones are washed towards a haze, and one may drift or be replaced by a field of particles.
 #pragma once
 
+#include <cstdint>
 #include <vector>
 
 #include "battle/rules/stage_data.h"
@@ -24,10 +25,15 @@ public:
     bool keepsLayersForPans = true;
 
     // For the next pan, by `amount`: it keeps each still layer, the drifting one aside, as a picture of its own as wide
-    // as the pan will show of it, painted one a frame from the back (the back one in the next frame, the others in the
-    // pan's first ones), and then moves those pictures whole, by whole pixels, instead of drawing the layers again. Its
-    // last frame gives them up.
+    // as the pan will show of it, painted one a frame from the back (the back one in the next frame, the others in
+    // the pan's first frames, or those that keep another ahead of it), and then moves those pictures whole, by whole
+    // pixels, instead of drawing the layers again. Its last frame gives them up. Asked again for the same pan, it goes
+    // on from where it stands.
     void KeepLayersFor(float amount);
+    // Ahead of the pan, the next layer's picture, unless one was kept in this frame.
+    void KeepAnother();
+    // A layer that drifts, or particles in its place, change the layers' picture from frame to frame.
+    bool Drifts() const { return _ambient.layerIndex >= 0; }
     // Each layer drawn as it is again, which gives up its picture.
     void LetKeptGo();
     // By `amount` texture widths for a layer of speed 1. Ends at once while another pan runs. Its last frame shows the
@@ -76,6 +82,7 @@ private:
     bool _isPanning = false;
     float _keptAmount = 0;  // of the pan that the layers are kept for
     int _nextKept = -1;     // the next layer to keep, while they are kept
+    std::int64_t _keptInFrame = -1;
 };
 
 }  // namespace qv

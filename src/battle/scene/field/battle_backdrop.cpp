@@ -4,6 +4,7 @@
 #include "base/log.h"
 #include "base/scope_exit.h"
 #include "base/strings.h"
+#include "base/time.h"
 #include "battle/presentation/backdrop/atmosphere_vfx.h"
 #include "battle/presentation/backdrop/god_ray_shafts.h"
 #include "battle/presentation/backdrop/parallax_background.h"
@@ -14,6 +15,7 @@
 #include "campaign/rules/faction_campaign_progression.h"
 #include "engine/assets/assets.h"
 #include "engine/ui/layer_cache.h"
+#include "engine/ui/screen.h"
 #include "events/boss/rules/boss_definition.h"
 #include "raid/raid_boss_definition.h"
 
@@ -27,6 +29,11 @@ constexpr const char* PvPBattleBackgroundPath = "Assets/Art/Generated/ArenaBattl
 constexpr const char* kArenaLayerFolder = "Assets/FantasyBackgrounds/Arena BG/arena_parallax_layers_split/";
 constexpr float PvPBattleParallaxSpeeds[] = {0.08f, 0.14f, 0.2f, 0.24f, 0.48f};
 constexpr float kHazeFalloff = 1.8f;
+// Of game time past its moment, for a pan readied that then does not come.
+constexpr float kLongestReady = 3;
+// Before a readied pan, in which the layers' pictures are painted: one for each layer and the shafts' steps among them,
+// and one to spare. The frames before them still show what the wave's last blow left, as the vignette fading.
+constexpr float kReadyingFrames = 9;
 
 struct BiomeProfile {
     int chapter;
@@ -125,6 +132,41 @@ void BattleBackdrop::PanRight(float amount, float duration) {
     if (_parallax && !_panning && !_parallax->IsPanning()) StartRoutine(Pan(amount, duration));
 }
 
+// The layers' kept picture is held meanwhile, and the frames show it as it was, while the layers' own pictures are
+// painted unseen: until the pan, they stand where the layers do, a fraction of a pixel apart at most, and nothing else
+// within them changes. So not for a layer that drifts, nor past a change of the screen's size, which would show them.
+void BattleBackdrop::ReadyPan(float amount, float inSeconds) {
+    if (_parallax && !_panning && !_parallax->IsPanning() && !_parallax->Drifts())
+        StartRoutine(KeepLayersAhead(amount, inSeconds));
+}
+
+Routine BattleBackdrop::KeepLayersAhead(float amount, float inSeconds) {
+    const std::vector<Ref<LayerCache>> round = CachesRoundLayers();
+    if (round.empty() || !round.front() || !round.front()->IsEnabled()) co_return;
+    const Ref<BattleBackdrop> self(this);
+    const Ref<LayerCache> layers = round.front();
+    const Ref<GodRayShafts> rays(lightShafts ? lightShafts->GetComponentInChildren<GodRayShafts>() : nullptr);
+    // The pan takes them over.
+    const ScopeExit done([self, layers] {
+        if (!self || self->_panning) return;
+        if (layers) layers->Hold(false);
+        if (self->_parallax) self->_parallax->LetKeptGo();
+    });
+    const Vec2 screen = Screen::Size();
+    bool begun = false;
+    for (float left = inSeconds; left > -kLongestReady && !_panning && Screen::Size() == screen;
+         left -= Time::Delta()) {
+        // Not in a frame whose shafts step, which paints the scenery's picture anew.
+        const bool stepping = rays && rays->frameRate > 0 && Time::Ticks(rays->frameRate);
+        if (left <= kReadyingFrames * Time::Delta() && !stepping) {
+            layers->Hold(true);
+            begun ? _parallax->KeepAnother() : _parallax->KeepLayersFor(amount);
+            begun = true;
+        }
+        co_await NextFrame();
+    }
+}
+
 // The layers slide under the bands and the shafts, which stand still but for the shafts' slow pulse: laid over the
 // layers as one picture, they cost a frame one flat copy instead of the turned shafts and the bands painted again.
 // When the layers stand still, the bands are kept in the layers' picture, under the shafts, which take the bands'
@@ -133,8 +175,9 @@ void BattleBackdrop::PanRight(float amount, float duration) {
 // the layers then change in every frame of the pan, so they are drawn as they are, not painted into their targets
 // once. At its end the layers' picture, with the bands back in it, is painted a frame before the scenery takes the
 // light back. Meanwhile the shafts' pulse holds, which would paint the light's picture again at each step, and goes on
-// from where it stood. The layers themselves are kept as pictures of their own for the pan, each painted in one of its
-// first frames and then moved whole, and drawn as they are again in its last frame.
+// from where it stood. The layers themselves are kept as pictures of their own for the pan, each painted in one of the
+// frames before it where it was readied, or else in one of its first frames, then moved whole, and drawn as they are
+// again in its last frame.
 Routine BattleBackdrop::Pan(float amount, float duration) {
     const Ref<BattleBackdrop> self(this);
     const Ref<LayerCache> kept = light;
@@ -160,6 +203,7 @@ Routine BattleBackdrop::Pan(float amount, float duration) {
         }
     };
     _panning = true;
+    if (!round.empty() && round.front()) round.front()->Hold(false);
     const ScopeExit done([self, lit, moving, held] {
         if (self && self->_parallax) self->_parallax->LetKeptGo();
         held(false);

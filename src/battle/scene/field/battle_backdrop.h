@@ -39,6 +39,10 @@ public:
     void ShowRaid(const RaidBossDefinition& raid, RaidDifficulty difficulty);
     void ShowRelicBoss(const BossDefinition& boss);
     void PanRight(float amount, float duration);
+    // For a pan by `amount` to come in `inSeconds` of game time, as between two waves: the layers' own pictures for it
+    // are painted in the frames just before it, one a frame and unseen, so that the pan's first frames paint none of
+    // them.
+    void ReadyPan(float amount, float inSeconds);
 
 private:
     struct Layers {
@@ -52,6 +56,7 @@ private:
 
     void OnCreate() override;
     Routine Pan(float amount, float duration);
+    Routine KeepLayersAhead(float amount, float inSeconds);
     void LayShades(bool withLight);
     // From the layers' node up to this one.
     std::vector<Ref<LayerCache>> CachesRoundLayers() const;

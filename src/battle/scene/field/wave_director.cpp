@@ -70,6 +70,7 @@ Routine WaveDirector::SafeWaveTransition() {
 Routine WaveDirector::MarchOn() {
     BattleField& field = _screen.Field();
     field.MarkActiveUnit(nullptr);
+    _screen.Backdrop().ReadyPan(_panAmount, kFadeSeconds);
     co_await Seconds(kFadeSeconds);
     _screen.ShowTurnLabel("", kWhite);
     Tween::Fade(field.enemyContainer.Group(), 0, kFadeSeconds);
