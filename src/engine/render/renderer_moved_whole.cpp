@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "engine/render/changed_regions.h"
+#include "engine/render/merged_sheets.h"
 #include "engine/render/rectangles.h"
 #include "engine/render/renderer_device.h"
 
@@ -30,6 +31,8 @@ bool Renderer::Device::DrawMovedWhole(const DrawList& list) {
     if (!Contains(shown, whole) || MasksFrom(list, moved.runs)) return false;
     _movedNow.AssignRuns(list, 0, moved.runs);
     _laidOver.AssignRuns(list, moved.runs, list.Runs().size());
+    // Flashes over all of the screen, one after another, paint most of it once.
+    MergeSheets(_laidOver, whole);
     std::vector<Scissor> changed{{0, 0, moved.width, moved.height}};
     if (!_moved || _moved->targetWidth != moved.width || _moved->targetHeight != moved.height) {
         targetsDropped = targetsDropped || _moved;

@@ -555,6 +555,32 @@ TEST_F(BattleDrawing, AShakesFramesCopyTheFieldAndTheHudMovedAndShowWhatTheyPain
     EXPECT_FALSE(shown.AddedMovedWhole());
 }
 
+// Two flashes over a shaken screen, with a blow's rays between them: outside the rays both are painted as one sheet,
+// and the window shows what the frame paints whole, a rounding apart.
+TEST_F(BattleDrawing, AShakesFlashesOverOneAnotherPaintTheScreenOnceOutsideWhatLiesBetween) {
+    const int width = static_cast<int>(Screen::Width()), height = static_cast<int>(Screen::Height());
+    Window window({.size = {width, height}, .offscreen = true});
+    Renderer& renderer = window.GetRenderer();
+    auto* stage = Scenes::FindComponent<EffectStage>();
+    ASSERT_TRUE(stage);
+    DrawList shown = ShowWhole(renderer, width, height), next;
+    ScreenShake::Shake(30, 0.4f);
+    stage->Play(Vec2{}, {fx::Flash{{1, 0.3f, 0.04f}, 0.14f, 0.3f}});
+    stage->Play(Vec2{}, {fx::VexaPulse{"Rays", fx::Art::AuraRays, 300, {1, 0.9f, 0.5f, 0.4f}, 0.3f, {0.8f, 1.2f}, 40}});
+    stage->Play(Vec2{}, {fx::Flash{{0.3f, 0.6f, 1}, 0.1f, 0.3f}});
+    int once = 0;
+    for (int frame = 0; frame < 16; ++frame) {
+        const std::vector<DrawList::Scissor> regions = ShowNextFrame(renderer, shown, next, width, height);
+        if (!shown.AddedMovedWhole() || regions.empty() || frame == 0) continue;
+        const PaintedPixels& last = renderer.LastPainted();
+        if (last.Total() - last.copied < 1.5 * width * height) ++once;
+        const Bitmap painted = renderer.DrawToBitmap(shown, width, height), inWindow = renderer.WindowPicture();
+        EXPECT_LE(test::LargestDifference(inWindow, painted), 10) << "in frame " << frame;
+        EXPECT_LE(DifferentPixels(inWindow, painted, 2), 20) << "in frame " << frame;
+    }
+    EXPECT_GE(once, 8);
+}
+
 // A pan's frames compose the layers and the light in memory once their pictures are read back, a frame after each is
 // painted, and the window shows what the frame's list paints whole: the composed layers' pixels are the rasteriser's
 // own, and only what the window paints by roads of its own, plain colours and edges, comes out a level or two apart.
