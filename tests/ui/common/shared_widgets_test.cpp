@@ -1,9 +1,13 @@
 #include "app/audio_manager.h"
 #include "base/time.h"
 #include "engine/audio/audio.h"
+#include "engine/host/window.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/renderer.h"
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
 #include "support/game_test.h"
+#include "support/pictures.h"
 #include "support/test_time.h"
 #include "ui/common/element_badge.h"
 #include "ui/common/element_triangle_popup.h"
@@ -16,6 +20,7 @@
 #include "ui/common/safe_area.h"
 #include "ui/common/ui_click_sound.h"
 #include "ui/common/ui_gentle_pulse.h"
+#include "ui/common/ui_halo.h"
 
 namespace qv {
 namespace {
@@ -86,6 +91,44 @@ TEST_F(SharedWidgetsTest, APulsePacedByVisibleStepsMovesACornerThatFarOrNotAtAll
     }
     EXPECT_GT(steps, frames / 8);
     EXPECT_LT(steps, frames / 4 * 9 / 10) << "fewer than a step at every tick of its rate";
+}
+
+// Drawn large, as the main menu's Play glow, the kit's halo paints as rings of plain colour within two levels of its
+// picture, and but for a few pixels within one, over a ground and stretched into an oval of either shape; drawn small,
+// where its triangles would cost more than its pixels, as its picture.
+TEST_F(SharedWidgetsTest, AHaloPaintsAsItsPictureInRingsOfPlainColour) {
+    Window window{{.offscreen = true}};
+    const Vec2 screen{1920, 1080};
+    Screen::SetSize(screen);
+    const Widget halo = root.Add("Halo");
+    UIHalo& rings = halo->AddComponent<UIHalo>();
+    halo.Image("ui/glow_oval", Color::Hex(0xFFB84D, 0xB0 / 255.0f)).Additive();
+    const Widget picture = root.Add("Picture").Image("ui/glow_oval", Color::Hex(0xFFB84D, 0xB0 / 255.0f)).Additive();
+    const auto frame = [&](bool asRings, float* shown = nullptr) {
+        halo.Active(asRings);
+        picture.Active(!asRings);
+        test::StepFrames();
+        DrawList list;
+        Canvas::DrawAll(list);
+        if (shown) *shown = test::AreaShowing(list, rings.GetSprite().GetTexture());
+        return window.GetRenderer().DrawToBitmap(list, static_cast<int>(screen.x), static_cast<int>(screen.y));
+    };
+    for (const Vec2 size : {Vec2{760, 340}, Vec2{420, 600}, Vec2{24, 16}}) {
+        for (const Widget& glow : {halo, picture}) glow.Centered(size, {301.3f, -140.6f});
+        float shown = 0;
+        const Bitmap drawn = frame(true, &shown);
+        const Bitmap whole = frame(false);
+        const int pixels = static_cast<int>(size.x * size.y);
+        if (size.x < 32) {
+            EXPECT_GT(shown, 0) << "as its picture";
+            EXPECT_EQ(test::DifferentPixels(drawn, whole), 0);
+            continue;
+        }
+        EXPECT_EQ(shown, 0) << size.x;
+        EXPECT_LE(test::LargestDifference(drawn, whole), 2) << size.x;
+        EXPECT_LE(test::DifferentPixels(drawn, whole, 1), pixels / 500) << size.x;
+        EXPECT_GT(test::DifferentPixels(drawn, whole, 0), 0) << "drawn another way";
+    }
 }
 
 TEST_F(SharedWidgetsTest, TheWeaknessBadgeNamesTheCounterAndExplainsIt) {

@@ -1,0 +1,46 @@
+#include "ui/common/ui_halo.h"
+
+#include <array>
+
+#include "engine/scene_file/component_type.h"
+#include "engine/ui/soft_shape.h"
+
+namespace qv {
+
+QV_COMPONENT_AS(UIHalo, "Halo", "sprite");
+
+namespace {
+
+// The stops of the halo's radial gradient, as its drawing has them (assets/art/shared/defs.svg).
+constexpr std::array<FalloffStop, 4> kHaloFalloff{{{0, 1}, {0.3f, 0.62f}, {0.65f, 0.16f}, {1, 0}}};
+// Under this size across, the rings' triangles cost more than the picture's pixels.
+constexpr float kLeastRingPixels = 32;
+
+}  // namespace
+
+SoftRings UIHalo::Shape() { return {.stops = kHaloFalloff}; }
+
+void UIHalo::Draw(const DrawContext& context) const {
+    if (Type() != ImageType::Simple || PreservesAspect()) return Image::Draw(context);
+    const Color color = GetColor() * context.tint;
+    if (AddAgain(context, color)) return;
+    context.list.BeginPiece(_added.piece);
+    const bool rings = DrawSoftRings(*this, context, context.rect, Shape(), kLeastRingPixels);
+    context.list.EndPiece();
+    if (!rings) {
+        _added.piece.Clear();
+        return Image::Draw(context);
+    }
+    _added.transform = context.transform;
+    _added.rect = context.rect;
+    _added.color = color;
+    _added.additive = IsAdditive();
+}
+
+bool UIHalo::AddAgain(const DrawContext& context, Color color) const {
+    return !_added.piece.IsEmpty() && context.effects.empty() && !Gradient() && !HasCornerTint() &&
+           _added.transform == context.transform && _added.rect == context.rect && _added.color == color &&
+           _added.additive == IsAdditive() && context.list.AddPiece(_added.piece);
+}
+
+}  // namespace qv
