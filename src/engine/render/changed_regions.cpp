@@ -44,6 +44,22 @@ struct Scratch {
     std::vector<Scissor> parts, outside;
 };
 
+// Far below the rasteriser's finest step (a 256th of a pixel), and above the few roundings of the largest places.
+constexpr float kNearPixels = 1.0f / 1024;
+constexpr float kNearTexels = 1.0f / (1 << 20);
+
+bool NearCorners(const DrawList::PackedVertex& a, const DrawList::PackedVertex& b) {
+    return std::abs(a.x - b.x) <= kNearPixels && std::abs(a.y - b.y) <= kNearPixels &&
+           std::abs(a.u - b.u) <= kNearTexels && std::abs(a.v - b.v) <= kNearTexels && a.color == b.color &&
+           a.edge == b.edge && a.sharpness == b.sharpness;
+}
+
+std::size_t TriangleCount(const DrawList& list) {
+    std::size_t triangles = 0;
+    for (const Run& run : list.Runs()) triangles += run.indexCount / 3;
+    return triangles;
+}
+
 bool SameState(const Run& a, const Run& b) {
     return a.texture == b.texture && a.textureVersion == b.textureVersion && a.scissor == b.scissor &&
            a.stencil == b.stencil && a.maskDepth == b.maskDepth;
@@ -51,13 +67,16 @@ bool SameState(const Run& a, const Run& b) {
 
 class Comparison {
 public:
+    // `near`: corners that lie within a rounding of each other's are the same, as those of a list drawn moved and
+    // moved back.
     Comparison(const DrawList& before, const DrawList& after, int width, int height, std::vector<std::int32_t>* pairs,
-               int bandRows)
+               int bandRows, bool near = false)
         : _before(before),
           _after(after),
           _screen{0, 0, width, height},
           _pairs(pairs),
           _bandRows(bandRows),
+          _near(near),
           _old(_scratch.old),
           _new(_scratch.now),
           _bands(bandRows > 0 ? static_cast<std::size_t>(height / bandRows + 1) : 0) {}
@@ -85,6 +104,7 @@ private:
     Scissor _screen;
     std::vector<std::int32_t>* _pairs;
     int _bandRows;
+    bool _near;
     static thread_local Scratch _scratch;
     std::vector<Triangle>& _old;
     std::vector<Triangle>& _new;
@@ -290,7 +310,7 @@ bool Comparison::Same(const Triangle& a, const Triangle& b) const {
     const auto sameCorner = [&](int corner) {
         const auto& x = _before.Vertices()[a.indices[corner]];
         const auto& y = _after.Vertices()[b.indices[corner]];
-        return std::memcmp(&x, &y, sizeof(x)) == 0;
+        return std::memcmp(&x, &y, sizeof(x)) == 0 || (_near && NearCorners(x, y));
     };
     return sameCorner(0) && SameState(*a.run, *b.run) && sameCorner(1) && sameCorner(2);
 }
@@ -506,18 +526,19 @@ std::vector<Scissor> Comparison::Regions() {
     // once.
     if (_before.PaintsSameAs(_after)) {
         if (_pairs) {
-            std::size_t triangles = 0;
-            for (const Run& run : _after.Runs()) triangles += run.indexCount / 3;
-            _pairs->resize(triangles);
+            _pairs->resize(TriangleCount(_after));
             std::iota(_pairs->begin(), _pairs->end(), 0);
         }
         return {};
     }
+    // A list that moves some whole is painted whole, so all that counts of it is that it paints otherwise.
+    if (_after.AddedMovedWhole()) {
+        if (_pairs) _pairs->assign(TriangleCount(_after), -1);
+        return {_screen};
+    }
     Flatten(_before, _old);
     Flatten(_after, _new);
     if (_pairs) _pairs->assign(_new.size(), -1);
-    // Where what moves whole moved by another amount, or moves whole in only one of them, every pixel may differ.
-    if (_before.AddedMovedWhole() != _after.AddedMovedWhole()) return {_screen};
     const std::size_t shorter = std::min(_old.size(), _new.size());
     const std::size_t start = PairSame(0, 0, shorter, shorter);
     std::size_t end = 0;
@@ -568,7 +589,15 @@ std::vector<Scissor> RoughlyJoinedRegions(std::span<const Scissor> regions, std:
 
 std::vector<Scissor> ChangedRegions(const DrawList& before, const DrawList& after, int width, int height,
                                     std::vector<std::int32_t>* pairs, int bandRows) {
-    return Comparison(before, after, width, height, pairs, bandRows).Regions();
+    if (!before.AddedMovedWhole() || after.AddedMovedWhole())
+        return Comparison(before, after, width, height, pairs, bandRows).Regions();
+    // After a list that moved some whole, what shows is that list as it showed, which holds its triangles in order.
+    // Its pictures go as the list does.
+    thread_local DrawList shown;
+    shown.AssignShown(before);
+    std::vector<Scissor> regions = Comparison(shown, after, width, height, pairs, bandRows, true).Regions();
+    shown.Clear();
+    return regions;
 }
 
 }  // namespace qv

@@ -18,8 +18,9 @@ constexpr std::size_t kMostChangedRegions = 64;
 // in order, where the same triangle stands in `before`, or -1 for one that is new or has changed. With `bandRows`, a
 // triangle taller than two such bands of rows changes only what it reaches in each, as a long turned shape does. A
 // triangle that shows another picture of a render target at the same corners changes only what it shows of the
-// pixels where the target's two pictures differ, where the target knows them. Lists that move some of their
-// triangles whole by different amounts, or only one of which does (see DrawList::MoveAddedWhole), differ everywhere.
+// pixels where the target's two pictures differ, where the target knows them. A list that moves some of its triangles
+// whole (see DrawList::MoveAddedWhole) differs everywhere from any other, and one after it is compared with it as it
+// shows, what it moves whole moved.
 std::vector<DrawList::Scissor> ChangedRegions(const DrawList& before, const DrawList& after, int width, int height,
                                               std::vector<std::int32_t>* pairs = nullptr, int bandRows = 0);
 

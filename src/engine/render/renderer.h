@@ -40,9 +40,9 @@ public:
     // Both start from opaque black.
     void DrawToWindow(const DrawList& list, int width, int height);
     // Repaints only `regions` of the window's last picture (see ChangedRegions), or all of it when its size changed or
-    // the list moves some of it whole (see DrawList::MoveAddedWhole), and in the frame after: false then, true when
-    // only the regions were repainted. With the pairs that ChangedRegions found, what has stood still
-    // for a while is painted once into a picture of its own, and the regions are copied from it.
+    // the list moves some of it whole (see DrawList::MoveAddedWhole): false then, true when only the regions were
+    // repainted. With the pairs that ChangedRegions found, what has stood still for a while is painted once into a
+    // picture of its own, and the regions are copied from it; not in the frame after one that moved some whole.
     bool DrawToWindow(const DrawList& list, int width, int height, std::span<const DrawList::Scissor> regions,
                       std::span<const std::int32_t> pairs = {});
     Bitmap DrawToBitmap(const DrawList& list, int width, int height);

@@ -118,6 +118,10 @@ public:
     bool HasScreen() const { return _screenWidth > 0; }
     // Repaints `regions` of the screen, from the kept picture of what stands still where that serves.
     void DrawScreen(const DrawList& list, std::span<const Scissor> regions, std::span<const std::int32_t> pairs);
+    // What the screen's frames know of a list that the screen shows whole, though painted otherwise, so that the next
+    // frame's regions and pairs may be found against it: nothing stands still yet.
+    void FollowShownWhole(const DrawList& list);
+    void ForgetStillPictures();
     void KeepStillPictures(StillPicture::Use use, std::span<const Scissor> regions);
     // Paints them anew, holding what stands still within `box` of the screen.
     void PaintStillPictures(const Scissor& box);
@@ -140,7 +144,8 @@ public:
     // in a picture of their own, painted again only where they changed, which is copied moved, and the rest is
     // painted over all of it. False, painting nothing, where the rest masks.
     bool DrawMovedWhole(const DrawList& list);
-    // Once a frame moves nothing whole: true when the last one did, after which the screen is to be painted whole.
+    // Once a frame moves nothing whole: true when the last one did and was not followed as shown, against which the
+    // pairs then tell nothing.
     bool ForgetMovedWhole();
     // After a frame of the window's: the picture of what moved whole goes once unused for a while.
     void LetMovedWholeGo();
@@ -329,13 +334,14 @@ private:
     };
     std::vector<OverPart> _overParts;
     bool _stillRepainted = false;  // the picture under what moves, since the movers' pictures were last followed
-    // What moved whole in the last frame, unmoved, and its picture; what is laid over it.
+    // What moved whole when its picture was last painted, unmoved, and that picture; what is laid over it.
     DrawList _movedBefore;
     DrawList _movedNow;
     DrawList _laidOver;
     std::shared_ptr<GpuTexture> _moved;
-    bool _movedShown = false;  // the last frame moved some whole
-    int _movedUnused = 0;      // frames since it was last painted
+    bool _movedShown = false;     // the last frame moved some whole
+    bool _movedFollowed = false;  // and by none, followed as shown
+    int _movedUnused = 0;         // frames since it was last painted
     // Movers' pictures that come back, each kept with what lies under it, their cells in pages of slots.
     RepeatedPictures _repeated;
     std::vector<std::shared_ptr<GpuTexture>> _cellPages;

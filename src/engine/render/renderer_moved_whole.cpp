@@ -27,8 +27,8 @@ bool MasksFrom(const DrawList& list, std::size_t firstRun) {
 bool Renderer::Device::DrawMovedWhole(const DrawList& list) {
     const DrawList::MovedWhole& moved = *list.AddedMovedWhole();
     const Scissor whole{0, 0, _screenWidth, _screenHeight};
-    const Scissor shown{moved.dx, moved.dy, moved.dx + moved.width, moved.dy + moved.height};
-    if (!Contains(shown, whole) || MasksFrom(list, moved.runs)) return false;
+    const Scissor placed{moved.dx, moved.dy, moved.dx + moved.width, moved.dy + moved.height};
+    if (!Contains(placed, whole) || MasksFrom(list, moved.runs)) return false;
     _movedNow.AssignRuns(list, 0, moved.runs);
     _laidOver.AssignRuns(list, moved.runs, list.Runs().size());
     // Flashes over all of the screen, one after another, paint most of it once.
@@ -39,7 +39,9 @@ bool Renderer::Device::DrawMovedWhole(const DrawList& list) {
         _moved = NewTexture({.smooth = false});
         _moved->windowOrder = _windowOrder;
         _moved->MakeTarget(moved.width, moved.height);
-    } else if (_movedShown) {
+    } else {
+        // The picture shows what moved whole when it was last painted, though frames that moved nothing whole came
+        // between: a shake soon after another paints only what changed since.
         changed = ChangedRegions(_movedBefore, _movedNow, moved.width, moved.height);
     }
     _movedShown = true;
@@ -64,13 +66,18 @@ bool Renderer::Device::DrawMovedWhole(const DrawList& list) {
         painted->copied = AreaOf(std::span(&whole, 1));
     }
     DrawCounted(_laidOver, screen);
+    // Moved by none, as the first frame at rest after a shake, the list shows as the next one is drawn: that one is
+    // compared with it and repaints only what changed.
+    _movedFollowed = moved.dx * 2 + moved.width == _screenWidth && moved.dy * 2 + moved.height == _screenHeight;
+    if (_movedFollowed) {
+        shown.AssignShown(list);
+        FollowShownWhole(shown);
+        shown.Clear();  // and with it the pictures that it holds
+    }
     return true;
 }
 
-bool Renderer::Device::ForgetMovedWhole() {
-    _movedBefore.Clear();
-    return std::exchange(_movedShown, false);
-}
+bool Renderer::Device::ForgetMovedWhole() { return std::exchange(_movedShown, false) && !_movedFollowed; }
 
 // Shakes follow each other closely in a fight, so the picture is kept for a second of frames that move nothing whole:
 // a new one would take its storage anew and flush the old one's scenes.
@@ -78,6 +85,7 @@ void Renderer::Device::LetMovedWholeGo() {
     constexpr int kUnusedFramesKeeping = 60;
     if (_moved && !_movedShown && ++_movedUnused > kUnusedFramesKeeping) {
         _moved.reset();
+        _movedBefore.Clear();
         targetsDropped = true;
     }
 }

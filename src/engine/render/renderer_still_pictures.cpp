@@ -56,11 +56,7 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
     const bool whole = AreaOf(regions) >= static_cast<double>(_screenWidth) * _screenHeight;
     const StillPicture::Use use = _still.Follow(list, pairs, _screenWidth, _screenHeight, whole);
     if (use == StillPicture::Use::None) {
-        targetsDropped = targetsDropped || _under || _over;
-        ForgetMoversPictures();
-        _under.reset();
-        _over = {};
-        _overParts.clear();
+        ForgetStillPictures();
         if (painted) painted = MovingPixels(list, regions, {});
         return DrawCounted(list, screen);
     }
@@ -85,6 +81,22 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
     Surface between = screen;
     between.base = {_under.get(), _stillBox.left, _stillBox.bottom};
     DrawMovers(moving, between, movingTriangles);
+}
+
+void Renderer::Device::ForgetStillPictures() {
+    targetsDropped = targetsDropped || _under || _over;
+    ForgetMoversPictures();
+    _under.reset();
+    _over = {};
+    _overParts.clear();
+}
+
+// As a frame painted whole learns it, with nothing known before it.
+void Renderer::Device::FollowShownWhole(const DrawList& list) {
+    const Scissor whole{0, 0, _screenWidth, _screenHeight};
+    _unchanged.Cut(list, {}, std::span(&whole, 1));
+    _still.Follow(list, {}, _screenWidth, _screenHeight);
+    ForgetStillPictures();
 }
 
 void Renderer::Device::DrawCounted(const DrawList& list, const Surface& screen) {

@@ -58,15 +58,15 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
     _device->drawCalls = 0;
     _device->paintedIntoTargets = 0;
     const Scissor whole{0, 0, width, height};
-    // A frame that moves some whole repaints all of the screen, and so does the next one that does not, as after a
-    // new size.
+    // A frame that moves some whole repaints all of the screen, as after a new size. The next one that does not
+    // repaints its regions, found against what the window shows, but knows nothing of what stood still meanwhile.
     const bool movesWhole = list.AddedMovedWhole().has_value();
-    bool anew = fresh || movesWhole;
+    const bool anew = fresh || movesWhole;
     if (!movesWhole || fresh || !_device->DrawMovedWhole(list)) {
-        anew = _device->ForgetMovedWhole() || anew;
+        const bool afterMoved = _device->ForgetMovedWhole();
         if (movesWhole) _device->shown.AssignShown(list);
         _device->DrawScreen(movesWhole ? _device->shown : list, anew ? std::span(&whole, 1) : regions,
-                            anew ? std::span<const std::int32_t>() : pairs);
+                            anew || afterMoved ? std::span<const std::int32_t>() : pairs);
     }
     if (_device->painted) _device->painted->targets = _device->paintedIntoTargets;
     // The rasteriser paints the frame while the pictures that it no longer needs are let go.

@@ -5,6 +5,7 @@
 
 #include "base/collections.h"
 #include "base/math.h"
+#include "base/time.h"
 #include "engine/render/text/text_layout.h"
 #include "engine/ui/layout.h"
 #include "engine/ui/node_parts.h"
@@ -117,6 +118,13 @@ void Canvas::FitToScreen() {
     node.SetScale(factor);
     PlaceMovedBy(_offset * factor);
 }
+
+void Canvas::SetOffset(Vec2 offset) {
+    if (offset == Vec2{} && _offset != Vec2{}) _restedAt = Time::FrameCount();
+    _offset = offset;
+}
+
+bool Canvas::CameToRest() const { return _offset == Vec2{} && _restedAt == Time::FrameCount(); }
 
 void Canvas::PlaceMovedBy(Vec2 pixels) { GetNode().SetWorldPosition(Screen::Size() / 2 + pixels); }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -32,8 +33,12 @@ public:
     // Screen pixels to a canvas unit.
     float ScaleFactor() const;
     // Moves a root canvas off the middle of the screen, in its own units: for a shake.
-    void SetOffset(Vec2 offset) { _offset = offset; }
+    void SetOffset(Vec2 offset);
     Vec2 Offset() const { return _offset; }
+    // Whether the canvas came back to the middle in this frame, as a shake ends: every list drawn in it moves the
+    // children before the one named below whole too, by none, so that a renderer copies their picture once more
+    // instead of painting the screen anew. For drawing.
+    bool CameToRest() const;
     // While moved off the middle by whole pixels, its children drawn before the one named `child` move with it as one
     // picture, which a renderer may keep unmoved and copy moved instead of painting them again (see
     // DrawList::MoveAddedWhole); those from that child on are drawn moved. Empty moves none so.
@@ -77,6 +82,7 @@ private:
     Vec2 _reference{1920, 1080};
     Vec2 _offset;
     std::string _movedWholeBefore;
+    std::int64_t _restedAt = -1;  // the frame in which the offset last came back to none
     bool _receivesTaps = true;
 };
 

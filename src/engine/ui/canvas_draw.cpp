@@ -38,12 +38,13 @@ public:
 private:
     // The first canvas of a list, moved off the middle by whole pixels: its children before the one that it names are
     // drawn as though it stood in the middle, moved by the room round the screen, and marked as moving whole; the rest
-    // are drawn moved.
+    // are drawn moved. So are those of a canvas that came back to the middle in this frame, by none.
     bool DrawMovedWhole(Canvas& layer, float alpha) {
         const Node& node = layer.GetNode();
         const Vec2 pixels = layer.Offset() * layer.ScaleFactor();
         const Vec2 whole{std::round(pixels.x), std::round(pixels.y)};
-        if (!_movesWhole || !_list.IsEmpty() || alpha <= 0 || !MovesWhole(layer, pixels)) return false;
+        if (!_movesWhole || !_list.IsEmpty() || alpha <= 0 || !MovesWhole(layer, pixels, layer.CameToRest()))
+            return false;
         const auto& children = node.ChildList();
         auto child = children.begin();
         constexpr auto kRoom = static_cast<float>(kMovedRoom);
@@ -58,14 +59,16 @@ private:
         return true;
     }
 
-    // A root canvas whose node draws nothing of its own, moved by whole pixels within the room round the screen.
-    static bool MovesWhole(const Canvas& layer, Vec2 pixels) {
+    // A root canvas whose node draws nothing of its own, moved by whole pixels within the room round the screen, or
+    // `settling` at rest.
+    static bool MovesWhole(const Canvas& layer, Vec2 pixels, bool settling) {
         const Node& node = layer.GetNode();
         const NodeParts parts(node);
         const bool bare = !parts.group && !parts.rectMask && !parts.mask && !parts.cache && parts.Graphics().empty();
         const Vec2 whole{std::round(pixels.x), std::round(pixels.y)};
-        return bare && whole != Vec2{} && !layer.MovedWholeBefore().empty() && node.IsActive() && layer.IsRoot() &&
-               std::abs(pixels.x - whole.x) <= kWholePixel && std::abs(pixels.y - whole.y) <= kWholePixel &&
+        return bare && (whole != Vec2{} || settling) && !layer.MovedWholeBefore().empty() && node.IsActive() &&
+               layer.IsRoot() && std::abs(pixels.x - whole.x) <= kWholePixel &&
+               std::abs(pixels.y - whole.y) <= kWholePixel &&
                std::max(std::abs(whole.x), std::abs(whole.y)) <= kMovedRoom;
     }
 

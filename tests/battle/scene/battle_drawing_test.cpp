@@ -424,6 +424,14 @@ TEST_F(BattleDrawing, ThroughResizesShakesPansAndAPauseThePlainShaftsShowAsTheir
     backdrop.PanRight(0.5f, 1.25f);
     game.Wait(0.3);
     check("in a pan");
+    // Every list drawn in the frame where the shake comes to rest moves the field and the HUD whole, by none.
+    const Canvas& canvas = *Canvas::OfScene();
+    while (canvas.Offset() != Vec2{}) game.Wait(1.0 / 60);
+    ASSERT_TRUE(canvas.CameToRest());
+    EXPECT_TRUE(Frame().AddedMovedWhole());
+    check("as the shake comes to rest");
+    game.Wait(1.0 / 60);
+    EXPECT_FALSE(canvas.CameToRest());
     game.Wait(1.5);
     check("after the pan");
     game.Tap("@BattlePauseButton");

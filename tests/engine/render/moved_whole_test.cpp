@@ -107,6 +107,51 @@ TEST(MovedWhole, AFrameMovedAgainPaintsOnlyWhatLiesOverTheField) {
     const PaintedPixels stepped = paint({-3, 2, 5, 0});
     EXPECT_GT(stepped.targets, 0);
     EXPECT_LT(stepped.targets, kSide * kSide / 8);
+    // A shake soon after another finds the field's picture as that one left it, and paints there only what changed.
+    paint({0, 0, 5, 1});
+    EXPECT_EQ(paint({4, -1, 5, 1}).targets, 0);
+    paint({0, 0, 2, 1});
+    const PaintedPixels later = paint({-1, 3, 2, 1});
+    EXPECT_GT(later.targets, 0);
+    EXPECT_LT(later.targets, kSide * kSide / 8);
+}
+
+// The field marked as moving whole by none, as the first frame at rest after a shake is.
+DrawList AtRest(const Shaken& frame) {
+    DrawList list;
+    Field(list, kRoom, kRoom, frame.step);
+    list.MoveAddedWhole(-kRoom, -kRoom, kSide + 2 * kRoom, kSide + 2 * kRoom);
+    Over(list, 0, 0, frame.drift);
+    return list;
+}
+
+// The first frame at rest after a shake copies the field's picture once more, unmoved, and the frames after it are
+// compared with it as it shows: they repaint only what changed, and show what they would painted whole.
+TEST(MovedWhole, FramesAfterOneAtRestRepaintOnlyWhatChanged) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    DrawList shown = MovedWhole({3, -2, 0, 0});
+    renderer.DrawToWindow(shown, kSide, kSide);
+    const auto show = [&](DrawList next) {
+        std::vector<std::int32_t> pairs;
+        const std::vector<DrawList::Scissor> regions = ChangedRegions(shown, next, kSide, kSide, &pairs);
+        const bool partly = !regions.empty() && renderer.DrawToWindow(next, kSide, kSide, regions, pairs);
+        shown = std::move(next);
+        return partly;
+    };
+    EXPECT_FALSE(show(AtRest({0, 0, 0, 0})));
+    EXPECT_EQ(renderer.LastPainted().copied, kSide * kSide);
+    // Only the square that stepped, or the one that drifted, is painted.
+    const Shaken after[] = {{0, 0, 4, 0}, {0, 0, 4, 2}, {0, 0, 6, 2}};
+    for (const Shaken& frame : after) {
+        EXPECT_TRUE(show(Drawn(frame))) << frame.step << "," << frame.drift;
+        EXPECT_LT(renderer.LastPainted().Total(), kSide * kSide / 4) << frame.step << "," << frame.drift;
+        const Bitmap expected = renderer.DrawToBitmap(Drawn(frame), kSide, kSide);
+        EXPECT_LE(test::LargestDifference(renderer.WindowPicture(), expected), 1) << frame.step << "," << frame.drift;
+    }
+    // The same list at rest, drawn as it is, shows nothing new.
+    EXPECT_TRUE(ChangedRegions(AtRest({0, 0, 4, 2}), Drawn({0, 0, 4, 2}), kSide, kSide).empty());
 }
 
 // What moves whole is a list's own: two lists that move it by different amounts differ everywhere, and what is added
