@@ -2,11 +2,20 @@
 #pragma once
 
 #include <cmath>
+#include <cstdint>
 #include <span>
 
 #include "engine/render/draw_list.h"
 
 namespace qv {
+
+// The nearest whole number to a level, halves away from zero, as the library's lround gives it but without its call,
+// an eighth of what cutting a frame's triangles at its regions cost: a float less its whole part is exact.
+inline std::uint8_t NearestLevel(float level) {
+    if (!(level >= 0 && level <= 255)) return static_cast<std::uint8_t>(std::lround(level));
+    const float whole = std::trunc(level);
+    return static_cast<std::uint8_t>(static_cast<int>(whole) + (level - whole >= 0.5f ? 1 : 0));
+}
 
 // The point at `t` from `a` to `b`, with each of its attributes as far between theirs.
 inline DrawList::PackedVertex Between(const DrawList::PackedVertex& a, const DrawList::PackedVertex& b, float t) {
@@ -19,7 +28,7 @@ inline DrawList::PackedVertex Between(const DrawList::PackedVertex& a, const Dra
                              mix(a.edge, b.edge),
                              mix(a.sharpness, b.sharpness)};
     for (std::size_t i = 0; i < v.color.size(); ++i) {
-        v.color[i] = static_cast<std::uint8_t>(std::lround(mix(a.color[i], b.color[i])));
+        v.color[i] = NearestLevel(mix(a.color[i], b.color[i]));
     }
     return v;
 }

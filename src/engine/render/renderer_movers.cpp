@@ -26,12 +26,19 @@ std::vector<Scissor> PartsWithin(std::span<const Scissor> regions, const Repeate
     return parts;
 }
 
-// The parts of the regions outside every area.
+// The parts of the regions outside every area. Cells that no part meets would leave every part as it is, in its place,
+// and most of an area's rows of cells lie beyond the few regions near them: only the others cut.
 std::vector<Scissor> PartsOutside(std::span<const Scissor> regions, std::span<const RepeatedPictures::Area> areas) {
     std::vector<Scissor> parts(regions.begin(), regions.end());
+    std::vector<Scissor> left;
+    const auto meets = [&](const Scissor& cells) {
+        return std::ranges::any_of(parts, [&](const Scissor& part) { return Overlap(part, cells); });
+    };
     for (const RepeatedPictures::Area& area : areas) {
+        if (!meets(area.pixels)) continue;
         for (const Scissor& cells : area.cells) {
-            std::vector<Scissor> left;
+            if (!meets(cells)) continue;
+            left.clear();
             for (const Scissor& part : parts) AddOutside(part, cells, left);
             parts.swap(left);
         }
