@@ -62,6 +62,21 @@ bool Batcher::IsShrunk(const DrawList& list, const Run& run) {
     return false;
 }
 
+bool Batcher::IsSquare(const DrawList& list, const Run& run) {
+    const TextureState* texture = run.texture.State();
+    if (!texture || !texture->options.smooth || run.indexCount == 0) return false;
+    const auto indices = IndicesOf(list, run);
+    const auto& vertices = list.Vertices();
+    const auto width = static_cast<float>(texture->width), height = static_cast<float>(texture->height);
+    for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
+        if (!ReadsTexelsOnPixels(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]], width,
+                                 height)) {
+            return false;
+        }
+    }
+    return true;
+}
+
 // A large opaque shape is painted without blending; a small one, whose blending costs less than a call of its own,
 // joins the others.
 bool Batcher::IsUnblended(const Run& run, const Bounds& bounds) {
@@ -92,6 +107,7 @@ std::size_t Batcher::BatchFor(const Member& member) const {
 
 void Batcher::WriteIndices(const DrawList& list, Batch& batch, const std::vector<Member>& members) {
     batch.firstIndex = static_cast<std::uint32_t>(_indices.size());
+    std::uint32_t roundSlots = 0;
     constexpr float kFar = std::numeric_limits<float>::max();
     Bounds bounds{kFar, kFar, -kFar, -kFar};
     for (const Member& member : members) {
@@ -101,9 +117,11 @@ void Batcher::WriteIndices(const DrawList& list, Batch& batch, const std::vector
         _indices.insert(_indices.end(), indices.begin(), indices.end());
         const auto slot = std::ranges::find(batch.textures, member.run->texture.State()) - batch.textures.begin();
         if (member.shrunk) batch.shrunkSlots |= 1U << slot;
+        (member.square ? batch.squareSlots : roundSlots) |= 1U << slot;
         if (slot == 0) continue;
         for (const std::uint32_t index : indices) _slots[index] = static_cast<float>(slot);
     }
+    batch.squareSlots &= ~roundSlots;
     batch.indexCount = static_cast<std::uint32_t>(_indices.size()) - batch.firstIndex;
     batch.reach = Reach(bounds.left, bounds.bottom, bounds.right, bounds.top);
 }
@@ -112,7 +130,7 @@ void Batcher::Sort(const DrawList& list) {
     _batches.clear();
     _members.clear();
     for (const Run& run : list.Runs()) {
-        Member member{&run, BoundsOf(list, run), IsShrunk(list, run)};
+        Member member{&run, BoundsOf(list, run), IsShrunk(list, run), IsSquare(list, run)};
         member.unblended = IsUnblended(run, member.bounds);
         const std::size_t at = BatchFor(member);
         if (at == _batches.size()) {

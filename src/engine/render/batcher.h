@@ -18,6 +18,9 @@ public:
         std::uint32_t indexCount = 0;
         // A bit for each slot whose texture some member shrinks so far that a draw needs its mipmaps.
         std::uint32_t shrunkSlots = 0;
+        // A bit for each slot whose smooth texture every member reads a texel a pixel on the pixels' grid, which a
+        // nearest sampler reads the same for less.
+        std::uint32_t squareSlots = 0;
         // The pixels its members may paint, or more.
         DrawList::Scissor reach = {};
         // False when its members are large, opaque and of opaque textures: it then paints without blending.
@@ -43,6 +46,7 @@ private:
         const DrawList::Run* run;
         Bounds bounds;
         bool shrunk;
+        bool square;
         bool unblended = false;
     };
     // Pixels of an opaque shape's bounds from which it is painted without blending.
@@ -50,6 +54,7 @@ private:
 
     static Bounds BoundsOf(const DrawList& list, const DrawList::Run& run);
     static bool IsShrunk(const DrawList& list, const DrawList::Run& run);
+    static bool IsSquare(const DrawList& list, const DrawList::Run& run);
     static bool IsUnblended(const DrawList::Run& run, const Bounds& bounds);
     bool Accepts(const Batch& batch, const Member& member) const;
     std::size_t BatchFor(const Member& member) const;

@@ -24,13 +24,16 @@ Renderer::Device::Device(int slotCount) : _slotCount(slotCount) {
     GpuProgram::DescribeVertices(_vertexBuffer, _slotBuffer);
 
     glGenSamplers(2, _largestOnly.data());
+    glGenSamplers(2, _squarePixels.data());
     for (const bool repeat : {false, true}) {
-        const GLuint sampler = _largestOnly[repeat ? 1 : 0];
-        for (const GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T}) {
-            glSamplerParameteri(sampler, axis, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+        for (const GLuint sampler : {_largestOnly[repeat ? 1 : 0], _squarePixels[repeat ? 1 : 0]}) {
+            for (const GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T}) {
+                glSamplerParameteri(sampler, axis, repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE);
+            }
+            const GLint filter = sampler == _squarePixels[repeat ? 1 : 0] ? GL_NEAREST : GL_LINEAR;
+            glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, filter);
+            glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, filter);
         }
-        glSamplerParameteri(sampler, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glSamplerParameteri(sampler, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     }
 
     GLint stencilBits = 0;
@@ -49,6 +52,7 @@ Renderer::Device::Device(int slotCount) : _slotCount(slotCount) {
 Renderer::Device::~Device() {
     for (const GLuint buffer : {_vertexBuffer, _slotBuffer, _indexBuffer}) glDeleteBuffers(1, &buffer);
     glDeleteSamplers(2, _largestOnly.data());
+    glDeleteSamplers(2, _squarePixels.data());
     glDeleteVertexArrays(1, &_vertexArray);
 }
 

@@ -265,6 +265,7 @@ private:
     GpuTexture& ComposedPicture();
     void LetComposedGo();
     const GpuProgram& ProgramFor(const Batch& batch) const;
+    GLuint SamplerFor(const TextureState* texture, const Batcher::Batch& batch, int slot) const;
     const GpuProgram& BlurProgram();
 
     std::shared_ptr<void> _context = std::make_shared<int>();
@@ -303,6 +304,9 @@ private:
     // Reads only the largest picture of a texture, without the choice between its mipmaps: by far the cheaper
     // sampling on a software rasteriser. Clamped, and repeating.
     std::array<GLuint, 2> _largestOnly = {};
+    // Nearest, for a smooth picture read a texel a pixel on the pixels' grid: the same texels, for a fifth less of a
+    // software rasteriser's processor time than reading them smooth.
+    std::array<GLuint, 2> _squarePixels = {};
     HiddenParts _hidden;
     std::uint64_t _windowFrame = 0;  // of frames of the window's so far
     // The screen's first layers composed in memory, and the pictures that they are copied from into the window, used in

@@ -213,6 +213,16 @@ std::array<float, 4> PartWindow(const TextureState* texture) {
             -static_cast<float>(part->left) / width, -static_cast<float>(part->bottom) / height};
 }
 
+// Where no mipmap would be read, a draw need not choose between them; where each pixel's centre falls on a texel's,
+// as in a picture shown at its own size on whole pixels, it need not blend four of them either.
+GLuint Renderer::Device::SamplerFor(const TextureState* texture, const Batch& batch, int slot) const {
+    if (!texture || !texture->options.smooth || (batch.shrunkSlots >> slot & 1) != 0) return 0;
+    const int repeat = texture->options.repeat ? 1 : 0;
+    const GpuTexture& gpu = *texture->gpu;
+    const bool square = (batch.squareSlots >> slot & 1) != 0 && gpu.skippedLevels == 0 && !gpu.cell;
+    return square ? _squarePixels[repeat] : _largestOnly[repeat];
+}
+
 const GpuProgram& Renderer::Device::ProgramFor(const Batch& batch) const {
     if (batch.state->stencil != Stencil::Test) return _mask;
     return batch.textures.size() == 1 && !batch.textures.front() ? _plain : _paint;
@@ -348,10 +358,7 @@ void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region
             const TextureState* texture = slot < std::ssize(batch.textures) ? batch.textures[slot] : nullptr;
             glActiveTexture(GL_TEXTURE0 + slot);
             glBindTexture(GL_TEXTURE_2D, (texture ? texture : _white.State())->gpu->name);
-            // Where no mipmap would be read, a draw need not choose between them.
-            const bool largest =
-                !blurStep && texture && texture->options.smooth && (batch.shrunkSlots >> slot & 1) == 0;
-            glBindSampler(slot, largest ? _largestOnly[texture->options.repeat ? 1 : 0] : 0);
+            glBindSampler(slot, blurStep ? 0 : SamplerFor(texture, batch, slot));
             program.SetPart(slot, PartWindow(texture));
         }
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(piece.indexCount), GL_UNSIGNED_INT,

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cmath>
 
 #include "engine/render/draw_list.h"
 
@@ -23,6 +24,25 @@ inline float SquaredTexelsPerPixel(const DrawList::PackedVertex& a, const DrawLi
     const float dudx = (u1 * y2 - u2 * y1) / area, dvdx = (v1 * y2 - v2 * y1) / area;
     const float dudy = (u2 * x1 - u1 * x2) / area, dvdy = (v2 * x1 - v1 * x2) / area;
     return std::max(dudx * dudx + dvdx * dvdx, dudy * dudy + dvdy * dvdy);
+}
+
+// Whether the triangle reads its texels one to a pixel, upright, with their edges on the pixels' edges: each pixel's
+// centre then falls on a texel's, where a smooth sampler reads that texel alone, as a nearest one does. A triangle of
+// no area paints nothing, and so reads them either way.
+inline bool ReadsTexelsOnPixels(const DrawList::PackedVertex& a, const DrawList::PackedVertex& b,
+                                const DrawList::PackedVertex& c, float width, float height) {
+    constexpr float kOff = 1.0f / 512;
+    const float x1 = b.x - a.x, y1 = b.y - a.y, x2 = c.x - a.x, y2 = c.y - a.y;
+    const float area = x1 * y2 - y1 * x2;
+    if (area == 0) return true;
+    const float u1 = (b.u - a.u) * width, v1 = (b.v - a.v) * height;
+    const float u2 = (c.u - a.u) * width, v2 = (c.v - a.v) * height;
+    const float dudx = (u1 * y2 - u2 * y1) / area, dvdx = (v1 * y2 - v2 * y1) / area;
+    const float dudy = (u2 * x1 - u1 * x2) / area, dvdy = (v2 * x1 - v1 * x2) / area;
+    const auto near = [](float value, float to) { return std::abs(value - to) < kOff; };
+    const auto whole = [&](float value) { return near(value, std::round(value)); };
+    return near(std::abs(dudx), 1) && near(std::abs(dvdy), 1) && near(dvdx, 0) && near(dudy, 0) &&
+           whole(a.u * width - dudx * a.x) && whole(a.v * height - dvdy * a.y);
 }
 
 }  // namespace qv

@@ -212,6 +212,27 @@ TEST_F(RendererTest, APictureDrawnSmallShowsTheMeanOfItsPixels) {
     EXPECT_THAT(Draw().At(4, 4), IsColor(Color{0.5f, 0.5f, 0}));
 }
 
+// Shown at its own size on whole pixels, whichever way round, a smooth picture shows its very texels, as it is read
+// then by a nearest sampler; half a pixel off, each pixel still lies between two of them.
+TEST_F(RendererTest, APictureAtItsOwnSizeOnWholePixelsShowsItsVeryTexels) {
+    const auto texel = [](int x, int y) { return Color::Bytes(x * 37 % 256, y * 53 % 256, (x * y * 11 + 90) % 256); };
+    const Texture picture = Texture::Generate(32, 32, texel);
+    for (const Rect& mirrored : {kWholeTexture, Rect{1, 0, -1, 1}}) {
+        list.Clear();
+        list.AddQuad(picture, MakeQuad({}, {8, 16, 32, 32}, mirrored, kWhite));
+        const Bitmap shown = Draw();
+        for (int y = 0; y < 32; ++y) {
+            for (int x = 0; x < 32; ++x) {
+                const int u = mirrored.width > 0 ? x : 31 - x;
+                ASSERT_EQ(shown.At(8 + x, 16 + y).ToHex(), texel(u, y).ToHex()) << x << ", " << y;
+            }
+        }
+    }
+    list.Clear();
+    list.AddQuad(picture, MakeQuad({}, {8.5f, 16, 32, 32}, kWholeTexture, kWhite));
+    EXPECT_THAT(Draw().At(20, 20), IsColor(Lerp(texel(11, 4), texel(12, 4), 0.5f)));
+}
+
 // Pictures from files have their smaller pictures drawn by the renderer, a level of each in turn, whatever their
 // sides; then they are read whole again, and what is drawn after them blends as before. Read without its smaller
 // pictures, a shrunk one would show half of each colour, not a quarter of red.
