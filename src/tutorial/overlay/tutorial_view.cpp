@@ -4,6 +4,7 @@
 
 #include "engine/scene/scenes.h"
 #include "engine/ui/ui.h"
+#include "tutorial/overlay/focus_ring.h"
 #include "tutorial/overlay/spotlight_dim.h"
 #include "tutorial/overlay/target_geometry.h"
 #include "tutorial/tutorial_assets.h"
@@ -39,7 +40,9 @@ void TutorialView::Build(Action onBackgroundTap) {
     for (size_t i = 0; i < _spotPanels.size(); ++i) {
         _spotPanels[i] = canvas.Add(fmt::format("Spot{}", i)).TapArea(this, onBackgroundTap);
     }
-    _focus = canvas.Add("TutorialFocus").Sliced(GetFocusRingSprite());
+    _focus = canvas.Add("TutorialFocus");
+    _focus->AddComponent<FocusRing>().SetAcross(FocusRingAcross());
+    _focus.Sliced(GetFocusRingSprite());
     // Clear within its border, so that its pulse repaints only the ring.
     _focus.With<qv::Image>().SetFillCenter(false);
     _hand = canvas.Add("TutorialHand").Centered({140, 140}).Icon(art.pointerHand);

@@ -3,7 +3,9 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
+#include <vector>
 
 #include "tutorial/overlay/guide_dialog.h"
 
@@ -28,8 +30,11 @@ public:
     // What the step points at, its required button before its highlight; nothing while it has no target on screen.
     Widget Target() const;
 
-    // The focus ring's picture, 256 pixels square.
+    // The focus ring's picture, 256 pixels square, nine-sliced.
     static Color FocusRingPixel(int x, int y);
+    static Sprite GetFocusRingSprite();
+    // Its premultiplied texels up its middle column, which its middle row holds too.
+    static std::vector<std::array<std::uint8_t, 4>> FocusRingAcross();
 
 private:
     void LateUpdate() override;
@@ -43,7 +48,6 @@ private:
     Routine NudgeRoutine(Widget target);
 
     // tutorial_view_targets.cpp
-    static Sprite GetFocusRingSprite();
     // The unscaled clock as the overlay's slow motions (the ring's gentle pulse, the hand's bob, the arrow and the
     // spotlight's breath) read it: it moves `rate` times a second, so the frames between repaint none of them.
     static float MotionClock(float rate = 30);

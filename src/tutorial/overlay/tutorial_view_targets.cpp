@@ -59,6 +59,20 @@ Sprite TutorialView::GetFocusRingSprite() {
                             {.name = "TutorialFocusRing", .border = {kBorder, kBorder, kBorder, kBorder}});
 }
 
+std::vector<std::array<std::uint8_t, 4>> TutorialView::FocusRingAcross() {
+    std::vector<std::array<std::uint8_t, 4>> texels(kRingPixels);
+    for (int y = 0; y < kRingPixels; ++y) {
+        const Color color = FocusRingPixel(kRingPixels / 2, y);
+        const auto byte = [](float channel) { return static_cast<unsigned>(std::lround(Clamp01(channel) * 255)); };
+        const unsigned alpha = byte(color.a);
+        const auto times = [&](float channel) {
+            return static_cast<std::uint8_t>((byte(channel) * alpha + 127) / 255);
+        };
+        texels[y] = {times(color.r), times(color.g), times(color.b), static_cast<std::uint8_t>(alpha)};
+    }
+    return texels;
+}
+
 // The ring and the hand are drawn only round a target that is there: one that has gone leaves nothing to point at.
 void TutorialView::FollowTarget() {
     const bool there = IsLive(_step.highlight);
