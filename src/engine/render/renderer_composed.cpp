@@ -90,11 +90,13 @@ std::optional<Renderer::Device::Composed> Renderer::Device::ComposeFirst(const D
 
 // Its memory is taken beside the game's thread as the picture is painted, since new pages cost more than the read: 9 to
 // 13 ms of the game's thread for a pan's layer, against 1.5 to 2.7 for the read into pages taken already. So is the
-// memory that the pictures are composed in, before the first frame that composes.
+// memory that the pictures are composed in, before the first frame that composes, and room for the storage of another
+// target of its size, as a pan's next layer's.
 void Renderer::Device::ReadAhead(GpuTexture& target) {
     const auto bytes = static_cast<std::size_t>(target.targetWidth) * target.targetHeight * 4;
     target.pixelsCurrent = false;
     target.pixelsMemory = WorkerPool::Shared().Run([bytes] { return std::vector<std::uint8_t>(bytes); });
+    RoomForNextTarget(target.targetWidth, target.targetHeight);
     if (!_composedFrame.bytes.empty() || _composedMemory.valid()) return;
     const auto frame = static_cast<std::size_t>(_screenWidth) * _screenHeight * 4;
     _composedUnused = 0;
@@ -123,7 +125,9 @@ GpuTexture& Renderer::Device::ComposedPicture() {
         targetsDropped = targetsDropped || picture;
         picture = NewTexture({.smooth = false});
         picture->windowOrder = true;
-        picture->MakeTarget(_screenWidth, _screenHeight);
+        MakeTarget(*picture, _screenWidth, _screenHeight);
+        // The other is made in the next frame that composes.
+        if (!_composedPictures[_composedTurn ^ 1]) RoomForNextTarget(_screenWidth, _screenHeight);
     }
     return *picture;
 }

@@ -261,6 +261,10 @@ private:
     // painting the read would wait for: false then.
     bool ReadPixels(GpuTexture& target);
     void ReadAhead(GpuTexture& target);
+    void MakeTarget(GpuTexture& target, int width, int height);
+    // Room for a target of about that size, unless some is open already.
+    void RoomForNextTarget(int width, int height);
+    void CloseUnusedTargetRoom();
     // The next of the two pictures that a composed frame is copied from, of the screen's size.
     GpuTexture& ComposedPicture();
     void LetComposedGo();
@@ -283,6 +287,10 @@ private:
     // at once.
     HeapRoom _room;
     bool _roomForNewScreen = false;
+    // After a picture kept in memory is painted, for the storage of the next of its size, as a pan's next layer, whose
+    // target a worker so faults in ahead of the frame that makes it; and the frames that it has waited.
+    HeapRoom _nextTargetRoom;
+    int _nextTargetRoomAge = 0;
     std::vector<TextureState*> _cells;  // targets of atlases whose pictures wait to be painted
     int _drawDepth = 0;                 // of draws within draws, as a render target's within a frame
     bool _countsHidden = false;         // while the screen's frame is drawn, counting

@@ -128,6 +128,30 @@ std::shared_ptr<GpuTexture> Renderer::Device::NewTexture(const TextureOptions& o
     return texture;
 }
 
+// A new render target's storage, which the software rasteriser zeroes on this thread: from the room made for a new
+// screen, or else for the next picture kept in memory, whose pages a worker has faulted in, where either is open.
+void Renderer::Device::MakeTarget(GpuTexture& target, int width, int height) {
+    const bool next = !_room.IsOpen() && _nextTargetRoom.IsOpen();
+    {
+        const HeapRoom::Taking taking(next ? &_nextTargetRoom : &_room);
+        target.MakeTarget(width, height);
+    }
+    if (next) _nextTargetRoom.Close();
+}
+
+void Renderer::Device::RoomForNextTarget(int width, int height) {
+    if (_room.IsOpen() || _nextTargetRoom.IsOpen()) return;
+    const std::size_t bytes = HeapRoom::PictureBytes(width, height, 1);
+    _nextTargetRoom.Make(std::span(&bytes, 1));
+    _nextTargetRoomAge = 0;
+}
+
+// A room that no target took goes back with the allocator's next trim.
+void Renderer::Device::CloseUnusedTargetRoom() {
+    constexpr int kFramesWaiting = 12;
+    if (_nextTargetRoom.IsOpen() && ++_nextTargetRoomAge > kFramesWaiting) _nextTargetRoom.Close();
+}
+
 // Everything but a file's picture.
 void Renderer::Device::Prepare(TextureState& texture) {
     if (auto* target = std::get_if<TargetSource>(&texture.source); target && target->cell) {
@@ -142,8 +166,7 @@ void Renderer::Device::Prepare(TextureState& texture) {
     } else if (const auto* target = std::get_if<TargetSource>(&texture.source)) {
         if (fresh) {
             gpu.windowOrder = _windowOrder;
-            const HeapRoom::Taking taking(&_room);
-            gpu.MakeTarget(texture.width, texture.height);
+            MakeTarget(gpu, texture.width, texture.height);
         }
         if (!fresh && gpu.version == texture.version) {
             // Read back in the frame after the one that painted it, though no frame composes it yet, as a pan's

@@ -107,6 +107,7 @@ void Renderer::Device::EndWindowFrame() {
     ++_windowFrame;
     LetMovedWholeGo();
     LetComposedGo();
+    CloseUnusedTargetRoom();
     constexpr int kUnusedFramesKeeping = 60;
     if (_apart && ++_apartUnused > kUnusedFramesKeeping) {
         _apart.reset();
