@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/host/window.h"
@@ -97,6 +98,21 @@ TEST(MergedSheets, ClippedSheetsAndTurnedOrClippedShapesBetweenShowAsTheyWould) 
         const Bitmap expected = renderer.DrawToBitmap(*list, kWidth, kHeight);
         EXPECT_LE(test::LargestDifference(renderer.DrawToBitmap(merged, kWidth, kHeight), expected), 1) << what;
     }
+}
+
+// What a list was before its sheets were laid together is kept nowhere once the list goes, its pictures with it: a
+// shake's last flashes would otherwise hold the fight's pictures after it.
+TEST(MergedSheets, KeepsNothingOfAListItRewrote) {
+    auto painted = std::make_shared<int>(0);
+    const std::weak_ptr<int> held = painted;
+    {
+        const Texture picture = Texture::Target(8, 8, [painted](DrawList&) {});
+        painted.reset();
+        DrawList list = Flashes({{3, -2}, {-4, 1}});
+        list.AddQuad(picture, MakeQuad({}, {40, 10, 8, 8}, test::kWholeTexture, kWhite));
+        ASSERT_TRUE(MergeSheets(list, kSurface));
+    }
+    EXPECT_TRUE(held.expired());
 }
 
 // A list with one sheet, with shapes between its sheets that reach all of them, or with a mask between, is left.
