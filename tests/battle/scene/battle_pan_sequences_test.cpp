@@ -90,8 +90,9 @@ TEST_F(BattlePanSequences, AShakeDuringAPanAndAPanDuringAShake) {
         "a pan mid-shake");
 }
 
-// A shake brought to rest in the frame in which a pan starts, the window changes its size, the game pauses (which
-// rests the screen mid-shake, and moves it again after) or another shake starts in the next one.
+// A shake brought to rest in the frame in which a pan starts or the window changes its size, the game paused mid-shake,
+// which rests the screen, with the pause menu over it or not, and moves it again after, or another shake starting in
+// the frame after the rest.
 TEST_F(BattlePanSequences, AShakeComingToRestAmongOtherChanges) {
     const auto rest = [] { ScreenShake::Shake(30, 0); };
     const std::vector<std::pair<std::string, std::function<void(int)>>> cases = {
@@ -110,6 +111,11 @@ TEST_F(BattlePanSequences, AShakeComingToRestAmongOtherChanges) {
         {"a pause",
          [](int frame) {
              if (frame == 6 || frame == 12) Time::SetScale(frame == 6 ? 0 : 1);
+         }},
+        {"the pause menu",
+         [&](int frame) {
+             if (frame == 6) game.Tap("@BattlePauseButton");
+             if (frame == 14) game.Tap("CONTINUE");
          }},
         {"a second shake",
          [&](int frame) {
