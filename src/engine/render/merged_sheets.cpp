@@ -109,6 +109,7 @@ void AddRuns(DrawList& to, const DrawList& from, std::size_t first, std::size_t 
     static thread_local DrawList part;
     part.AssignRuns(from, first, end);
     to.AddMoved(part, 0, 0);
+    part.Clear();  // and with it the pictures that it holds
 }
 
 }  // namespace
@@ -160,6 +161,7 @@ bool MergeSheets(DrawList& list, const Scissor& surface) {
         if (s + 1 == sheets.size()) AddRuns(merged, list, from, runs.size());
     }
     std::swap(list, merged);
+    merged.Clear();  // what the list was, and with it the pictures that it holds
     return true;
 }
 

@@ -1,10 +1,12 @@
 #include <algorithm>
+#include <functional>
 #include <optional>
 #include <set>
 #include <string>
 #include <utility>
 #include <vector>
 
+#include "base/random.h"
 #include "base/time.h"
 #include "battle/presentation/backdrop/god_ray_shafts.h"
 #include "battle/presentation/backdrop/parallax_background.h"
@@ -618,10 +620,13 @@ TEST_F(BattleDrawing, APansFramesComposedInMemoryShowWhatTheyPaintWhole) {
 constexpr std::size_t kResizedFrame = 7;
 
 // The layers and the bands alone, as the window shows them from a frame before a pan to three after it, from the start
-// of the stage's backdrop, the pan readied that many frames ahead and the window resized mid-pan if asked; and which
-// of them is the pan's last frame.
+// of the stage's backdrop, the pan readied that many frames ahead (for one planned `planned` frames on, where that is
+// given), with `meanwhile` called before each of those frames, and the window resized mid-pan if asked; and which of
+// them is the pan's last frame.
 std::pair<std::vector<Bitmap>, std::size_t> PanPictures(Driver& game, bool keepsLayers,
-                                                        std::optional<WindowSize> resized = {}, int readied = 0) {
+                                                        std::optional<WindowSize> resized = {}, int readied = 0,
+                                                        const std::function<void(int)>& meanwhile = {},
+                                                        int planned = 0) {
     auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
     const ChapterData* chapter = ChapterData::LoadStory(3);
     backdrop.ShowStage(chapter, chapter->StageAt(10), false);
@@ -629,8 +634,9 @@ std::pair<std::vector<Bitmap>, std::size_t> PanPictures(Driver& game, bool keeps
     parallax->keepsLayersForPans = keepsLayers;
     game.Wait(0.5);
     std::vector<Bitmap> pictures{game.Picture()};
-    if (readied > 0) backdrop.ReadyPan(0.5f, static_cast<float>(readied) / 60);
+    if (readied > 0) backdrop.ReadyPan(0.5f, static_cast<float>(planned > 0 ? planned : readied) / 60);
     for (int frame = 0; frame < readied; ++frame) {
+        if (meanwhile) meanwhile(frame);
         game.Wait(1.0 / 60);
         pictures.push_back(game.Picture());
     }
@@ -692,6 +698,57 @@ TEST_F(BattleDrawing, APansEdgesShowTheLayersAsTheyAreAndItsMotionMovesThemWithi
             EXPECT_GT(difference, 0) << "the kept pictures are shown in frame " << frame << " at " << size.width;
             // Where layers moved apart overlap, a few hundred pixels of two million: at most 288.
             if (size.width == 1920) EXPECT_LT(BeyondNeighbours(kept[frame], drawn[frame], 3), 500) << "frame " << frame;
+        }
+    }
+}
+
+// A readying that something else comes into, or a pan that comes sooner or later than planned: the frames before the
+// layers move, and the pan's last and those after it, are still the very pixels of the layers drawn as they are, but
+// for the frame in which the window changes its size, which is laid out for the old one either way.
+TEST_F(BattleDrawing, AReadiedPanAmongOtherChangesShowsTheLayersAsTheyAre) {
+    for (Node* node : Scenes::Find("Canvas")->ChildList()) {
+        if (node->Name() != "Background") node->SetActive(false);
+    }
+    for (const char* path : {"Canvas/Background/Air", "Shafts"}) Scenes::Find(path)->SetActive(false);
+    const WindowSize size{1194, 672};
+    // A pan leaves a few pixels of the stage a level from how they showed before the first one, so each run follows
+    // one.
+    game.Resize(size);
+    PanPictures(game, false);
+    struct Case {
+        const char* what;
+        int readied, planned, resizedAt;
+        std::function<void(int)> meanwhile;
+    };
+    const Case cases[] = {
+        {"resized", 9, 0, 4,
+         [&](int frame) {
+             if (frame == 4) game.Resize({1111, 613});
+         }},
+        {"paused", 9, 0, -1,
+         [](int frame) {
+             if (frame == 2 || frame == 6) Time::SetScale(frame == 2 ? 0 : 1);
+         }},
+        {"shaken", 9, 0, -1,
+         [](int frame) {
+             if (frame == 1) ScreenShake::Shake(30, 0.1f);
+         }},
+        {"sooner than planned", 5, 12, -1, {}},
+        {"later than planned", 12, 4, -1, {}},
+    };
+    for (const Case& c : cases) {
+        const auto run = [&](bool keepsLayers) {
+            game.Resize(size);
+            Random::Seed(7);
+            return PanPictures(game, keepsLayers, {}, c.readied, c.meanwhile, c.planned);
+        };
+        const auto [kept, last] = run(true);
+        const auto [drawn, drawnLast] = run(false);
+        ASSERT_EQ(kept.size(), drawn.size()) << c.what;
+        ASSERT_EQ(last, drawnLast) << c.what;
+        for (std::size_t frame = 0; frame < kept.size(); ++frame) {
+            if (static_cast<int>(frame) == c.resizedAt + 1 || (frame >= 2u + c.readied && frame < last)) continue;
+            EXPECT_EQ(test::LargestDifference(kept[frame], drawn[frame]), 0) << c.what << ", frame " << frame;
         }
     }
 }

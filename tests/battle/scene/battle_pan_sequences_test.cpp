@@ -8,6 +8,7 @@
 #include <utility>
 #include <vector>
 
+#include "base/time.h"
 #include "battle/presentation/screen_shake.h"
 #include "battle/scene/field/battle_backdrop.h"
 #include "battle_scene_fixture.h"
@@ -87,6 +88,51 @@ TEST_F(BattlePanSequences, AShakeDuringAPanAndAPanDuringAShake) {
             if (frame == 3) Backdrop().PanRight(0.5f, 0.5f);
         },
         "a pan mid-shake");
+}
+
+// A shake brought to rest in the frame in which a pan starts or the window changes its size, the game paused mid-shake,
+// which rests the screen, with the pause menu over it or not, and moves it again after, or another shake starting in
+// the frame after the rest.
+TEST_F(BattlePanSequences, AShakeComingToRestAmongOtherChanges) {
+    const auto rest = [] { ScreenShake::Shake(30, 0); };
+    const std::vector<std::pair<std::string, std::function<void(int)>>> cases = {
+        {"a pan",
+         [&](int frame) {
+             if (frame != 6) return;
+             rest();
+             Backdrop().PanRight(0.5f, 0.4f);
+         }},
+        {"a new size",
+         [&](int frame) {
+             if (frame != 6) return;
+             rest();
+             game.Resize({960, 540});
+         }},
+        {"a pause",
+         [](int frame) {
+             if (frame == 6 || frame == 12) Time::SetScale(frame == 6 ? 0 : 1);
+         }},
+        {"the pause menu",
+         [&](int frame) {
+             if (frame == 6) game.Tap("@BattlePauseButton");
+             if (frame == 14) game.Tap("CONTINUE");
+         }},
+        {"a second shake",
+         [&](int frame) {
+             if (frame == 6) rest();
+             if (frame == 7) ScreenShake::Shake(30, 0.2f);
+         }},
+    };
+    for (const auto& [what, step] : cases) {
+        Follow(
+            30,
+            [&](int frame) {
+                if (frame == 0) ScreenShake::Shake(30, 1);
+                step(frame);
+            },
+            "at rest with " + what);
+        game.Wait(1);
+    }
 }
 
 // Narrower, to an odd size, wider and back, each a few frames into the pan.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <vector>
 
 #include "engine/host/window.h"
@@ -60,6 +61,58 @@ TEST(MergedSheets, SheetsOutsideWhatLiesBetweenThemArePaintedOnce) {
         EXPECT_LT(test::AreaShowing(merged, {}), 0.6f * sheets);
         EXPECT_GT(test::AreaShowing(list, {}), 0.95f * sheets);
     }
+}
+
+// Sheets within clips of their own, or that only overlap where the others reach, with a turned half-clear picture or a
+// clipped one between them: each pixel shows what the sheets painted apart do, a rounding from it.
+TEST(MergedSheets, ClippedSheetsAndTurnedOrClippedShapesBetweenShowAsTheyWould) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    const auto ground = [] {
+        DrawList list;
+        list.AddQuad(Ground(), MakeQuad({}, {0, 0, kWidth, kHeight}, test::kWholeTexture, kWhite));
+        return list;
+    };
+    const Color red{1, 0.3f, 0.1f, 0.2f}, blue{0.1f, 0.4f, 1, 0.15f};
+    DrawList clipped = ground();
+    clipped.PushClip({0, 0, kWidth - 10, kHeight});
+    Fill(clipped, {0, 0, kWidth, kHeight}, red);
+    clipped.PopClip();
+    clipped.AddQuad(Ground(), MakeQuad(Transform2D::From({40, 30}, 35), {-10, -6, 20, 12}, test::kWholeTexture,
+                                       kWhite.WithAlpha(0.5f)));
+    clipped.PushClip({0, 6, kWidth, kHeight - 6});
+    Fill(clipped, {-4, 0, kWidth + 8, kHeight}, blue);
+    clipped.PopClip();
+
+    DrawList overlapping = ground();
+    Fill(overlapping, {-12, 0, kWidth, kHeight}, red);
+    overlapping.PushClip({50, 10, 30, 20});
+    overlapping.AddQuad(Ground(), MakeQuad({}, {30, 0, 60, 60}, test::kWholeTexture, kWhite.WithAlpha(0.6f)));
+    overlapping.PopClip();
+    Fill(overlapping, {12, 0, kWidth, kHeight}, blue);
+    TextLayout("7", {.size = 12}, {4, 40, 12, 16}).Draw(overlapping, {}, {});
+    Fill(overlapping, {0, -8, kWidth, kHeight}, red);
+    for (const auto& [what, list] : {std::pair{"clipped", &clipped}, std::pair{"overlapping", &overlapping}}) {
+        DrawList merged = *list;
+        ASSERT_TRUE(MergeSheets(merged, kSurface)) << what;
+        const Bitmap expected = renderer.DrawToBitmap(*list, kWidth, kHeight);
+        EXPECT_LE(test::LargestDifference(renderer.DrawToBitmap(merged, kWidth, kHeight), expected), 1) << what;
+    }
+}
+
+// What a list was before its sheets were laid together is kept nowhere once the list goes, its pictures with it: a
+// shake's last flashes would otherwise hold the fight's pictures after it.
+TEST(MergedSheets, KeepsNothingOfAListItRewrote) {
+    auto painted = std::make_shared<int>(0);
+    const std::weak_ptr<int> held = painted;
+    {
+        const Texture picture = Texture::Target(8, 8, [painted](DrawList&) {});
+        painted.reset();
+        DrawList list = Flashes({{3, -2}, {-4, 1}});
+        list.AddQuad(picture, MakeQuad({}, {40, 10, 8, 8}, test::kWholeTexture, kWhite));
+        ASSERT_TRUE(MergeSheets(list, kSurface));
+    }
+    EXPECT_TRUE(held.expired());
 }
 
 // A list with one sheet, with shapes between its sheets that reach all of them, or with a mask between, is left.

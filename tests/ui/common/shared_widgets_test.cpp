@@ -1,3 +1,5 @@
+#include <string>
+
 #include "app/audio_manager.h"
 #include "base/time.h"
 #include "engine/audio/audio.h"
@@ -128,6 +130,35 @@ TEST_F(SharedWidgetsTest, AHaloPaintsAsItsPictureInRingsOfPlainColour) {
         EXPECT_LE(test::LargestDifference(drawn, whole), 2) << size.x;
         EXPECT_LE(test::DifferentPixels(drawn, whole, 1), pixels / 500) << size.x;
         EXPECT_GT(test::DifferentPixels(drawn, whole, 0), 0) << "drawn another way";
+    }
+}
+
+// At window sizes whose pixels are not the layout's, from a small one to a large one, and with its alpha at none and
+// whole, the halo still paints as its picture does.
+TEST_F(SharedWidgetsTest, AHaloAtOddWindowSizesAndEitherEndOfItsAlphaPaintsAsItsPicture) {
+    Window window{{.offscreen = true}};
+    const Widget halo = root.Add("Halo");
+    halo->AddComponent<UIHalo>();
+    const Widget picture = root.Add("Picture");
+    for (const Widget& glow : {halo, picture})
+        glow.Image("ui/glow_oval").Additive().Centered({760, 340}, {301.3f, -140.6f});
+    for (const Vec2 screen : {Vec2{255, 253}, Vec2{1024, 768}, Vec2{1111, 613}, Vec2{2560, 1440}}) {
+        Screen::SetSize(screen);
+        for (const float alpha : {0.0f, 1.0f}) {
+            const auto frame = [&](bool asRings) {
+                for (const Widget& glow : {halo, picture}) glow.With<Image>().SetColor(Color::Hex(0xFFB84D, alpha));
+                halo.Active(asRings);
+                picture.Active(!asRings);
+                test::StepFrames();
+                DrawList list;
+                Canvas::DrawAll(list);
+                return window.GetRenderer().DrawToBitmap(list, static_cast<int>(screen.x), static_cast<int>(screen.y));
+            };
+            const Bitmap drawn = frame(true), whole = frame(false);
+            const std::string at = std::to_string(static_cast<int>(screen.x)) + ", alpha " + std::to_string(alpha);
+            EXPECT_LE(test::LargestDifference(drawn, whole), 2) << at;
+            EXPECT_LE(test::DifferentPixels(drawn, whole, 1), static_cast<int>(screen.x * screen.y) / 500) << at;
+        }
     }
 }
 
