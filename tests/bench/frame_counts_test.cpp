@@ -9,8 +9,8 @@ namespace qv {
 namespace {
 
 // Today's figures, at the benchmark's 1920x1080, with a little room for rounding between builds.
-constexpr double kMostIdlePaintedThousands = 395;
-constexpr double kMostBattleDrawCalls = 95;
+constexpr double kMostIdlePaintedThousands = 380;
+constexpr double kMostBattleDrawCalls = 93;
 
 TEST(FrameCountsTest, TheIdleMenuPaintsAndTheFightCallsNoMoreThanToday) {
     test::ProgramRun run = test::RunBuiltProgram("quorvane-bench", "--only counts", 600);
