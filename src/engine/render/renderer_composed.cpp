@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/async/worker_pool.h"
+#include "engine/render/plain_triangles.h"
 #include "engine/render/rectangles.h"
 #include "engine/render/renderer_device.h"
 
@@ -88,6 +89,33 @@ std::optional<Renderer::Device::Composed> Renderer::Device::ComposeFirst(const D
     return Composed{{&picture, 0, 0}, runs, area, pixels};
 }
 
+// The battle's scenery at each step of its light shafts: the layers' kept picture, with the shafts' plain triangles
+// over it, which a software rasteriser paints at 9 to 10 ns of processor time a pixel, long and thin as they are.
+// Painted in memory instead, and uploaded whole.
+bool Renderer::Device::ComposeTarget(const DrawList& list, GpuTexture& target) {
+    if (!_windowOrder || !target.windowOrder || list.Runs().empty()) return false;
+    const Run& first = list.Runs().front();
+    const TextureState* under = Composable(first);
+    const Scissor whole{0, 0, target.targetWidth, target.targetHeight};
+    const std::optional<Scissor> placed = under ? ShownAtOwnSize(list, first) : std::nullopt;
+    if (!placed || !under->rows.IsOpaque() || !Contains(Intersection(*placed, first.scissor), whole)) return false;
+    const std::optional<std::vector<PlainTriangle>> triangles = PlainTriangles(list, 1, whole);
+    if (!triangles || !ReadPixels(*under->gpu)) return false;
+    ComposedFrame& frame = _composedTarget;
+    _composedTargetUnused = 0;
+    if (frame.width != whole.right || frame.height != whole.top) {
+        frame = {whole.right, whole.top, {}};
+        frame.bytes.resize(static_cast<std::size_t>(frame.width) * frame.height * 4);
+    }
+    const double painted = PaintOver(under->gpu->pixels, placed->left, placed->bottom, *triangles, frame);
+    // Its rows from the top, as the target keeps them.
+    glBindTexture(GL_TEXTURE_2D, target.name);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, frame.width, frame.height, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                    frame.bytes.data());
+    if (this->painted) composedIntoTargets += painted;
+    return true;
+}
+
 // Its memory is taken beside the game's thread as the picture is painted, since new pages cost more than the read: 9 to
 // 13 ms of the game's thread for a pan's layer, against 1.5 to 2.7 for the read into pages taken already. So is the
 // memory that the pictures are composed in, before the first frame that composes, and room for the storage of another
@@ -136,6 +164,9 @@ GpuTexture& Renderer::Device::ComposedPicture() {
 // that compose nothing.
 void Renderer::Device::LetComposedGo() {
     constexpr int kUnusedFramesKeeping = 60;
+    // A shaft steps ten times a second, but stands still while the layers pan.
+    constexpr int kUnusedFramesKeepingTarget = 180;
+    if (!_composedTarget.bytes.empty() && ++_composedTargetUnused > kUnusedFramesKeepingTarget) _composedTarget = {};
     if ((_composedFrame.bytes.empty() && !_composedMemory.valid()) || ++_composedUnused <= kUnusedFramesKeeping) return;
     _composedFrame = {};
     _composedMemory = {};
