@@ -99,13 +99,13 @@ Side SideFrom(const PlainTriangle& t, int i, std::int64_t y) {
     return count;
 }
 
-double Paint(const PlainTriangle& t, ComposedFrame& frame, int bottom, int top) {
+double Paint(const PlainTriangle& t, ComposedFrame& frame, const Scissor& within) {
     double painted = 0;
-    const int first = std::max(bottom, t.reach.bottom);
-    const std::int64_t centre = first * kSubpixels + kSubpixels / 2;
+    const Scissor reach = Intersection(t.reach, within);
+    const std::int64_t centre = reach.bottom * kSubpixels + kSubpixels / 2;
     std::array<Side, 3> sides = {SideFrom(t, 0, centre), SideFrom(t, 1, centre), SideFrom(t, 2, centre)};
-    for (int y = first; y < std::min(top, t.reach.top); ++y) {
-        int from = t.reach.left, to = t.reach.right;
+    for (int y = reach.bottom; y < reach.top; ++y) {
+        int from = reach.left, to = reach.right;
         for (Side& side : sides) {
             side.Narrow(from, to);
             side.NextRow();
@@ -178,29 +178,37 @@ std::optional<std::vector<PlainTriangle>> PlainTriangles(const DrawList& list, s
     return triangles;
 }
 
-double PaintPlainTriangles(std::span<const PlainTriangle> triangles, ComposedFrame& frame, int bottom, int top) {
+double PaintPlainTriangles(std::span<const PlainTriangle> triangles, ComposedFrame& frame, const Scissor& within) {
     double painted = 0;
     for (const PlainTriangle& triangle : triangles) {
-        if (triangle.reach.top > bottom && triangle.reach.bottom < top) painted += Paint(triangle, frame, bottom, top);
+        if (Overlap(triangle.reach, within)) painted += Paint(triangle, frame, within);
     }
     return painted;
 }
 
 double PaintOver(const KeptPixels& under, int x, int y, std::span<const PlainTriangle> triangles,
-                 ComposedFrame& frame) {
-    const int parts = std::min(PartsToSplit(frame.bytes.size() / 4), std::max(frame.height, 1));
+                 std::span<const Scissor> regions, ComposedFrame& frame) {
+    const Scissor bounds = BoundsOf(regions);
+    const int rows = bounds.top - bounds.bottom;
+    if (rows <= 0) return 0;
+    const int parts = std::min(PartsToSplit(static_cast<std::size_t>(Area(bounds))), rows);
     std::vector<double> painted(static_cast<std::size_t>(parts));
     WorkerPool::Shared().Split(
         parts,
         [&](int part) {
-            const int bottom = frame.height * part / parts, top = frame.height * (part + 1) / parts;
-            for (int row = bottom; row < top; ++row) {
-                std::memcpy(frame.Row(row), under.Row(row - y) - static_cast<std::ptrdiff_t>(x) * 4,
-                            static_cast<std::size_t>(frame.width) * 4);
+            const int bottom = bounds.bottom + rows * part / parts, top = bounds.bottom + rows * (part + 1) / parts;
+            for (const Scissor& region : regions) {
+                const Scissor band = Intersection(region, {region.left, bottom, region.right, top});
+                if (IsEmpty(band)) continue;
+                for (int row = band.bottom; row < band.top; ++row) {
+                    std::memcpy(frame.Row(row) + static_cast<std::ptrdiff_t>(band.left) * 4,
+                                under.Row(row - y) + static_cast<std::ptrdiff_t>(band.left - x) * 4,
+                                static_cast<std::size_t>(band.right - band.left) * 4);
+                }
+                painted[static_cast<std::size_t>(part)] += PaintPlainTriangles(triangles, frame, band);
             }
-            painted[static_cast<std::size_t>(part)] = PaintPlainTriangles(triangles, frame, bottom, top);
         },
-        static_cast<double>(frame.bytes.size()));
+        static_cast<double>(Area(bounds)));
     double sum = 0;
     for (const double part : painted) sum += part;
     return sum;

@@ -29,11 +29,13 @@ struct PlainTriangle {
 std::optional<std::vector<PlainTriangle>> PlainTriangles(const DrawList& list, std::size_t firstRun,
                                                          const DrawList::Scissor& within);
 
-// Paints them, in order, into the rows of `frame` from `bottom` to before `top`; returns the pixels painted.
-double PaintPlainTriangles(std::span<const PlainTriangle> triangles, ComposedFrame& frame, int bottom, int top);
+// Paints them, in order, into `frame` within `within`; returns the pixels painted.
+double PaintPlainTriangles(std::span<const PlainTriangle> triangles, ComposedFrame& frame,
+                           const DrawList::Scissor& within);
 
-// Into `frame`, the rows of a picture laid with its bottom left corner at (x, y) that covers it, and the triangles over
-// them, on the workers' threads in bands of rows; returns the pixels of triangles painted.
-double PaintOver(const KeptPixels& under, int x, int y, std::span<const PlainTriangle> triangles, ComposedFrame& frame);
+// Into the regions of `frame`, which do not overlap, a picture laid with its bottom left corner at (x, y) that covers
+// them, and the triangles over it, on the workers' threads in bands of rows; returns the pixels of triangles painted.
+double PaintOver(const KeptPixels& under, int x, int y, std::span<const PlainTriangle> triangles,
+                 std::span<const DrawList::Scissor> regions, ComposedFrame& frame);
 
 }  // namespace qv
