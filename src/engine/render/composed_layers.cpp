@@ -155,8 +155,6 @@ Scissor ComposedLayer::Shown() const { return Intersection(clip, {x, y, x + pixe
 // Four clear pixels change nothing, and four opaque ones replace those under them, as most of a layer's do. Sanitized,
 // this loop would take most of a second for a frame.
 [[clang::no_sanitize("address", "undefined")]] void BlendRow(std::uint8_t* under, const std::uint8_t* over, int count) {
-    using Bytes = std::uint8_t __attribute__((vector_size(16)));
-    using Wide = std::uint16_t __attribute__((vector_size(32)));
     constexpr std::uint64_t kOpaque = 0xff000000ff000000;
     int i = 0;
     for (; count - i >= 4; i += 4) {
@@ -167,14 +165,7 @@ Scissor ComposedLayer::Shown() const { return Intersection(clip, {x, y, x + pixe
             std::memcpy(under + i * 4, halves, sizeof halves);
             continue;
         }
-        Bytes top, bottom;
-        std::memcpy(&top, over + i * 4, sizeof top);
-        std::memcpy(&bottom, under + i * 4, sizeof bottom);
-        const Bytes alphas = __builtin_shufflevector(top, top, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
-        const Wide kept = __builtin_convertvector(bottom, Wide) * __builtin_convertvector(~alphas, Wide);
-        const Bytes left = __builtin_convertvector((kept + (kept >> 8) + 128) >> 8, Bytes);
-        const Bytes blended = __builtin_elementwise_add_sat(top, left);
-        std::memcpy(under + i * 4, &blended, sizeof blended);
+        BlendFour(under + i * 4, over + i * 4);
     }
     BlendEach(under + i * 4, over + i * 4, count - i);
 }

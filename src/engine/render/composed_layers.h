@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <cstring>
 #include <span>
 #include <vector>
 
@@ -58,6 +59,20 @@ inline std::uint8_t Over(std::uint8_t over, std::uint8_t alpha, std::uint8_t und
     const unsigned kept = static_cast<unsigned>(under) * (255u - alpha);
     const unsigned sum = over + ((kept + (kept >> 8) + 128) >> 8);
     return static_cast<std::uint8_t>(sum < 255 ? sum : 255);
+}
+
+// Blends four pixels of `over` into `under`, as `Over` blends each channel.
+inline void BlendFour(std::uint8_t* under, const std::uint8_t* over) {
+    using Bytes = std::uint8_t __attribute__((vector_size(16)));
+    using Wide = std::uint16_t __attribute__((vector_size(32)));
+    Bytes top, bottom;
+    std::memcpy(&top, over, sizeof top);
+    std::memcpy(&bottom, under, sizeof bottom);
+    const Bytes alphas = __builtin_shufflevector(top, top, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
+    const Wide kept = __builtin_convertvector(bottom, Wide) * __builtin_convertvector(~alphas, Wide);
+    const Bytes left = __builtin_convertvector((kept + (kept >> 8) + 128) >> 8, Bytes);
+    const Bytes blended = __builtin_elementwise_add_sat(top, left);
+    std::memcpy(under, &blended, sizeof blended);
 }
 
 // Blends `count` pixels of `over` into `under`, four at a time.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "engine/async/worker_pool.h"
+#include "engine/render/plain_triangles.h"
 #include "engine/render/rectangles.h"
 #include "engine/render/renderer_device.h"
 
@@ -35,6 +36,18 @@ const TextureState* Composable(const Run& run) {
         return nullptr;
     }
     return run.stencil == DrawList::Stencil::Test && run.maskDepth == 0 ? texture : nullptr;
+}
+
+// Rectangles of a picture in memory into a target kept in the window's order of rows, which are from the top there.
+void UploadRows(const GpuTexture& target, const ComposedFrame& frame, std::span<const Scissor> regions) {
+    glBindTexture(GL_TEXTURE_2D, target.name);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, frame.width);
+    for (const Scissor& region : regions) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, region.left, frame.height - region.top, region.right - region.left,
+                        region.top - region.bottom, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                        frame.Row(region.top - 1) + static_cast<std::ptrdiff_t>(region.left) * 4);
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 }  // namespace
@@ -88,6 +101,42 @@ std::optional<Renderer::Device::Composed> Renderer::Device::ComposeFirst(const D
     return Composed{{&picture, 0, 0}, runs, area, pixels};
 }
 
+// The battle's scenery at each step of its light shafts: the layers' kept picture, with the shafts' plain triangles
+// over it, which a software rasteriser paints at 9 to 10 ns of processor time a pixel, long and thin as they are.
+// Painted in memory instead, where the target's last picture was painted so only where it changed, and uploaded there.
+bool Renderer::Device::ComposeTarget(TextureState& texture) {
+    GpuTexture& target = *texture.gpu;
+    const DrawList& list = std::get<TargetSource>(texture.source).picture;
+    if (!_windowOrder || !target.windowOrder || list.Runs().empty()) return false;
+    const Run& first = list.Runs().front();
+    const TextureState* under = Composable(first);
+    const Scissor whole{0, 0, target.targetWidth, target.targetHeight};
+    const std::optional<Scissor> placed = under ? ShownAtOwnSize(list, first) : std::nullopt;
+    if (!placed || !under->rows.IsOpaque() || !Contains(Intersection(*placed, first.scissor), whole)) return false;
+    const std::optional<std::vector<PlainTriangle>> triangles = PlainTriangles(list, 1, whole);
+    if (!triangles || !ReadPixels(*under->gpu)) return false;
+    ComposedTarget& kept = _composedTarget;
+    std::optional<std::vector<Scissor>> changed = kept.ChangedSince(texture, *under);
+    if (kept.frame.width != whole.right || kept.frame.height != whole.top) {
+        kept.frame = {whole.right, whole.top, {}};
+        kept.frame.bytes.resize(static_cast<std::size_t>(whole.right) * whole.top * 4);
+        changed.reset();
+    }
+    kept = {std::move(kept.frame), texture.gpu, under->gpu, texture.version, under->version, 0};
+    const std::vector<Scissor> regions = changed ? std::move(*changed) : std::vector{whole};
+    const double painted = PaintOver(under->gpu->pixels, placed->left, placed->bottom, *triangles, regions, kept.frame);
+    UploadRows(target, kept.frame, regions);
+    if (this->painted) composedIntoTargets += painted;
+    return true;
+}
+
+std::optional<std::vector<Scissor>> Renderer::Device::ComposedTarget::ChangedSince(const TextureState& texture,
+                                                                                   const TextureState& layers) const {
+    if (target.lock() != texture.gpu || under.lock() != layers.gpu || underVersion != layers.version)
+        return std::nullopt;
+    return std::get<TargetSource>(texture.source).changes.Between(version, texture.version);
+}
+
 // Its memory is taken beside the game's thread as the picture is painted, since new pages cost more than the read: 9 to
 // 13 ms of the game's thread for a pan's layer, against 1.5 to 2.7 for the read into pages taken already. So is the
 // memory that the pictures are composed in, before the first frame that composes, and room for the storage of another
@@ -136,6 +185,10 @@ GpuTexture& Renderer::Device::ComposedPicture() {
 // that compose nothing.
 void Renderer::Device::LetComposedGo() {
     constexpr int kUnusedFramesKeeping = 60;
+    // A shaft steps ten times a second, but stands still while the layers pan.
+    constexpr int kUnusedFramesKeepingTarget = 180;
+    if (!_composedTarget.frame.bytes.empty() && ++_composedTarget.unused > kUnusedFramesKeepingTarget)
+        _composedTarget = {};
     if ((_composedFrame.bytes.empty() && !_composedMemory.valid()) || ++_composedUnused <= kUnusedFramesKeeping) return;
     _composedFrame = {};
     _composedMemory = {};

@@ -183,6 +183,7 @@ public:
     DrawList shown;  // a list moved whole, as it shows, for a frame that paints it so
     int drawCalls = 0;
     std::optional<PaintedPixels> painted;  // of the last frame, while counting
+    double composedIntoTargets = 0;        // so far in this frame, while counting
     double paintedIntoTargets = 0;         // so far in this frame, while counting
     bool loadedFiles = false;              // since the last frame
     bool targetsDropped = false;  // since the last frame: kept pictures of the screen's that gave up their memory
@@ -265,6 +266,9 @@ private:
     // Room for a target of about that size, unless some is open already.
     void RoomForNextTarget(int width, int height);
     void CloseUnusedTargetRoom();
+    // A render target's picture painted in memory, where it is a kept picture that fills it, opaque, with plain-colour
+    // triangles over it, and uploaded; false, painting nothing, where it is not, or that picture is not read back yet.
+    bool ComposeTarget(TextureState& texture);
     // The next of the two pictures that a composed frame is copied from, of the screen's size.
     GpuTexture& ComposedPicture();
     void LetComposedGo();
@@ -324,6 +328,19 @@ private:
     std::array<std::shared_ptr<GpuTexture>, 2> _composedPictures;
     int _composedTurn = 0;
     int _composedUnused = 0;  // frames since one was last composed
+    // A render target's picture painted in memory, over which of the target's pictures and layers, and the frames since
+    // one last was.
+    struct ComposedTarget {
+        ComposedFrame frame;
+        std::weak_ptr<GpuTexture> target, under;
+        std::uint32_t version = 0, underVersion = 0;
+        int unused = 0;
+
+        // Where the target's picture now differs from the one in memory, where that was painted over the same layers.
+        std::optional<std::vector<DrawList::Scissor>> ChangedSince(const TextureState& texture,
+                                                                   const TextureState& layers) const;
+    };
+    ComposedTarget _composedTarget;
     Batcher _batcher{_slotCount};
     RegionBatches _pieces;
     std::shared_ptr<GpuTexture> _screen;

@@ -175,7 +175,7 @@ void Renderer::Device::Prepare(TextureState& texture) {
             return;
         }
         gpu.version = texture.version;
-        Draw(target->picture, {&gpu, texture.width, texture.height});
+        if (!ComposeTarget(texture)) Draw(target->picture, {&gpu, texture.width, texture.height});
         gpu.pixelsCurrent = false;
         gpu.paintedFrame = _windowFrame;
         if (texture.options.keptInMemory && _windowOrder) ReadAhead(gpu);

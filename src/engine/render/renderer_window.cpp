@@ -57,6 +57,7 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
     const GLuint screen = _device->Screen(width, height, fresh);
     _device->drawCalls = 0;
     _device->paintedIntoTargets = 0;
+    _device->composedIntoTargets = 0;
     const Scissor whole{0, 0, width, height};
     // A frame that moves some whole repaints all of the screen, as after a new size. The next one that does not
     // repaints its regions, found against what the window shows, but knows nothing of what stood still meanwhile.
@@ -68,7 +69,10 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
         _device->DrawScreen(movesWhole ? _device->shown : list, anew ? std::span(&whole, 1) : regions,
                             anew || afterMoved ? std::span<const std::int32_t>() : pairs);
     }
-    if (_device->painted) _device->painted->targets = _device->paintedIntoTargets;
+    if (_device->painted) {
+        _device->painted->targets = _device->paintedIntoTargets;
+        _device->painted->composed += _device->composedIntoTargets;
+    }
     // The rasteriser paints the frame while the pictures that it no longer needs are let go.
     glFlush();
     _device->EndWindowFrame();

@@ -287,6 +287,9 @@ void BattleBackdrop::SetupAtmosphereVFX(int chapterNumber, bool arena, bool ownA
     rays.baseAlpha = biome.godRayAlpha;
     rays.tint = biome.godRayTint;
     rays.under = shades;
+    // The shafts' steps paint the scenery's picture over the layers' one in memory, which is read back once painted.
+    if (const std::vector<Ref<LayerCache>> caches = CachesRoundLayers(); !caches.empty() && caches.front())
+        caches.front()->KeepInMemory(true);
 
     if (biome.spawnSnow) {
         const Widget node = behindUnits.Ensure("UISnowEmitter").Stretch();

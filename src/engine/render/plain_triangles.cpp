@@ -1,0 +1,217 @@
+#include "engine/render/plain_triangles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+#include "engine/async/worker_pool.h"
+#include "engine/render/rectangles.h"
+
+namespace qv {
+namespace {
+
+using Scissor = DrawList::Scissor;
+using Corner = DrawList::PackedVertex;
+
+constexpr std::int64_t kSubpixels = 256;
+
+std::int64_t Fixed(float position) { return std::llround(static_cast<double>(position) * kSubpixels); }
+
+// One side's test along a row of pixel centres: a pixel at column x lies within it where a * (x * 256 + 128) + b >=
+// least; and near which column that begins or ends, stepped from row to row.
+struct Side {
+    std::int64_t a = 0, b = 0, least = 0, step = 0;
+    double crossing = 0, slope = 0;
+
+    bool Holds(std::int64_t x) const { return a * (x * kSubpixels + kSubpixels / 2) + b >= least; }
+    void NextRow() {
+        b += step;
+        crossing += slope;
+    }
+    // The row's columns from `from` to before `to` narrowed to those within it, checked exactly.
+    void Narrow(int& from, int& to) const {
+        if (from >= to) return;
+        if (a == 0) {
+            if (b < least) to = from;
+            return;
+        }
+        auto x = static_cast<std::int64_t>(std::clamp(crossing, from - 1.0, to + 1.0));
+        if (a > 0) {
+            while (x > from && Holds(x - 1)) --x;
+            while (x < to && !Holds(x)) ++x;
+            from = static_cast<int>(std::clamp<std::int64_t>(x, from, to));
+        } else {
+            while (x + 1 < to && Holds(x + 1)) ++x;
+            while (x >= from && !Holds(x)) --x;
+            to = static_cast<int>(std::clamp<std::int64_t>(x + 1, from, to));
+        }
+    }
+};
+
+// The side from corner i to the next, from the row of pixel centres at y (in 256ths). A centre on the side belongs to
+// the triangle only where the side rises, or runs level to the left: the triangle on its other side sees it falling,
+// or running to the right, so each such pixel is painted once.
+Side SideFrom(const PlainTriangle& t, int i, std::int64_t y) {
+    const int j = (i + 1) % 3;
+    const std::int64_t dx = t.x[j] - t.x[i], dy = t.y[j] - t.y[i];
+    const bool owns = dy > 0 || (dy == 0 && dx < 0);
+    Side side{-dy, dx * (y - t.y[i]) + dy * t.x[i], owns ? 0 : 1, dx * kSubpixels};
+    if (dy != 0) {
+        const double inverse = -1.0 / static_cast<double>(dy);
+        side.crossing = (static_cast<double>(side.least - side.b) * inverse - kSubpixels / 2) / kSubpixels;
+        side.slope = -static_cast<double>(dx) * inverse;
+    }
+    return side;
+}
+
+// Four pixels at a time, each channel's level rounded to the nearest as the rasteriser rounds it, and blended over
+// those under them. Sanitized, this loop would take most of a second for a step of the battle's shafts.
+[[clang::no_sanitize("address", "undefined")]] int PaintRow(const PlainTriangle& t, std::uint8_t* row, int y, int from,
+                                                            int to) {
+    using Floats = float __attribute__((vector_size(16)));
+    using Ints = std::int32_t __attribute__((vector_size(16)));
+    const int count = to - from;
+    const float dx = static_cast<float>(from) + 0.5f - t.firstX, dy = static_cast<float>(y) + 0.5f - t.firstY;
+    std::array<float, 4> start;
+    for (int channel = 0; channel < 4; ++channel)
+        start[channel] = t.level[channel] + t.across[channel] * dx + t.up[channel] * dy;
+    const Floats steps = {0, 1, 2, 3}, lowest = {0, 0, 0, 0}, highest = {255, 255, 255, 255};
+    std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(from) * 4;
+    for (int x = 0; x < count; x += 4, pixel += 16) {
+        const Floats at = steps + static_cast<float>(x);
+        Ints over = {0, 0, 0, 0};
+        for (int channel = 0; channel < 4; ++channel) {
+            Floats level = start[channel] + t.across[channel] * at + 0.5f;
+            level = level < lowest ? lowest : level;
+            level = level > highest ? highest : level;
+            over |= __builtin_convertvector(level, Ints) << (8 * channel);
+        }
+        if (count - x >= 4) {
+            BlendFour(pixel, reinterpret_cast<const std::uint8_t*>(&over));
+            continue;
+        }
+        // The last few alone, so that no pixel beyond them is touched.
+        std::uint32_t under[4] = {};
+        for (int i = 0; i < count - x; ++i) std::memcpy(&under[i], pixel + i * 4, 4);
+        BlendFour(reinterpret_cast<std::uint8_t*>(under), reinterpret_cast<const std::uint8_t*>(&over));
+        for (int i = 0; i < count - x; ++i) std::memcpy(pixel + i * 4, &under[i], 4);
+    }
+    return count;
+}
+
+double Paint(const PlainTriangle& t, ComposedFrame& frame, const Scissor& within) {
+    double painted = 0;
+    const Scissor reach = Intersection(t.reach, within);
+    const std::int64_t centre = reach.bottom * kSubpixels + kSubpixels / 2;
+    std::array<Side, 3> sides = {SideFrom(t, 0, centre), SideFrom(t, 1, centre), SideFrom(t, 2, centre)};
+    for (int y = reach.bottom; y < reach.top; ++y) {
+        int from = reach.left, to = reach.right;
+        for (Side& side : sides) {
+            side.Narrow(from, to);
+            side.NextRow();
+        }
+        if (from < to) painted += PaintRow(t, frame.Row(y), y, from, to);
+    }
+    return painted;
+}
+
+// The plane of each channel through the three corners; false for a triangle of no area.
+bool SetUp(PlainTriangle& t, std::array<Corner, 3> corners, const Scissor& clip) {
+    for (int i = 0; i < 3; ++i) {
+        t.x[i] = Fixed(corners[i].x);
+        t.y[i] = Fixed(corners[i].y);
+    }
+    const std::int64_t twice = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
+    if (twice == 0) return false;
+    if (twice < 0) {
+        std::swap(t.x[1], t.x[2]);
+        std::swap(t.y[1], t.y[2]);
+        std::swap(corners[1], corners[2]);
+    }
+
+    const float x1 = corners[1].x - corners[0].x, y1 = corners[1].y - corners[0].y;
+    const float x2 = corners[2].x - corners[0].x, y2 = corners[2].y - corners[0].y;
+    const float area = x1 * y2 - x2 * y1;
+    if (area == 0) return false;
+    // The list's colours are RGBA, the picture's BGRA.
+    constexpr int kChannel[] = {2, 1, 0, 3};
+    for (int channel = 0; channel < 4; ++channel) {
+        const float c0 = corners[0].color[kChannel[channel]];
+        const float c1 = corners[1].color[kChannel[channel]] - c0, c2 = corners[2].color[kChannel[channel]] - c0;
+        t.level[channel] = c0;
+        t.across[channel] = (c1 * y2 - c2 * y1) / area;
+        t.up[channel] = (c2 * x1 - c1 * x2) / area;
+    }
+    t.firstX = corners[0].x;
+    t.firstY = corners[0].y;
+    const auto low = [](std::int64_t a, std::int64_t b, std::int64_t c) {
+        return static_cast<int>(std::floor(static_cast<double>(std::min({a, b, c})) / kSubpixels)) - 1;
+    };
+    const auto high = [](std::int64_t a, std::int64_t b, std::int64_t c) {
+        return static_cast<int>(std::ceil(static_cast<double>(std::max({a, b, c})) / kSubpixels)) + 1;
+    };
+    t.reach = Intersection(clip, {low(t.x[0], t.x[1], t.x[2]), low(t.y[0], t.y[1], t.y[2]),
+                                  high(t.x[0], t.x[1], t.x[2]), high(t.y[0], t.y[1], t.y[2])});
+    return !IsEmpty(t.reach);
+}
+
+}  // namespace
+
+std::optional<std::vector<PlainTriangle>> PlainTriangles(const DrawList& list, std::size_t firstRun,
+                                                         const Scissor& within) {
+    std::vector<PlainTriangle> triangles;
+    for (std::size_t r = firstRun; r < list.Runs().size(); ++r) {
+        const DrawList::Run& run = list.Runs()[r];
+        if (run.texture || run.stencil != DrawList::Stencil::Test || run.maskDepth != 0) return std::nullopt;
+        const Scissor clip = Intersection(run.scissor, within);
+        for (std::uint32_t i = run.firstIndex; i + 3 <= run.firstIndex + run.indexCount; i += 3) {
+            const std::array<Corner, 3> corners = {list.Vertices()[list.Indices()[i]],
+                                                   list.Vertices()[list.Indices()[i + 1]],
+                                                   list.Vertices()[list.Indices()[i + 2]]};
+            for (const Corner& corner : corners) {
+                if (!std::isfinite(corner.x) || !std::isfinite(corner.y) || corner.sharpness != 0) return std::nullopt;
+            }
+            PlainTriangle triangle;
+            if (SetUp(triangle, corners, clip)) triangles.push_back(triangle);
+        }
+    }
+    return triangles;
+}
+
+double PaintPlainTriangles(std::span<const PlainTriangle> triangles, ComposedFrame& frame, const Scissor& within) {
+    double painted = 0;
+    for (const PlainTriangle& triangle : triangles) {
+        if (Overlap(triangle.reach, within)) painted += Paint(triangle, frame, within);
+    }
+    return painted;
+}
+
+double PaintOver(const KeptPixels& under, int x, int y, std::span<const PlainTriangle> triangles,
+                 std::span<const Scissor> regions, ComposedFrame& frame) {
+    const Scissor bounds = BoundsOf(regions);
+    const int rows = bounds.top - bounds.bottom;
+    if (rows <= 0) return 0;
+    const int parts = std::min(PartsToSplit(static_cast<std::size_t>(Area(bounds))), rows);
+    std::vector<double> painted(static_cast<std::size_t>(parts));
+    WorkerPool::Shared().Split(
+        parts,
+        [&](int part) {
+            const int bottom = bounds.bottom + rows * part / parts, top = bounds.bottom + rows * (part + 1) / parts;
+            for (const Scissor& region : regions) {
+                const Scissor band = Intersection(region, {region.left, bottom, region.right, top});
+                if (IsEmpty(band)) continue;
+                for (int row = band.bottom; row < band.top; ++row) {
+                    std::memcpy(frame.Row(row) + static_cast<std::ptrdiff_t>(band.left) * 4,
+                                under.Row(row - y) + static_cast<std::ptrdiff_t>(band.left - x) * 4,
+                                static_cast<std::size_t>(band.right - band.left) * 4);
+                }
+                painted[static_cast<std::size_t>(part)] += PaintPlainTriangles(triangles, frame, band);
+            }
+        },
+        static_cast<double>(Area(bounds)));
+    double sum = 0;
+    for (const double part : painted) sum += part;
+    return sum;
+}
+
+}  // namespace qv
