@@ -43,17 +43,30 @@ protected:
         }
     }
 
-    Bitmap Frame() {
+    // The next frame at the screen's size; with `area`, how much of it shows the shafts' own picture.
+    Bitmap Frame(float* area = nullptr) {
         test::StepFrames();
         DrawList list;
         Canvas::DrawAll(list);
-        return window.GetRenderer().DrawToBitmap(list, static_cast<int>(kScreen.x), static_cast<int>(kScreen.y));
+        if (area) *area = test::AreaShowing(list, Assets::LoadSprite(GodRayShafts::kOwnArt).GetTexture());
+        const Vec2 size = Screen::Size();
+        return window.GetRenderer().DrawToBitmap(list, static_cast<int>(size.x), static_cast<int>(size.y));
+    }
+
+    // A light shaft as the fight leans one, left of the middle and reaching through both bands.
+    ShadedImage& AddShaft(Color color) {
+        shaft = root.Add("Shaft").Centered({720, 1600}, {-200, 0}).Rotation(-18);
+        ShadedImage& image = shaft.With<ShadedImage>();
+        image.SetSprite(GodRayShafts::kOwnArt);
+        image.SetColor(color);
+        return image;
     }
 
     Window window{{.offscreen = true}};
     Widget root = Widget::Overlay("Root", 10);
     Ref<Image> top, bottom;
     Widget air;
+    Widget shaft;
     std::vector<Ref<Image>> dots;
 };
 
@@ -76,10 +89,7 @@ TEST_F(EdgeShadesTest, DotsPaintedOverTheBandsInTheirColourShowAsUnderThem) {
 
 // As a light shaft over the scenery's kept picture of the layers and the bands: turned, and reaching through both.
 TEST_F(EdgeShadesTest, ATurnedShaftCutWhereTheBandsBendShowsAsUnderThem) {
-    const Widget shaft = root.Add("Shaft").Centered({720, 1600}, {-200, 0}).Rotation(-18);
-    ShadedImage& image = shaft.With<ShadedImage>();
-    image.SetSprite("Rays0");
-    image.SetColor({1, 0.92f, 0.55f, 0.5f});
+    ShadedImage& image = AddShaft({1, 0.92f, 0.55f, 0.5f});
     shaft->SetSiblingIndex(1);
     const Bitmap under = Frame();
     shaft->SetAsLastSibling();
@@ -93,24 +103,12 @@ TEST_F(EdgeShadesTest, ATurnedShaftCutWhereTheBandsBendShowsAsUnderThem) {
 // about a sixth less of its quad.
 TEST_F(EdgeShadesTest, AShaftCutToItsOutlinePaintsTheSameFromLessOfItsQuad) {
     Screen::SetSize(kScreen * 4);
-    const Widget shaft = root.Add("Shaft").Centered({720, 1600}, {-200, 0}).Rotation(-18);
-    ShadedImage& image = shaft.With<ShadedImage>();
-    image.SetSprite(GodRayShafts::kOwnArt);
-    image.SetColor({1, 0.92f, 0.55f, 0.5f});
+    ShadedImage& image = AddShaft({1, 0.92f, 0.55f, 0.5f});
     image.SetShades(EdgeShades(top, bottom));
-    const auto frame = [this](float& area) {
-        test::StepFrames();
-        DrawList list;
-        Canvas::DrawAll(list);
-        const Texture& texture = Assets::LoadSprite(GodRayShafts::kOwnArt).GetTexture();
-        area = test::AreaShowing(list, texture);
-        const Vec2 size = Screen::Size();
-        return window.GetRenderer().DrawToBitmap(list, static_cast<int>(size.x), static_cast<int>(size.y));
-    };
     float whole = 0, outlined = 0;
-    const Bitmap before = frame(whole);
+    const Bitmap before = Frame(&whole);
     image.SetOutline(GodRayShafts::OwnArtOutline());
-    EXPECT_LE(test::LargestDifference(frame(outlined), before), 1);
+    EXPECT_LE(test::LargestDifference(Frame(&outlined), before), 1);
     EXPECT_GT(whole, 0);
     EXPECT_LT(outlined, whole * 0.87f);
     EXPECT_GT(outlined, whole * 0.75f);
@@ -120,26 +118,14 @@ TEST_F(EdgeShadesTest, AShaftCutToItsOutlinePaintsTheSameFromLessOfItsQuad) {
 // falloff in plain colour shows as its picture, within a level or two, and reads no picture at all.
 TEST_F(EdgeShadesTest, AShaftDrawnAsItsFalloffInPlainColourShowsAsItsPicture) {
     Screen::SetSize(kScreen * 5);
-    const Widget shaft = root.Add("Shaft").Centered({720, 1600}, {-200, 0}).Rotation(-18);
-    ShadedImage& image = shaft.With<ShadedImage>();
-    image.SetSprite(GodRayShafts::kOwnArt);
-    image.SetColor({1, 0.95f, 0.72f, 0.4f});
+    ShadedImage& image = AddShaft({1, 0.95f, 0.72f, 0.4f});
     image.SetShades(EdgeShades(top, bottom));
     image.SetOutline(GodRayShafts::OwnArtOutline());
-    const Texture& texture = Assets::LoadSprite(GodRayShafts::kOwnArt).GetTexture();
-    const auto frame = [&](float& area) {
-        test::StepFrames();
-        DrawList list;
-        Canvas::DrawAll(list);
-        area = test::AreaShowing(list, texture);
-        const Vec2 size = Screen::Size();
-        return window.GetRenderer().DrawToBitmap(list, static_cast<int>(size.x), static_cast<int>(size.y));
-    };
     float pictured = 0, plain = 0;
-    const Bitmap picture = frame(pictured);
+    const Bitmap picture = Frame(&pictured);
     ASSERT_TRUE(GodRayShafts::OwnArtGrid());
     image.SetSoft(GodRayShafts::OwnArtGrid());
-    const Bitmap soft = frame(plain);
+    const Bitmap soft = Frame(&plain);
     EXPECT_GT(pictured, 0);
     EXPECT_EQ(plain, 0);
     // A few dozen pixels on its steep sides under the top band, whose colour changes fastest there, come out 3.
@@ -147,19 +133,16 @@ TEST_F(EdgeShadesTest, AShaftDrawnAsItsFalloffInPlainColourShowsAsItsPicture) {
     EXPECT_LE(test::DifferentPixels(soft, picture, 2), soft.width * soft.height / 10000);
     EXPECT_LE(test::DifferentPixels(soft, picture, 1), soft.width * soft.height / 100);
     image.SetAlpha(0.25f);
-    EXPECT_GT(test::LargestDifference(frame(plain), soft), 8) << "its pulse reaches the plain colour";
+    EXPECT_GT(test::LargestDifference(Frame(&plain), soft), 8) << "its pulse reaches the plain colour";
     image.SetEnabled(false);
-    EXPECT_GT(test::LargestDifference(frame(plain), picture), 25) << "the shaft shows";
+    EXPECT_GT(test::LargestDifference(Frame(&plain), picture), 25) << "the shaft shows";
 }
 
 // Cut to the outline and at the bends, the plain shaft's triangles meet side to side at the very same corners: every
 // side within it is another's too, so no pixel between two of them is left bare or painted twice.
 TEST_F(EdgeShadesTest, APlainShaftsTrianglesMeetSideToSide) {
     Screen::SetSize(kScreen * 5);
-    const Widget shaft = root.Add("Shaft").Centered({720, 1600}, {-200, 0}).Rotation(-18);
-    ShadedImage& image = shaft.With<ShadedImage>();
-    image.SetSprite(GodRayShafts::kOwnArt);
-    image.SetColor({1, 0.95f, 0.72f, 0.4f});
+    ShadedImage& image = AddShaft({1, 0.95f, 0.72f, 0.4f});
     image.SetOutline(GodRayShafts::OwnArtOutline());
     image.SetSoft(GodRayShafts::OwnArtGrid());
     for (const bool shaded : {false, true}) {
@@ -207,17 +190,8 @@ TEST_F(EdgeShadesTest, APlainShaftShowsAsItsPictureAtEverySizeTurnStretchAndAlph
         {{720, 1600}, 200, {1, -1}, 0.6f}, {{720, 1600}, 30, {2.5f, 0.6f}, 0.6f}, {{60, 130}, -18, {1, 1}, 1},
         {{9, 20}, 100, {1, 1}, 1},         {{3000, 9000}, -18, {1, 1}, 1},        {{720, 1600}, -18, {1, 1}, 0.02f},
     };
-    const Widget shaft = root.Add("Shaft").Centered({720, 1600}, {-200, 0});
-    ShadedImage& image = shaft.With<ShadedImage>();
-    image.SetSprite(GodRayShafts::kOwnArt);
+    ShadedImage& image = AddShaft({1, 0.95f, 0.72f, 1});
     image.SetOutline(GodRayShafts::OwnArtOutline());
-    const auto frame = [&] {
-        test::StepFrames();
-        DrawList list;
-        Canvas::DrawAll(list);
-        const Vec2 size = Screen::Size();
-        return window.GetRenderer().DrawToBitmap(list, static_cast<int>(size.x), static_cast<int>(size.y));
-    };
     for (const Case& c : cases) {
         // A shaft wider than the bands takes none of their colour beyond their ends, drawn either way.
         const bool widerThanTheBands = c.size.x > Screen::Size().x;
@@ -230,9 +204,9 @@ TEST_F(EdgeShadesTest, APlainShaftShowsAsItsPictureAtEverySizeTurnStretchAndAlph
             image.SetColor({1, 0.95f, 0.72f, c.alpha});
             image.SetShades(shaded ? EdgeShades(top, bottom) : EdgeShades());
             image.SetSoft({});
-            const Bitmap picture = frame();
+            const Bitmap picture = Frame();
             image.SetSoft(GodRayShafts::OwnArtGrid());
-            const Bitmap soft = frame();
+            const Bitmap soft = Frame();
             // Where a pixel's centre falls on a side that two triangles share, the rasteriser may leave it to neither.
             EXPECT_LE(test::DifferentPixels(soft, picture, 4), 2);
             EXPECT_LE(test::DifferentPixels(soft, picture, 2), soft.width * soft.height / 1000);
@@ -240,19 +214,16 @@ TEST_F(EdgeShadesTest, APlainShaftShowsAsItsPictureAtEverySizeTurnStretchAndAlph
     }
     image.SetAlpha(0);
     image.SetSoft({});
-    const Bitmap none = frame();
+    const Bitmap none = Frame();
     image.SetSoft(GodRayShafts::OwnArtGrid());
-    EXPECT_EQ(test::LargestDifference(frame(), none), 0) << "a clear shaft paints nothing";
+    EXPECT_EQ(test::LargestDifference(Frame(), none), 0) << "a clear shaft paints nothing";
 }
 
 // The plain shaft's triangles, added again while nothing they are made of has changed, are made anew by a change of
 // any of it: what a frame shows after each change is what a shaft set up so from the start shows.
 TEST_F(EdgeShadesTest, APlainShaftsTrianglesAddedAgainAreMadeAnewByEveryChange) {
     Screen::SetSize(kScreen * 5);
-    const Widget shaft = root.Add("Shaft").Centered({720, 1600}, {-200, 0}).Rotation(-18);
-    ShadedImage& image = shaft.With<ShadedImage>();
-    image.SetSprite(GodRayShafts::kOwnArt);
-    image.SetColor({1, 0.95f, 0.72f, 0.5f});
+    ShadedImage& image = AddShaft({1, 0.95f, 0.72f, 0.5f});
     image.SetShades(EdgeShades(top, bottom));
     image.SetOutline(GodRayShafts::OwnArtOutline());
     image.SetSoft(GodRayShafts::OwnArtGrid());
@@ -296,10 +267,7 @@ TEST_F(EdgeShadesTest, APlainShaftsTrianglesAddedAgainAreMadeAnewByEveryChange) 
 
 // The plain colour is its picture's: showing another picture, the shaft shows that one.
 TEST_F(EdgeShadesTest, APlainShaftGivenAnotherPictureShowsThatPicture) {
-    const Widget shaft = root.Add("Shaft").Centered({720, 1600}, {-200, 0}).Rotation(-18);
-    ShadedImage& image = shaft.With<ShadedImage>();
-    image.SetSprite(GodRayShafts::kOwnArt);
-    image.SetColor({1, 0.95f, 0.72f, 0.5f});
+    ShadedImage& image = AddShaft({1, 0.95f, 0.72f, 0.5f});
     image.SetSoft(GodRayShafts::OwnArtGrid());
     test::StepFrames();
     image.SetSprite("ui/circle");
