@@ -3,9 +3,11 @@
 // renderer, which composes so a frame's first layers of kept pictures where it keeps their pixels in memory.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/render/draw_list.h"
@@ -61,18 +63,27 @@ inline std::uint8_t Over(std::uint8_t over, std::uint8_t alpha, std::uint8_t und
     return static_cast<std::uint8_t>(sum < 255 ? sum : 255);
 }
 
+// Pixels of `over` blended into those of `under`, four bytes each in a vector of them, as `Over` blends each channel.
+template <class Bytes>
+[[gnu::always_inline]] inline void BlendPixels(const Bytes& over, Bytes& under) {
+    constexpr std::size_t kBytes = sizeof(Bytes);
+    using Wide = std::uint16_t __attribute__((vector_size(2 * kBytes)));
+    Bytes alphas;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        alphas = __builtin_shufflevector(over, over, (I | 3)...);
+    }(std::make_index_sequence<kBytes>());
+    const Wide kept = __builtin_convertvector(under, Wide) * __builtin_convertvector(~alphas, Wide);
+    under = __builtin_elementwise_add_sat(over, __builtin_convertvector((kept + (kept >> 8) + 128) >> 8, Bytes));
+}
+
 // Blends four pixels of `over` into `under`, as `Over` blends each channel.
 inline void BlendFour(std::uint8_t* under, const std::uint8_t* over) {
     using Bytes = std::uint8_t __attribute__((vector_size(16)));
-    using Wide = std::uint16_t __attribute__((vector_size(32)));
     Bytes top, bottom;
     std::memcpy(&top, over, sizeof top);
     std::memcpy(&bottom, under, sizeof bottom);
-    const Bytes alphas = __builtin_shufflevector(top, top, 3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15);
-    const Wide kept = __builtin_convertvector(bottom, Wide) * __builtin_convertvector(~alphas, Wide);
-    const Bytes left = __builtin_convertvector((kept + (kept >> 8) + 128) >> 8, Bytes);
-    const Bytes blended = __builtin_elementwise_add_sat(top, left);
-    std::memcpy(under, &blended, sizeof blended);
+    BlendPixels(top, bottom);
+    std::memcpy(under, &bottom, sizeof bottom);
 }
 
 // Blends `count` pixels of `over` into `under`, four at a time.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "engine/async/worker_pool.h"
 #include "engine/render/rectangles.h"
@@ -17,33 +18,37 @@ constexpr std::int64_t kSubpixels = 256;
 
 std::int64_t Fixed(float position) { return std::llround(static_cast<double>(position) * kSubpixels); }
 
+// The quotient rounded down, for a positive divisor.
+std::int64_t FloorDivided(std::int64_t value, std::int64_t divisor) {
+    const std::int64_t quotient = value / divisor;
+    return quotient * divisor > value ? quotient - 1 : quotient;
+}
+
 // One side's test along a row of pixel centres: a pixel at column x lies within it where a * (x * 256 + 128) + b >=
-// least; and near which column that begins or ends, stepped from row to row.
+// least, so where x is at least, or at most, (b + 128 a - least) / (256 |a|) rounded down, as a is positive or
+// negative; and b grows by `step` from row to row, which moves that quotient by whole steps and its remainder.
 struct Side {
     std::int64_t a = 0, b = 0, least = 0, step = 0;
-    double crossing = 0, slope = 0;
+    std::int64_t divisor = 1, quotient = 0, remainder = 0, quotientStep = 0, remainderStep = 0;
 
-    bool Holds(std::int64_t x) const { return a * (x * kSubpixels + kSubpixels / 2) + b >= least; }
     void NextRow() {
         b += step;
-        crossing += slope;
+        quotient += quotientStep;
+        remainder += remainderStep;
+        if (remainder >= divisor) {
+            remainder -= divisor;
+            ++quotient;
+        }
     }
-    // The row's columns from `from` to before `to` narrowed to those within it, checked exactly.
+    // The row's columns from `from` to before `to` narrowed to those within it.
     void Narrow(int& from, int& to) const {
         if (from >= to) return;
         if (a == 0) {
             if (b < least) to = from;
-            return;
-        }
-        auto x = static_cast<std::int64_t>(std::clamp(crossing, from - 1.0, to + 1.0));
-        if (a > 0) {
-            while (x > from && Holds(x - 1)) --x;
-            while (x < to && !Holds(x)) ++x;
-            from = static_cast<int>(std::clamp<std::int64_t>(x, from, to));
+        } else if (a > 0) {
+            from = static_cast<int>(std::clamp<std::int64_t>(-quotient, from, to));
         } else {
-            while (x + 1 < to && Holds(x + 1)) ++x;
-            while (x >= from && !Holds(x)) --x;
-            to = static_cast<int>(std::clamp<std::int64_t>(x + 1, from, to));
+            to = static_cast<int>(std::clamp<std::int64_t>(quotient + 1, from, to));
         }
     }
 };
@@ -57,49 +62,77 @@ Side SideFrom(const PlainTriangle& t, int i, std::int64_t y) {
     const bool owns = dy > 0 || (dy == 0 && dx < 0);
     Side side{-dy, dx * (y - t.y[i]) + dy * t.x[i], owns ? 0 : 1, dx * kSubpixels};
     if (dy != 0) {
-        const double inverse = -1.0 / static_cast<double>(dy);
-        side.crossing = (static_cast<double>(side.least - side.b) * inverse - kSubpixels / 2) / kSubpixels;
-        side.slope = -static_cast<double>(dx) * inverse;
+        side.divisor = std::abs(dy) * kSubpixels;
+        const std::int64_t value = side.b + side.a * (kSubpixels / 2) - side.least;
+        side.quotient = FloorDivided(value, side.divisor);
+        side.remainder = value - side.quotient * side.divisor;
+        side.quotientStep = FloorDivided(side.step, side.divisor);
+        side.remainderStep = side.step - side.quotientStep * side.divisor;
     }
     return side;
 }
 
-// Four pixels at a time, each channel's level rounded to the nearest as the rasteriser rounds it, and blended over
-// those under them. Sanitized, this loop would take most of a second for a step of the battle's shafts.
-[[clang::no_sanitize("address", "undefined")]] int PaintRow(const PlainTriangle& t, std::uint8_t* row, int y, int from,
-                                                            int to) {
-    using Floats = float __attribute__((vector_size(16)));
-    using Ints = std::int32_t __attribute__((vector_size(16)));
+// A row is painted eight pixels at a time, each pixel's four channels side by side, as the picture holds them.
+constexpr int kGroup = 8;
+using Levels = float __attribute__((vector_size(kGroup * 16)));
+using Group = std::uint8_t __attribute__((vector_size(kGroup * 4)));
+
+// A value for each channel, the same for each pixel of a group.
+[[gnu::always_inline]] inline void ForEachPixel(const std::array<float, 4>& channels, Levels& levels) {
+    using Four = float __attribute__((vector_size(16)));
+    const Four four = {channels[0], channels[1], channels[2], channels[3]};
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        levels = __builtin_shufflevector(four, four, (I % 4)...);
+    }(std::make_index_sequence<kGroup * 4>());
+}
+
+// Each channel's pixel within its group.
+constexpr Levels kPixelOf = []<std::size_t... I>(std::index_sequence<I...>) {
+    return Levels{static_cast<float>(I / 4)...};
+}(std::make_index_sequence<kGroup * 4>());
+
+// Each channel's level rounded to the nearest as the rasteriser rounds it, and blended over the pixels under them. A
+// group that reaches past the row's last pixel leaves those beyond it as they were, blending nothing over them, but
+// for one that reaches past the picture's edge. Sanitized, this loop would take most of a second for a step of the
+// battle's shafts.
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline int PaintRow(const PlainTriangle& t,
+                                                                                       std::uint8_t* row, int width,
+                                                                                       int y, int from, int to) {
     const int count = to - from;
     const float dx = static_cast<float>(from) + 0.5f - t.firstX, dy = static_cast<float>(y) + 0.5f - t.firstY;
     std::array<float, 4> start;
     for (int channel = 0; channel < 4; ++channel)
         start[channel] = t.level[channel] + t.across[channel] * dx + t.up[channel] * dy;
-    const Floats steps = {0, 1, 2, 3}, lowest = {0, 0, 0, 0}, highest = {255, 255, 255, 255};
+    Levels starts, across;
+    ForEachPixel(start, starts);
+    ForEachPixel(t.across, across);
+    const Levels lowest = kPixelOf * 0, highest = lowest + 255;
     std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(from) * 4;
-    for (int x = 0; x < count; x += 4, pixel += 16) {
-        const Floats at = steps + static_cast<float>(x);
-        Ints over = {0, 0, 0, 0};
-        for (int channel = 0; channel < 4; ++channel) {
-            Floats level = start[channel] + t.across[channel] * at + 0.5f;
-            level = level < lowest ? lowest : level;
-            level = level > highest ? highest : level;
-            over |= __builtin_convertvector(level, Ints) << (8 * channel);
-        }
-        if (count - x >= 4) {
-            BlendFour(pixel, reinterpret_cast<const std::uint8_t*>(&over));
+    for (int x = 0; x < count; x += kGroup, pixel += sizeof(Group)) {
+        Levels level = starts + across * (kPixelOf + static_cast<float>(x)) + 0.5f;
+        level = level < lowest ? lowest : level;
+        level = level > highest ? highest : level;
+        using Ints = std::int32_t __attribute__((vector_size(sizeof(Levels))));
+        Group over = __builtin_convertvector(__builtin_convertvector(level, Ints), Group);
+        const int left = count - x;
+        if (left < kGroup) over &= __builtin_convertvector(kPixelOf < static_cast<float>(left), Group);
+        Group under;
+        if (from + x + kGroup <= width) {
+            std::memcpy(&under, pixel, sizeof under);
+            BlendPixels(over, under);
+            std::memcpy(pixel, &under, sizeof under);
             continue;
         }
-        // The last few alone, so that no pixel beyond them is touched.
-        std::uint32_t under[4] = {};
-        for (int i = 0; i < count - x; ++i) std::memcpy(&under[i], pixel + i * 4, 4);
-        BlendFour(reinterpret_cast<std::uint8_t*>(under), reinterpret_cast<const std::uint8_t*>(&over));
-        for (int i = 0; i < count - x; ++i) std::memcpy(pixel + i * 4, &under[i], 4);
+        std::memcpy(&under, pixel, static_cast<std::size_t>(left) * 4);
+        BlendPixels(over, under);
+        std::memcpy(pixel, &under, static_cast<std::size_t>(left) * 4);
     }
     return count;
 }
 
-double Paint(const PlainTriangle& t, ComposedFrame& frame, const Scissor& within) {
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double Paint(const PlainTriangle& t,
+                                                                                       ComposedFrame& frame,
+                                                                                       const Scissor& within) {
     double painted = 0;
     const Scissor reach = Intersection(t.reach, within);
     const std::int64_t centre = reach.bottom * kSubpixels + kSubpixels / 2;
@@ -110,9 +143,24 @@ double Paint(const PlainTriangle& t, ComposedFrame& frame, const Scissor& within
             side.Narrow(from, to);
             side.NextRow();
         }
-        if (from < to) painted += PaintRow(t, frame.Row(y), y, from, to);
+        if (from < to) painted += PaintRow(t, frame.Row(y), frame.width, y, from, to);
     }
     return painted;
+}
+
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintEach(
+    std::span<const PlainTriangle> triangles, ComposedFrame& frame, const Scissor& within) {
+    double painted = 0;
+    for (const PlainTriangle& triangle : triangles) {
+        if (Overlap(triangle.reach, within)) painted += Paint(triangle, frame, within);
+    }
+    return painted;
+}
+
+// The same, in the wider registers of processors that have them, twice the pixels an instruction.
+[[clang::no_sanitize("address", "undefined"), gnu::target("avx2")]] double PaintEachWide(
+    std::span<const PlainTriangle> triangles, ComposedFrame& frame, const Scissor& within) {
+    return PaintEach(triangles, frame, within);
 }
 
 // The plane of each channel through the three corners; false for a triangle of no area.
@@ -179,11 +227,8 @@ std::optional<std::vector<PlainTriangle>> PlainTriangles(const DrawList& list, s
 }
 
 double PaintPlainTriangles(std::span<const PlainTriangle> triangles, ComposedFrame& frame, const Scissor& within) {
-    double painted = 0;
-    for (const PlainTriangle& triangle : triangles) {
-        if (Overlap(triangle.reach, within)) painted += Paint(triangle, frame, within);
-    }
-    return painted;
+    static const bool wide = __builtin_cpu_supports("avx2");
+    return wide ? PaintEachWide(triangles, frame, within) : PaintEach(triangles, frame, within);
 }
 
 double PaintOver(const KeptPixels& under, int x, int y, std::span<const PlainTriangle> triangles,

@@ -29,7 +29,8 @@ struct PlainTriangle {
 std::optional<std::vector<PlainTriangle>> PlainTriangles(const DrawList& list, std::size_t firstRun,
                                                          const DrawList::Scissor& within);
 
-// Paints them, in order, into `frame` within `within`; returns the pixels painted.
+// Paints them, in order, into `frame` within `within`; returns the pixels painted. Pixels of its rows beyond `within`
+// may be read and written again as they were, so no other thread may paint those rows meanwhile.
 double PaintPlainTriangles(std::span<const PlainTriangle> triangles, ComposedFrame& frame,
                            const DrawList::Scissor& within);
 

@@ -118,11 +118,13 @@ bool Renderer::Device::ComposeTarget(TextureState& texture) {
     ComposedTarget& kept = _composedTarget;
     std::optional<std::vector<Scissor>> changed = kept.ChangedSince(texture, *under);
     if (kept.frame.width != whole.right || kept.frame.height != whole.top) {
+        const auto bytes = static_cast<std::size_t>(whole.right) * whole.top * 4;
         kept.frame = {whole.right, whole.top, {}};
-        kept.frame.bytes.resize(static_cast<std::size_t>(whole.right) * whole.top * 4);
+        if (kept.memory.valid()) kept.frame.bytes = WorkerPool::Shared().Await(kept.memory);
+        if (kept.frame.bytes.size() != bytes) kept.frame.bytes = std::vector<std::uint8_t>(bytes);
         changed.reset();
     }
-    kept = {std::move(kept.frame), texture.gpu, under->gpu, texture.version, under->version, 0};
+    kept = {std::move(kept.frame), texture.gpu, under->gpu, texture.version, under->version, 0, {}};
     const std::vector<Scissor> regions = changed ? std::move(*changed) : std::vector{whole};
     const double painted = PaintOver(under->gpu->pixels, placed->left, placed->bottom, *triangles, regions, kept.frame);
     UploadRows(target, kept.frame, regions);
@@ -140,12 +142,17 @@ std::optional<std::vector<Scissor>> Renderer::Device::ComposedTarget::ChangedSin
 // Its memory is taken beside the game's thread as the picture is painted, since new pages cost more than the read: 9 to
 // 13 ms of the game's thread for a pan's layer, against 1.5 to 2.7 for the read into pages taken already. So is the
 // memory that the pictures are composed in, before the first frame that composes, and room for the storage of another
-// target of its size, as a pan's next layer's.
+// target of its size, as a pan's next layer's; and the memory of a target painted over it in memory, as the battle's
+// scenery over its layers' picture, of the same size, before the first such target (6 ms of the game's thread).
 void Renderer::Device::ReadAhead(GpuTexture& target) {
     const auto bytes = static_cast<std::size_t>(target.targetWidth) * target.targetHeight * 4;
     target.pixelsCurrent = false;
     target.pixelsMemory = WorkerPool::Shared().Run([bytes] { return std::vector<std::uint8_t>(bytes); });
     RoomForNextTarget(target.targetWidth, target.targetHeight);
+    if (_composedTarget.frame.bytes.empty() && !_composedTarget.memory.valid()) {
+        _composedTarget.unused = 0;
+        _composedTarget.memory = WorkerPool::Shared().Run([bytes] { return std::vector<std::uint8_t>(bytes); });
+    }
     if (!_composedFrame.bytes.empty() || _composedMemory.valid()) return;
     const auto frame = static_cast<std::size_t>(_screenWidth) * _screenHeight * 4;
     _composedUnused = 0;
@@ -187,7 +194,8 @@ void Renderer::Device::LetComposedGo() {
     constexpr int kUnusedFramesKeeping = 60;
     // A shaft steps ten times a second, but stands still while the layers pan.
     constexpr int kUnusedFramesKeepingTarget = 180;
-    if (!_composedTarget.frame.bytes.empty() && ++_composedTarget.unused > kUnusedFramesKeepingTarget)
+    if ((!_composedTarget.frame.bytes.empty() || _composedTarget.memory.valid()) &&
+        ++_composedTarget.unused > kUnusedFramesKeepingTarget)
         _composedTarget = {};
     if ((_composedFrame.bytes.empty() && !_composedMemory.valid()) || ++_composedUnused <= kUnusedFramesKeeping) return;
     _composedFrame = {};

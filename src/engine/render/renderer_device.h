@@ -335,6 +335,7 @@ private:
         std::weak_ptr<GpuTexture> target, under;
         std::uint32_t version = 0, underVersion = 0;
         int unused = 0;
+        std::future<std::vector<std::uint8_t>> memory;  // taken ahead of the first, of the layers' picture's size
 
         // Where the target's picture now differs from the one in memory, where that was painted over the same layers.
         std::optional<std::vector<DrawList::Scissor>> ChangedSince(const TextureState& texture,
