@@ -25,6 +25,10 @@ using SteadyClock = std::chrono::steady_clock;
 constexpr int kFramesUntilIdle = 45;
 constexpr int kIdleFrameMs = 50;
 constexpr int kPausedFrameMs = 500;
+// A changed shape marks in each band of this many rows only what it reaches across there, and what changed in a band
+// joins only what lies near it in the same band: a turned part, or shapes that touch at a corner, change no rectangle
+// round them all.
+constexpr int kChangedBandRows = 16;
 
 std::optional<Key> KeyOf(const SDL_KeyboardEvent& event) {
     switch (event.keysym.sym) {
@@ -140,8 +144,8 @@ bool FrameLoop::PresentIfChanged() {
         _window.Present(_next);
     } else {
         const Vec2 size = _window.PixelSize();
-        const std::vector<DrawList::Scissor> regions =
-            ChangedRegions(_shown, _next, static_cast<int>(size.x), static_cast<int>(size.y), &_pairs);
+        const std::vector<DrawList::Scissor> regions = ChangedRegions(
+            _shown, _next, static_cast<int>(size.x), static_cast<int>(size.y), &_pairs, kChangedBandRows);
         if (regions.empty()) return false;
         _window.Present(_next, regions, _pairs);
     }

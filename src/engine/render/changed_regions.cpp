@@ -92,6 +92,7 @@ private:
     void AddApart(Scissor region);
     void AddToBands(Scissor region);
     void AddToBand(Scissor piece);
+    void StackBands();
     void KeepOutside(const Scissor& region);
     void JoinPastTheMost();
     void AddReplaced(const Triangle& a, const Triangle& b);
@@ -485,6 +486,22 @@ void Comparison::AddToBand(Scissor piece) {
     parts.push_back(piece);
 }
 
+// A part that spans the very columns of one in the band below it grows over it: an upright shape changes the rectangle
+// round it, not one cut at every band, whose edges would cut every shape drawn across it.
+void Comparison::StackBands() {
+    for (std::size_t band = 1; band < _bands.size(); ++band) {
+        std::vector<Scissor>& below = _bands[band - 1];
+        for (Scissor& part : _bands[band]) {
+            const auto under = std::ranges::find_if(below, [&](const Scissor& other) {
+                return other.top == part.bottom && other.left == part.left && other.right == part.right;
+            });
+            if (under == below.end()) continue;
+            part.bottom = under->bottom;
+            below.erase(under);
+        }
+    }
+}
+
 // Walks both lists together. Where they part, the nearest triangle within a short look-ahead that they share again
 // ends an insertion or a removal; failing that, the two triangles there count as replaced. Any pairing in order is
 // sound, since only the triangles left unpaired are painted anew.
@@ -548,6 +565,7 @@ std::vector<Scissor> Comparison::Regions() {
 
     Align(start, start, _old.size() - end, _new.size() - end);
     _regions.insert(_regions.end(), _apart.begin(), _apart.end());
+    StackBands();
     for (const std::vector<Scissor>& parts : _bands) _regions.insert(_regions.end(), parts.begin(), parts.end());
     if (_regions.size() > kMostChangedRegions) _regions = JoinedRegions(_regions, kMostChangedRegions);
     // Past this, one pass over the whole target is cheaper than several over parts of it.

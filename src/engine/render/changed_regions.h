@@ -16,7 +16,8 @@ constexpr std::size_t kMostChangedRegions = 64;
 // Empty when both paint the same picture. Each region lies within the target and none overlaps another; when they
 // would cover most of it, the one region is the whole target. With `pairs`, it also tells, for each triangle of `after`
 // in order, where the same triangle stands in `before`, or -1 for one that is new or has changed. With `bandRows`, a
-// triangle taller than two such bands of rows changes only what it reaches in each, as a long turned shape does. A
+// triangle changes only what it reaches in each band of so many rows, as a long turned shape does; what changed in a
+// band joins only what lies near it there, and a part that spans the very columns of one below it grows over it. A
 // triangle that shows another picture of a render target at the same corners changes only what it shows of the
 // pixels where the target's two pictures differ, where the target knows them. A list that moves some of its triangles
 // whole (see DrawList::MoveAddedWhole) differs everywhere from any other, and one after it is compared with it as it

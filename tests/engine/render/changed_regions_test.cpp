@@ -7,6 +7,7 @@
 #include "engine/host/window.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/painted_pixels.h"
+#include "engine/render/rectangles.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/text/text_layout.h"
@@ -307,16 +308,16 @@ TEST(ChangedRegions, JoinedTheyHoldEveryRegionAndOverlapNone) {
 // Frame after frame, only the regions that changed are repainted, and the window must show what a whole repaint shows,
 // a rounding apart.
 void ExpectRepaintsShowWhatRepaintingEverythingShows(Renderer& renderer, const std::function<DrawList(int)>& frame,
-                                                     int steps, int side = kSide) {
+                                                     int steps, int side = kSide, int bandRows = 0, int levels = 1) {
     DrawList shown = frame(0);
     renderer.DrawToWindow(shown, side, side);
     std::vector<std::int32_t> pairs;
     for (int step = 1; step < steps; ++step) {
         const DrawList next = frame(step);
-        const std::vector<Scissor> regions = ChangedRegions(shown, next, side, side, &pairs);
+        const std::vector<Scissor> regions = ChangedRegions(shown, next, side, side, &pairs, bandRows);
         if (regions.empty()) continue;
         renderer.DrawToWindow(next, side, side, regions, pairs);
-        ASSERT_LE(LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(next, side, side)), 1) << step;
+        ASSERT_LE(LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(next, side, side)), levels) << step;
         shown = next;
     }
 }
@@ -467,6 +468,41 @@ TEST(ChangedRegions, ATargetPaintedAnewInPartRepaintsOnlyWhatChanged) {
         EXPECT_GT(area, 8000 * scale) << shown.x;
         EXPECT_LT(area, 40000 * scale) << shown.x;
     }
+}
+
+// In bands of rows, as the window's frames are compared, a turned bar changes what it reaches in each band, far less
+// than the rectangle round it, while an upright panel and a label change their one rectangle each, uncut at the bands'
+// edges, and repainting them shows what repainting everything shows, but for the bar's soft edges where a band's edge
+// cuts it, a rounding apart.
+TEST(ChangedRegions, InBandsOfRowsATurnedShapeChangesItsBandsAndAnUprightOneItsRectangle) {
+    constexpr int kLarge = 256, kRows = 16;
+    const auto frame = [](int step) {
+        DrawList list;
+        Fill(list, {0, 0, kLarge, kLarge}, {0.2f, 0.3f, 0.4f, 1});
+        const float angle = 30 + static_cast<float>(step % 3);
+        list.AddQuad({}, MakeQuad(Transform2D::From({80, 128}, angle, {1, 1}), {-6, -100, 12, 200}, {0, 0, 1, 1},
+                                  {1, 0.8f, 0.6f, 0.6f}));
+        Fill(list, {170, 37.5f + static_cast<float>(step % 3), 50, 70}, {0, 1, 0, 0.5f});
+        TextLayout(step % 2 == 0 ? "12" : "13", {.size = 14}, {170, 200, 60, 20}).Draw(list, {}, {});
+        return list;
+    };
+    const auto within = [](const std::vector<Scissor>& regions, const Scissor& box) {
+        std::vector<Scissor> inside;
+        for (const Scissor& region : regions) {
+            if (Overlap(region, box)) inside.push_back(region);
+        }
+        return inside;
+    };
+    const DrawList before = frame(0), after = frame(1);
+    const std::vector<Scissor> banded = ChangedRegions(before, after, kLarge, kLarge, nullptr, kRows);
+    const std::vector<Scissor> whole = ChangedRegions(before, after, kLarge, kLarge);
+    const Scissor bar{0, 0, 160, kLarge}, panel{160, 0, kLarge, 150}, label{160, 150, kLarge, kLarge};
+    EXPECT_LT(AreaOf(within(banded, bar)), 0.6 * AreaOf(within(whole, bar)));
+    EXPECT_EQ(within(banded, panel), within(whole, panel));
+    EXPECT_EQ(within(banded, label).size(), 1U);
+
+    Window window{{.offscreen = true}};
+    ExpectRepaintsShowWhatRepaintingEverythingShows(window.GetRenderer(), frame, 8, kLarge, kRows, 2);
 }
 
 }  // namespace
