@@ -10,8 +10,8 @@
 namespace qv {
 namespace {
 
-// A frame's pixels into targets, those painted whole included, beyond which it paints none ahead. A pan's ground, read
-// from a picture of 2400 by 1080 texels, costs the software rasteriser about 35 ns of processor time a pixel.
+// A frame's pixels into targets, those painted whole included, beyond which it paints none ahead. A pan's layers'
+// pictures cost the software rasteriser 7 to 19 ns of processor time a pixel.
 constexpr double kAheadPixelsAFrame = 1.2e6;
 // A band of fewer rows would cost its pass more than its pixels.
 constexpr int kFewestAheadRows = 64;
