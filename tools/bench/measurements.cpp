@@ -221,9 +221,15 @@ void KeepFighting(FrameLoop& loop) {
 
 // What moved in a battle's frame that repaints much of the screen, the first that holds: the layers panning, the
 // screen shaking (or coming to rest), the light shafts' pulse stepping, or none of them.
-enum class BattleFrame { Pan, Shake, ShaftStep, Other, PanEdge };
-constexpr const char* kBattleFrameNames[] = {"pans", "shakes", "shaft steps", "other frames",
-                                             "frames round a pan's start or end (two on either side)"};
+enum class BattleFrame { Pan, Shake, ShaftStep, Other, PanEdge, PanReady };
+constexpr const char* kBattleFrameNames[] = {"pans",
+                                             "shakes",
+                                             "shaft steps",
+                                             "other frames",
+                                             "frames round a pan's start or end (two on either side)",
+                                             "frames before a pan's start, in which it is readied"};
+// Before the two frames round a pan's start: those in which the layers' pictures for it may be painted.
+constexpr std::size_t kReadyingFrames = 20;
 
 bool Shaken() {
     const Canvas* canvas = Canvas::OfScene();
@@ -253,7 +259,8 @@ struct BattleFrameTimes {
     bool vignette = false;  // a volley's darkening shown over the whole screen
 };
 
-// Where a pan begins and ends, the kept pictures of the backdrop change their roles.
+// Where a pan begins and ends, the kept pictures of the backdrop change their roles; before it begins, they are
+// readied.
 void MarkPanEdges(std::vector<BattleFrameTimes>& frames) {
     const auto pan = [&](std::size_t i) { return frames[i].kind == BattleFrame::Pan; };
     std::vector<std::size_t> edges;
@@ -261,8 +268,12 @@ void MarkPanEdges(std::vector<BattleFrameTimes>& frames) {
         if (pan(i) != pan(i - 1)) edges.push_back(i);
     }
     for (const std::size_t edge : edges) {
-        for (std::size_t i = edge >= 2 ? edge - 2 : 0; i < std::min(edge + 2, frames.size()); ++i)
-            frames[i].kind = BattleFrame::PanEdge;
+        const std::size_t first = edge >= 2 ? edge - 2 : 0;
+        const bool starts = pan(edge);
+        for (std::size_t i = first; i < std::min(edge + 2, frames.size()); ++i) frames[i].kind = BattleFrame::PanEdge;
+        if (!starts) continue;
+        for (std::size_t i = first >= kReadyingFrames ? first - kReadyingFrames : 0; i < first; ++i)
+            frames[i].kind = BattleFrame::PanReady;
     }
 }
 
@@ -280,10 +291,10 @@ void PrintBattleFrames(const std::vector<BattleFrameTimes>& frames, double p99) 
             slowest += frame.wall >= p99 ? 1 : 0;
         }
         fmt::print("# battle {}: {} frames, median {:.1f} ms, p99 {:.1f}, max {:.1f}, processor time {:.1f} ms (the "
-                   "game's thread {:.1f}); {} at the p99 or above\n",
+                   "game's thread {:.1f}), at most {:.1f}; {} at the p99 or above\n",
                    kBattleFrameNames[kind], wall.size(), Percentile(wall, 50), Percentile(wall, 99),
                    wall.empty() ? 0.0 : *std::ranges::max_element(wall), Percentile(cpu, 50), Percentile(game, 50),
-                   slowest);
+                   cpu.empty() ? 0.0 : *std::ranges::max_element(cpu), slowest);
     }
 }
 

@@ -61,6 +61,10 @@ struct GpuTexture {
     std::future<std::vector<std::uint8_t>> pixelsMemory;
     bool pixelsCurrent = false;
     std::uint64_t paintedFrame = 0;
+    // Of a target painted ahead in bands: the rows of its picture's version `aheadVersion` painted so far, from the
+    // bottom.
+    std::uint32_t aheadVersion = 0;
+    int aheadRows = 0;
     // The part of a file's picture that it holds, in the texels of the whole's largest level; none for all of it.
     std::optional<DrawList::Scissor> part;
     // A cell's: the target whose name it reads, and where in it.

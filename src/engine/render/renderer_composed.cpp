@@ -17,17 +17,6 @@ namespace {
 using Run = DrawList::Run;
 using Scissor = DrawList::Scissor;
 
-// A run that paints no pixel, as the quads of no size that a held cache adds for the targets that it paints ahead.
-bool PaintsNothing(const DrawList& list, const Run& run) {
-    for (std::uint32_t i = run.firstIndex; i < run.firstIndex + run.indexCount; i += 3) {
-        const auto& a = list.Vertices()[list.Indices()[i]];
-        const auto& b = list.Vertices()[list.Indices()[i + 1]];
-        const auto& c = list.Vertices()[list.Indices()[i + 2]];
-        if ((b.x - a.x) * (c.y - a.y) != (b.y - a.y) * (c.x - a.x)) return false;
-    }
-    return true;
-}
-
 // A kept picture that may be composed: one that its cache keeps in memory too, unmasked.
 const TextureState* Composable(const Run& run) {
     const TextureState* texture = run.texture.State();
@@ -51,6 +40,16 @@ void UploadRows(const GpuTexture& target, const ComposedFrame& frame, std::span<
 }
 
 }  // namespace
+
+bool PaintsNothing(const DrawList& list, const Run& run) {
+    for (std::uint32_t i = run.firstIndex; i < run.firstIndex + run.indexCount; i += 3) {
+        const auto& a = list.Vertices()[list.Indices()[i]];
+        const auto& b = list.Vertices()[list.Indices()[i + 1]];
+        const auto& c = list.Vertices()[list.Indices()[i + 2]];
+        if ((b.x - a.x) * (c.y - a.y) != (b.y - a.y) * (c.x - a.x)) return false;
+    }
+    return true;
+}
 
 std::optional<Renderer::Device::Composed> Renderer::Device::ComposeFirst(const DrawList& list,
                                                                          std::span<const Scissor> regions) {

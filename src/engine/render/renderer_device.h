@@ -1,7 +1,7 @@
 // The renderer's side of the graphics card: what it keeps there from frame to frame, and how a draw list is painted
 // into a surface. Its work is spread over the renderer's files by job: the driver, the files' pictures, the other
-// textures, the cells of atlases, the blur, the draw of a list, the masks painted apart, the window and the kept still
-// pictures. Private to the renderer.
+// textures, the targets' pictures painted whole or ahead in bands, the cells of atlases, the blur, the draw of a list,
+// the masks painted apart, the window and the kept still pictures. Private to the renderer.
 #pragma once
 
 #include <array>
@@ -75,6 +75,9 @@ int BestSlotCount();
 std::shared_ptr<LibraryCode> SoftwareCompilerCode();
 // Where the driver's past scenes hold on to the targets that they painted until they are used again.
 bool PastScenesHoldTargets();
+
+// A run that paints no pixel, as the quads of no size that a held cache adds for the targets that it paints ahead.
+bool PaintsNothing(const DrawList& list, const DrawList::Run& run);
 
 // The pixels that a run of one upright quad shows of its picture at its own size, on whole pixels, every corner white;
 // none for any other run.
@@ -254,7 +257,16 @@ private:
     std::size_t UploadWaiting(std::vector<Pending>::iterator waiting);
     // Of the pictures that no draw read.
     void UploadRest();
-    void Prepare(TextureState& texture);
+    // `ahead` where the frame shows a target only by quads of no size, to be painted before the frames that show it.
+    void Prepare(TextureState& texture, bool ahead = false);
+    // A target's new picture, whole or the rows that its bands painted ahead left, then read back if kept in memory.
+    void PaintTarget(TextureState& texture);
+    // The next band of a target's new picture that the frame has room for: true once the picture is whole.
+    bool PaintBandAhead(TextureState& texture);
+    void PaintRows(TextureState& texture, int from, int to);
+    // What the frame may still paint into targets ahead of the frames that show them, and what it paints.
+    double PixelsLeftAhead();
+    void PaintedIntoTarget(double pixels);
     void PrepareCell(TextureState& texture, TargetSource& target);
     void PaintCells();
     void Blur(TextureState& texture, const BlurSource& blur);
@@ -321,6 +333,9 @@ private:
     std::array<GLuint, 2> _squarePixels = {};
     HiddenParts _hidden;
     std::uint64_t _windowFrame = 0;  // of frames of the window's so far
+    // The pixels painted into targets in the window's frame `_targetPixelsFrame` so far.
+    double _targetPixels = 0;
+    std::uint64_t _targetPixelsFrame = 0;
     // The screen's first layers composed in memory, and the pictures that they are copied from into the window, used in
     // turn so that an upload never waits for a copy of the frame before.
     ComposedFrame _composedFrame;

@@ -246,7 +246,9 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     LoadFiles(list, surface.width, surface.height);
     // Render targets draw lists of their own, so they go before any state is set for this one.
     for (const Run& run : list.Runs()) {
-        if (run.texture) Prepare(*run.texture.State());
+        if (!run.texture) continue;
+        TextureState& texture = *run.texture.State();
+        Prepare(texture, texture.options.paintedAheadInBands && PaintsNothing(list, run));
     }
     PaintCells();
     const Scissor whole{0, 0, surface.width, surface.height};

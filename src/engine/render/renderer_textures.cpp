@@ -153,7 +153,7 @@ void Renderer::Device::CloseUnusedTargetRoom() {
 }
 
 // Everything but a file's picture.
-void Renderer::Device::Prepare(TextureState& texture) {
+void Renderer::Device::Prepare(TextureState& texture, bool ahead) {
     if (auto* target = std::get_if<TargetSource>(&texture.source); target && target->cell) {
         return PrepareCell(texture, *target);
     }
@@ -163,7 +163,7 @@ void Renderer::Device::Prepare(TextureState& texture) {
 
     if (auto* field = std::get_if<FieldSource>(&texture.source)) {
         UploadField(texture, *field, fresh);
-    } else if (const auto* target = std::get_if<TargetSource>(&texture.source)) {
+    } else if (std::holds_alternative<TargetSource>(texture.source)) {
         if (fresh) {
             gpu.windowOrder = _windowOrder;
             MakeTarget(gpu, texture.width, texture.height);
@@ -174,12 +174,7 @@ void Renderer::Device::Prepare(TextureState& texture) {
             if (texture.options.keptInMemory && gpu.windowOrder) ReadPixels(gpu);
             return;
         }
-        gpu.version = texture.version;
-        if (!ComposeTarget(texture)) Draw(target->picture, {&gpu, texture.width, texture.height});
-        gpu.pixelsCurrent = false;
-        gpu.paintedFrame = _windowFrame;
-        if (texture.options.keptInMemory && _windowOrder) ReadAhead(gpu);
-        texture.rows = PaintedRows(target->picture, texture.width, texture.height);
+        if (!ahead || PaintBandAhead(texture)) PaintTarget(texture);
     } else if (!fresh) {
         return;
     } else if (const auto* blur = std::get_if<BlurSource>(&texture.source)) {

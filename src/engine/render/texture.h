@@ -24,6 +24,9 @@ struct TextureOptions {
     // A render target whose picture the renderer may keep in memory too, read back once after it is painted, so that
     // the processor may lay it over others where that costs less than the rasteriser's painting.
     bool keptInMemory = false;
+    // A render target that a frame may paint ahead of the frames that show it, as a held cache asks: it is painted
+    // then in bands of rows over as many frames, and whole as soon as a frame shows it.
+    bool paintedAheadInBands = false;
 };
 
 class Texture {

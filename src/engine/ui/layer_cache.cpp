@@ -49,14 +49,20 @@ void LayerCache::KeepInMemory(bool kept) {
     _inMemory = kept;
 }
 
+void LayerCache::PaintAheadInBands(bool inBands) {
+    if (_inBands != inBands) _target = {};
+    _inBands = inBands;
+}
+
 void LayerCache::Show(DrawList& list, Vec2 origin) {
     if (!_target) {
         const std::weak_ptr<DrawList> picture = _picture;
         const auto paint = [picture](DrawList& into) {
             if (const auto kept = picture.lock()) into = *kept;
         };
-        _target = Texture::Target(static_cast<int>(_size.x), static_cast<int>(_size.y), paint,
-                                  {.name = "layer cache", .smooth = false, .keptInMemory = _inMemory});
+        _target = Texture::Target(
+            static_cast<int>(_size.x), static_cast<int>(_size.y), paint,
+            {.name = "layer cache", .smooth = false, .keptInMemory = _inMemory, .paintedAheadInBands = _inBands});
     }
     list.AddQuad(_target, MakeQuad({}, {origin.x, origin.y, _size.x, _size.y}, {0, 0, 1, 1}, kWhite));
 }

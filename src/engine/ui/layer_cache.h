@@ -38,6 +38,9 @@ public:
     // For a target that a frame shows upright at its own size over other such targets, as a pan's layers: the renderer
     // may keep its picture in memory too and lay them over one another there. A change makes a new target.
     void KeepInMemory(bool kept);
+    // For a large target painted ahead of the frames that show it, as a pan's layer: painted then in bands of rows
+    // over as many frames, so that no frame before it paints it whole.
+    void PaintAheadInBands(bool inBands);
 
     QV_RECORD()
 
@@ -53,6 +56,7 @@ private:
     bool _moving = false;
     bool _held = false;
     bool _inMemory = false;
+    bool _inBands = false;
     DrawList _ahead;           // the subtree's picture while held, whose targets are painted ahead
     std::int64_t _frame = -1;  // of the last answer
 };

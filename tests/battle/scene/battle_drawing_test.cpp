@@ -296,10 +296,10 @@ TEST_F(BattleDrawing, APansEdgeFramesPaintOneLargePictureEach) {
     EXPECT_EQ(frames.back(), Pictures{"scenery"});
 }
 
-// Between two waves the layers' own pictures are painted in the frames just before the pan, one a frame from the back
+// Between two waves the layers' own pictures are asked for in the frames just before the pan, one a frame from the back
 // and not in those that the shafts' pulse paints the scenery's picture anew, while the frames show the layers' kept
 // picture as it was; the pan's first frame then paints the light alone, and the frames after it none of the layers'
-// own pictures.
+// own pictures. (The renderer paints each in bands over the frames after it is asked for.)
 TEST_F(BattleDrawing, BetweenWavesTheLayersOwnPicturesArePaintedAheadOfThePan) {
     auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
     AwaitInput();
@@ -319,7 +319,7 @@ TEST_F(BattleDrawing, BetweenWavesTheLayersOwnPicturesArePaintedAheadOfThePan) {
     EXPECT_EQ(ahead.back(), Pictures{"light"}) << "the pan's first frame";
     ahead.pop_back();
     const auto first = std::ranges::find(ahead, Pictures{"layer 0"});
-    EXPECT_GE(first - ahead.begin() + 10, std::ssize(ahead)) << "the back layer's, of " << ahead.size() << " frames";
+    EXPECT_GE(first - ahead.begin() + 19, std::ssize(ahead)) << "the back layer's, of " << ahead.size() << " frames";
     EXPECT_GE(std::erase(ahead, Pictures{"scenery"}), 2u) << "the shafts step meanwhile";
     std::erase(ahead, Pictures{});
     EXPECT_EQ(ahead, (std::vector<Pictures>{{"layer 0"}, {"layer 1"}, {"layer 2"}, {"layer 3"}, {"layer 4"}}));

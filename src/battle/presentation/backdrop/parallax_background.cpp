@@ -158,6 +158,7 @@ void ParallaxBackground::KeepNext() {
         auto& cache = layer.image->GetNode().GetOrAddComponent<LayerCache>();
         cache.Hold(false);
         cache.KeepInMemory(true);
+        cache.PaintAheadInBands(true);
         cache.SetEnabled(true);
         ApplyLayerUv(i);
         return;

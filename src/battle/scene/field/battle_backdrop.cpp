@@ -31,9 +31,10 @@ constexpr float PvPBattleParallaxSpeeds[] = {0.08f, 0.14f, 0.2f, 0.24f, 0.48f};
 constexpr float kHazeFalloff = 1.8f;
 // Of game time past its moment, for a pan readied that then does not come.
 constexpr float kLongestReady = 3;
-// Before a readied pan, in which the layers' pictures are painted: one for each layer and the shafts' steps among them,
-// and one to spare. The frames before them still show what the wave's last blow left, as the vignette fading.
-constexpr float kReadyingFrames = 9;
+// Before a readied pan, in which the layers' pictures are painted: the renderer paints each in bands of rows, a share
+// of a frame's painting at a time, about twelve frames for all of them at 1920x1080, and none in a frame whose shafts
+// step.
+constexpr float kReadyingFrames = 18;
 
 struct BiomeProfile {
     int chapter;

@@ -1,0 +1,75 @@
+// Render targets painted ahead of the frames that show them, as a pan's layers in the frames before it: a large one
+// is painted in bands of rows over as many frames, so that no frame paints it whole, and what a frame paints ahead is
+// held to a share of its own. Each band is the target's whole list drawn within the band's rows, so that every pixel
+// comes out as painted whole.
+#include <algorithm>
+#include <variant>
+
+#include "engine/render/renderer_device.h"
+
+namespace qv {
+namespace {
+
+// A frame's pixels into targets, those painted whole included, beyond which it paints none ahead. A pan's layers'
+// pictures cost the software rasteriser 7 to 19 ns of processor time a pixel.
+constexpr double kAheadPixelsAFrame = 1.2e6;
+// A band of fewer rows would cost its pass more than its pixels.
+constexpr int kFewestAheadRows = 64;
+
+}  // namespace
+
+void Renderer::Device::PaintTarget(TextureState& texture) {
+    GpuTexture& gpu = *texture.gpu;
+    const DrawList& picture = std::get<TargetSource>(texture.source).picture;
+    const int from = gpu.aheadVersion == texture.version ? gpu.aheadRows : 0;
+    if (from > 0) {
+        if (from < texture.height) PaintRows(texture, from, texture.height);
+    } else {
+        if (!ComposeTarget(texture)) Draw(picture, {&gpu, texture.width, texture.height});
+        PaintedIntoTarget(static_cast<double>(texture.width) * texture.height);
+    }
+    gpu.version = texture.version;
+    gpu.pixelsCurrent = false;
+    gpu.paintedFrame = _windowFrame;
+    if (texture.options.keptInMemory && _windowOrder) ReadAhead(gpu);
+    texture.rows = PaintedRows(picture, texture.width, texture.height);
+}
+
+bool Renderer::Device::PaintBandAhead(TextureState& texture) {
+    GpuTexture& gpu = *texture.gpu;
+    if (gpu.aheadVersion != texture.version) {
+        gpu.aheadVersion = texture.version;
+        gpu.aheadRows = 0;
+    }
+    const int left = texture.height - gpu.aheadRows;
+    const int rows = std::min(left, static_cast<int>(std::max(PixelsLeftAhead(), 0.0) / texture.width));
+    if (rows < std::min(left, kFewestAheadRows)) return false;
+    PaintRows(texture, gpu.aheadRows, gpu.aheadRows + rows);
+    gpu.aheadRows += rows;
+    return gpu.aheadRows == texture.height;
+}
+
+void Renderer::Device::PaintRows(TextureState& texture, int from, int to) {
+    const Scissor band{0, from, texture.width, to};
+    Draw(std::get<TargetSource>(texture.source).picture, {.target = texture.gpu.get(),
+                                                          .width = texture.width,
+                                                          .height = texture.height,
+                                                          .regions = std::span(&band, 1)});
+    texture.gpu->pixelsCurrent = false;
+    PaintedIntoTarget(static_cast<double>(texture.width) * (to - from));
+}
+
+double Renderer::Device::PixelsLeftAhead() {
+    if (_targetPixelsFrame != _windowFrame) {
+        _targetPixelsFrame = _windowFrame;
+        _targetPixels = 0;
+    }
+    return kAheadPixelsAFrame - _targetPixels;
+}
+
+void Renderer::Device::PaintedIntoTarget(double pixels) {
+    PixelsLeftAhead();
+    _targetPixels += pixels;
+}
+
+}  // namespace qv
