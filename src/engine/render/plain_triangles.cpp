@@ -72,8 +72,10 @@ Side SideFrom(const PlainTriangle& t, int i, std::int64_t y) {
     return side;
 }
 
-// A row is painted eight pixels at a time, each pixel's four channels side by side, as the picture holds them.
-constexpr int kGroup = 8;
+// A row is painted four pixels at a time, each pixel's four channels side by side, as the picture holds them: a
+// shaft's rows of a triangle are short, 17 pixels on average, and groups of eight cost more past a row's end than they
+// save.
+constexpr int kGroup = 4;
 using Levels = float __attribute__((vector_size(kGroup * 16)));
 using Group = std::uint8_t __attribute__((vector_size(kGroup * 4)));
 
