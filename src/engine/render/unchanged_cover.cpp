@@ -13,11 +13,13 @@ namespace {
 
 using Scissor = DrawList::Scissor;
 
-// What is left of `area` outside each of the rectangles, but for pieces too small to matter.
+// What is left of `area` outside each of the rectangles, but for pieces too small to matter. Most of the rectangles
+// lie far from it, and are passed by the rectangle round what is left, weighed anew only once that changes.
 std::vector<Scissor> Outside(const Scissor& area, std::span<const Scissor> holes, long long least) {
     std::vector<Scissor> left{area}, next;
+    Scissor bounds = area;
     for (const Scissor& hole : holes) {
-        if (!Overlap(hole, BoundsOf(left))) continue;
+        if (!Overlap(hole, bounds)) continue;
         next.clear();
         for (const Scissor& part : left) AddOutside(part, hole, next);
         left.clear();
@@ -25,6 +27,7 @@ std::vector<Scissor> Outside(const Scissor& area, std::span<const Scissor> holes
             if (Area(part) >= least) left.push_back(part);
         }
         if (left.empty()) break;
+        bounds = BoundsOf(left);
     }
     return left;
 }
