@@ -35,8 +35,8 @@ std::vector<Scissor> Outside(const Scissor& area, std::span<const Scissor> holes
 }  // namespace
 
 std::vector<Scissor> UnchangedCover::Cut(const DrawList& list, std::span<const std::int32_t> pairs,
-                                         std::span<const Scissor> regions) {
-    Measure(list);
+                                         std::span<const Scissor> regions, std::span<const Scissor> pixels) {
+    Measure(list, pixels);
     std::vector<Scissor> cut(regions.begin(), regions.end());
     bool known = pairs.size() == _shapes.size() && !regions.empty();
     _lastPaired.assign(_lastShapes.size(), 0);
@@ -66,11 +66,14 @@ std::vector<Scissor> UnchangedCover::Cut(const DrawList& list, std::span<const s
     return cut;
 }
 
-void UnchangedCover::Measure(const DrawList& list) {
+void UnchangedCover::Measure(const DrawList& list, std::span<const Scissor> pixels) {
     _shapes.clear();
     for (const DrawList::Run& run : list.Runs()) {
-        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3)
-            _shapes.push_back({TrianglePixels(list, run, i), run.stencil != DrawList::Stencil::Test});
+        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3) {
+            const std::size_t shape = _shapes.size();
+            _shapes.push_back({shape < pixels.size() ? pixels[shape] : TrianglePixels(list, run, i),
+                               run.stencil != DrawList::Stencil::Test});
+        }
     }
 }
 
