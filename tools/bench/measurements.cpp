@@ -369,7 +369,8 @@ struct PaintedAFrame {
     double gameThreadMs = 0;  // a shown frame, with what the driver does on it
 };
 
-PaintedAFrame CountPainted(FrameLoop& loop, Renderer& renderer) {
+// Apart from its callers, so that a profile can count its steps alone.
+[[gnu::noinline]] PaintedAFrame CountPainted(FrameLoop& loop, Renderer& renderer) {
     constexpr int kSeconds = 5;
     renderer.CountPixels(true);
     PaintedPixels sum;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <limits>
 
@@ -50,6 +51,7 @@ void RegionBatches::Sort(const DrawList& list, const Batcher& batcher, std::span
     }
     _ownVertices = list.Vertices();
     _ownSlots = batcher.Slots();
+    if (regions.size() <= RegionGrid::kMost) _grid.Lay(regions);
     for (std::size_t b = 0; b < batches.size(); ++b) {
         const Batcher::Batch& batch = batches[b];
         if (std::ranges::none_of(regions, [&](const Scissor& region) { return Overlap(batch.reach, region); }))
@@ -66,28 +68,43 @@ void RegionBatches::Sort(const DrawList& list, const Batcher& batcher, std::span
     _indexView = _indices;
 }
 
-// The triangle whole into a region that holds it, and cut to the others that it meets.
+// The triangle whole into a region that holds it, and cut to the others that it meets, in the regions' order.
 void RegionBatches::Cut(const Batcher& batcher, std::uint32_t first, std::span<const Scissor> regions) {
     const std::uint32_t* corners = &batcher.Indices()[first];
     // Copied, since cutting adds vertices.
-    const Vertex triangle[3] = {_ownVertices[corners[0]], _ownVertices[corners[1]], _ownVertices[corners[2]]};
-    const float slot = _ownSlots[corners[0]];
-    const Scissor pixels = PixelsOf(triangle);
-    for (const Scissor& region : regions) {
-        if (!Overlap(pixels, region)) continue;
-        if (Contains(region, pixels)) {
-            _indices.insert(_indices.end(), corners, corners + 3);
-            return;
+    Triangle triangle{
+        {_ownVertices[corners[0]], _ownVertices[corners[1]], _ownVertices[corners[2]]}, corners, _ownSlots[corners[0]]};
+    triangle.pixels = PixelsOf(triangle.corners);
+    if (regions.size() > RegionGrid::kMost) {
+        for (const Scissor& region : regions) {
+            if (CutInto(triangle, region)) return;
         }
-        Polygon a{triangle[0], triangle[1], triangle[2]};
-        Polygon b;
-        std::size_t count = 3;
-        count = CutAlong(std::span(a).first(count), b.data(), true, static_cast<float>(region.left), 1);
-        count = CutAlong(std::span(b).first(count), a.data(), true, static_cast<float>(region.right), -1);
-        count = CutAlong(std::span(a).first(count), b.data(), false, static_cast<float>(region.bottom), 1);
-        count = CutAlong(std::span(b).first(count), a.data(), false, static_cast<float>(region.top), -1);
-        Emit(std::span(a).first(count), slot);
+        return;
     }
+    const RegionGrid::Mask near = _grid.Near(triangle.pixels);
+    for (std::size_t word = 0; word < near.size(); ++word) {
+        for (std::uint64_t bits = near[word]; bits != 0; bits &= bits - 1) {
+            if (CutInto(triangle, regions[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))])) return;
+        }
+    }
+}
+
+// Its part within the region, if any; true when that is the whole triangle.
+bool RegionBatches::CutInto(const Triangle& triangle, const Scissor& region) {
+    if (!Overlap(triangle.pixels, region)) return false;
+    if (Contains(region, triangle.pixels)) {
+        _indices.insert(_indices.end(), triangle.indices, triangle.indices + 3);
+        return true;
+    }
+    Polygon a{triangle.corners[0], triangle.corners[1], triangle.corners[2]};
+    Polygon b;
+    std::size_t count = 3;
+    count = CutAlong(std::span(a).first(count), b.data(), true, static_cast<float>(region.left), 1);
+    count = CutAlong(std::span(b).first(count), a.data(), true, static_cast<float>(region.right), -1);
+    count = CutAlong(std::span(a).first(count), b.data(), false, static_cast<float>(region.bottom), 1);
+    count = CutAlong(std::span(b).first(count), a.data(), false, static_cast<float>(region.top), -1);
+    Emit(std::span(a).first(count), triangle.slot);
+    return false;
 }
 
 void RegionBatches::Emit(std::span<const Vertex> polygon, float slot) {
@@ -97,6 +114,28 @@ void RegionBatches::Emit(std::span<const Vertex> polygon, float slot) {
     _ownSlots.insert(_ownSlots.end(), polygon.size(), slot);
     for (std::uint32_t i = 1; i + 1 < polygon.size(); ++i)
         _indices.insert(_indices.end(), {base, base + i, base + i + 1});
+}
+
+void RegionGrid::Lay(std::span<const Scissor> regions) {
+    _box = {0, 0, 0, 0};
+    for (const Scissor& region : regions) {
+        if (!IsEmpty(region)) _box = IsEmpty(_box) ? region : Union(_box, region);
+    }
+    _columns = (_box.right - _box.left + kCell - 1) / kCell;
+    _rows = (_box.top - _box.bottom + kCell - 1) / kCell;
+    _cells.assign(static_cast<std::size_t>(_columns) * _rows, Mask{});
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        if (IsEmpty(regions[i])) continue;
+        EachCell(regions[i], [&](std::size_t cell) { _cells[cell][i / 64] |= std::uint64_t{1} << (i % 64); });
+    }
+}
+
+RegionGrid::Mask RegionGrid::Near(const Scissor& pixels) const {
+    Mask near{};
+    EachCell(Intersection(pixels, _box), [&](std::size_t cell) {
+        for (std::size_t word = 0; word < near.size(); ++word) near[word] |= _cells[cell][word];
+    });
+    return near;
 }
 
 }  // namespace qv

@@ -5,6 +5,7 @@
 // Private to the renderer.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <span>
 #include <vector>
@@ -12,6 +13,38 @@
 #include "engine/render/batcher.h"
 
 namespace qv {
+
+// Which of a few regions meet each cell of a grid laid over them, so that a triangle weighs only those of the cells
+// that it reaches, rather than every region.
+class RegionGrid {
+public:
+    static constexpr std::size_t kMost = 128;
+    using Mask = std::array<std::uint64_t, kMost / 64>;
+
+    // At most kMost of them.
+    void Lay(std::span<const DrawList::Scissor> regions);
+    // Each region that meets `pixels`, by its place in the order laid, and perhaps others near it.
+    Mask Near(const DrawList::Scissor& pixels) const;
+
+private:
+    static constexpr int kCell = 64;
+
+    // Each cell that the pixels, within the grid, reach, by its place.
+    template <class Visit>
+    void EachCell(const DrawList::Scissor& within, Visit&& visit) const {
+        if (within.right <= within.left || within.top <= within.bottom) return;
+        const int left = (within.left - _box.left) / kCell, right = (within.right - 1 - _box.left) / kCell;
+        const int bottom = (within.bottom - _box.bottom) / kCell, top = (within.top - 1 - _box.bottom) / kCell;
+        for (int row = bottom; row <= top; ++row) {
+            for (int column = left; column <= right; ++column) visit(static_cast<std::size_t>(row) * _columns + column);
+        }
+    }
+
+    DrawList::Scissor _box{0, 0, 0, 0};  // round the regions
+    int _columns = 0;
+    int _rows = 0;
+    std::vector<Mask> _cells;
+};
 
 class RegionBatches {
 public:
@@ -33,7 +66,15 @@ public:
 private:
     using Vertex = DrawList::PackedVertex;
 
+    struct Triangle {
+        Vertex corners[3];
+        const std::uint32_t* indices;
+        float slot;
+        DrawList::Scissor pixels;  // that it may paint
+    };
+
     void Cut(const Batcher& batcher, std::uint32_t first, std::span<const DrawList::Scissor> regions);
+    bool CutInto(const Triangle& triangle, const DrawList::Scissor& region);
     void Emit(std::span<const Vertex> polygon, float slot);
 
     std::span<const Vertex> _vertices;
@@ -43,6 +84,7 @@ private:
     std::vector<float> _ownSlots;
     std::vector<std::uint32_t> _indices;
     std::vector<Piece> _pieces;
+    RegionGrid _grid;  // of the regions being cut at
 };
 
 }  // namespace qv

@@ -367,6 +367,7 @@ private:
     int _screenHeight = 0;
     // What shows as before within the changed regions.
     UnchangedCover _unchanged;
+    std::vector<Scissor> _trianglePixels;  // of the frame's list, for the two sorts
     // What has stood still on the screen, under and over what moves.
     StillPicture _still;
     Scissor _stillBox{0, 0, 0, 0};  // of the screen, which the kept pictures hold

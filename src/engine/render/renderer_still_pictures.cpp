@@ -48,13 +48,15 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
     // What shows as before within them needs no painting. No regions at all would paint the frame whole, without the
     // picture over what moves: where the cut leaves none, one of them is painted as before, and none asked for is the
     // whole screen.
-    std::vector<Scissor> cut = _unchanged.Cut(list, pairs, changed);
+    // Both sorts below weigh every triangle by its pixels, worked out once.
+    TrianglesPixels(list, _trianglePixels);
+    std::vector<Scissor> cut = _unchanged.Cut(list, pairs, changed, _trianglePixels);
     if (cut.empty()) cut.push_back(changed.empty() ? Scissor{0, 0, _screenWidth, _screenHeight} : changed.front());
     const std::span<const Scissor> regions = cut;
     const Surface screen{
         .target = _screen.get(), .width = _screenWidth, .height = _screenHeight, .clearAlpha = 1, .regions = regions};
     const bool whole = AreaOf(regions) >= static_cast<double>(_screenWidth) * _screenHeight;
-    const StillPicture::Use use = _still.Follow(list, pairs, _screenWidth, _screenHeight, whole);
+    const StillPicture::Use use = _still.Follow(list, pairs, _screenWidth, _screenHeight, whole, _trianglePixels);
     if (use == StillPicture::Use::None) {
         ForgetStillPictures();
         if (painted) painted = MovingPixels(list, regions, {});

@@ -101,11 +101,18 @@ private:
     std::vector<std::uint8_t> _marked;
 };
 
+void TrianglesPixels(const DrawList& list, std::vector<Scissor>& out) {
+    out.clear();
+    for (const Run& run : list.Runs()) {
+        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3) out.push_back(TrianglePixels(list, run, i));
+    }
+}
+
 StillPicture::Use StillPicture::Follow(const DrawList& list, std::span<const std::int32_t> pairs, int width, int height,
-                                       bool whole) {
+                                       bool whole, std::span<const Scissor> pixels) {
     _settledAfter = whole && _sinceScreen < kSettledFrames ? kNewScreenSettledFrames : kSettledFrames;
     _sinceScreen = std::min(_sinceScreen + 1, kSettledFrames);
-    Measure(list);
+    Measure(list, pixels);
     const std::size_t count = _shapes.size();
     Age(pairs.size() == count ? pairs : std::span<const std::int32_t>(), count);
     ++_sinceRepaint;
@@ -137,11 +144,13 @@ StillPicture::Use StillPicture::Follow(const DrawList& list, std::span<const std
 }
 
 // Once a frame: each of the sorts below weighs every triangle's pixels more than once.
-void StillPicture::Measure(const DrawList& list) {
+void StillPicture::Measure(const DrawList& list, std::span<const Scissor> pixels) {
     _shapes.clear();
     for (const Run& run : list.Runs()) {
-        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3)
-            _shapes.push_back({&run, TrianglePixels(list, run, i)});
+        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3) {
+            const std::size_t shape = _shapes.size();
+            _shapes.push_back({&run, shape < pixels.size() ? pixels[shape] : TrianglePixels(list, run, i)});
+        }
     }
 }
 

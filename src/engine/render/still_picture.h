@@ -17,6 +17,8 @@ namespace qv {
 // The pixels that a run's triangle, its corners from `first` on, may paint, a pixel more on each side for rounding,
 // within its clip; the whole clip when a corner is not a number.
 DrawList::Scissor TrianglePixels(const DrawList& list, const DrawList::Run& run, std::uint32_t first);
+// Those of every triangle of the list, in order, into `out`.
+void TrianglesPixels(const DrawList& list, std::vector<DrawList::Scissor>& out);
 
 class StillPicture {
 public:
@@ -36,8 +38,9 @@ public:
 
     // `pairs` tells, for each triangle of `list` in order, where the same triangle stood in the last frame's list, or
     // -1 (see ChangedRegions). Empty, as for a frame painted whole, it forgets every triangle's past.
-    // `whole` tells that the frame paints all of the target.
-    Use Follow(const DrawList& list, std::span<const std::int32_t> pairs, int width, int height, bool whole = false);
+    // `whole` tells that the frame paints all of the target. `pixels`, when given, are TrianglesPixels of the list.
+    Use Follow(const DrawList& list, std::span<const std::int32_t> pairs, int width, int height, bool whole = false,
+               std::span<const DrawList::Scissor> pixels = {});
     // A new screen begins, whose first frames are painted whole while it fades in.
     void NewScreen() { _sinceScreen = 0; }
 
@@ -65,7 +68,7 @@ private:
         DrawList::Scissor pixels;
     };
 
-    void Measure(const DrawList& list);
+    void Measure(const DrawList& list, std::span<const DrawList::Scissor> pixels);
     void Age(std::span<const std::int32_t> pairs, std::size_t count);
     bool StillKept(int width, int height) const;
     double Settle(int width, int height);

@@ -13,11 +13,13 @@ namespace {
 
 using Scissor = DrawList::Scissor;
 
-// What is left of `area` outside each of the rectangles, but for pieces too small to matter.
+// What is left of `area` outside each of the rectangles, but for pieces too small to matter. Most of the rectangles
+// lie far from it, and are passed by the rectangle round what is left, weighed anew only once that changes.
 std::vector<Scissor> Outside(const Scissor& area, std::span<const Scissor> holes, long long least) {
     std::vector<Scissor> left{area}, next;
+    Scissor bounds = area;
     for (const Scissor& hole : holes) {
-        if (!Overlap(hole, BoundsOf(left))) continue;
+        if (!Overlap(hole, bounds)) continue;
         next.clear();
         for (const Scissor& part : left) AddOutside(part, hole, next);
         left.clear();
@@ -25,6 +27,7 @@ std::vector<Scissor> Outside(const Scissor& area, std::span<const Scissor> holes
             if (Area(part) >= least) left.push_back(part);
         }
         if (left.empty()) break;
+        bounds = BoundsOf(left);
     }
     return left;
 }
@@ -32,8 +35,8 @@ std::vector<Scissor> Outside(const Scissor& area, std::span<const Scissor> holes
 }  // namespace
 
 std::vector<Scissor> UnchangedCover::Cut(const DrawList& list, std::span<const std::int32_t> pairs,
-                                         std::span<const Scissor> regions) {
-    Measure(list);
+                                         std::span<const Scissor> regions, std::span<const Scissor> pixels) {
+    Measure(list, pixels);
     std::vector<Scissor> cut(regions.begin(), regions.end());
     bool known = pairs.size() == _shapes.size() && !regions.empty();
     _lastPaired.assign(_lastShapes.size(), 0);
@@ -63,11 +66,14 @@ std::vector<Scissor> UnchangedCover::Cut(const DrawList& list, std::span<const s
     return cut;
 }
 
-void UnchangedCover::Measure(const DrawList& list) {
+void UnchangedCover::Measure(const DrawList& list, std::span<const Scissor> pixels) {
     _shapes.clear();
     for (const DrawList::Run& run : list.Runs()) {
-        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3)
-            _shapes.push_back({TrianglePixels(list, run, i), run.stencil != DrawList::Stencil::Test});
+        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3) {
+            const std::size_t shape = _shapes.size();
+            _shapes.push_back({shape < pixels.size() ? pixels[shape] : TrianglePixels(list, run, i),
+                               run.stencil != DrawList::Stencil::Test});
+        }
     }
 }
 

@@ -21,8 +21,9 @@ public:
 
     // Follows the frame's list, with `pairs` as ChangedRegions found them against the last one followed, and returns
     // the regions less what shows as before. Without pairs, as for a frame painted whole, they are returned whole.
+    // `pixels`, when given, are TrianglesPixels of the list.
     std::vector<Scissor> Cut(const DrawList& list, std::span<const std::int32_t> pairs,
-                             std::span<const Scissor> regions);
+                             std::span<const Scissor> regions, std::span<const Scissor> pixels = {});
 
 private:
     struct Shape {
@@ -30,7 +31,7 @@ private:
         bool masks;  // shapes a mask rather than painting
     };
 
-    void Measure(const DrawList& list);
+    void Measure(const DrawList& list, std::span<const Scissor> pixels);
     // Within each region, the opaque rectangles of the runs whose triangles all stand as they stood, less what changed
     // over them.
     std::vector<std::vector<Scissor>> Covers(const DrawList& list, std::span<const std::int32_t> pairs,

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "engine/host/window.h"
@@ -60,6 +62,63 @@ TEST(RegionBatches, BothTrianglesOfAQuadAreCutAtTheSamePointsOfTheirDiagonal) {
         }
     }
     EXPECT_EQ(wrong, 0);
+}
+
+// Regions of `size` pixels a side in rows and columns `gap` apart, laid alike from the top and from the bottom.
+std::vector<Scissor> Scattered(int count, int size, int gap) {
+    std::vector<Scissor> regions;
+    for (int row = 0; row < count; ++row) {
+        for (int column = 0; column < count; ++column) {
+            const int left = gap + column * (size + gap), bottom = gap + row * (size + gap);
+            regions.push_back({left, bottom, left + size, bottom + size});
+        }
+    }
+    return regions;
+}
+
+// Translucent shapes large and small, turned and upright, some within a region, some across several.
+DrawList Shapes(int side) {
+    DrawList list;
+    const auto quad = [&](Vec2 middle, float half, float turn, Color color) {
+        Quad corners;
+        const Vec2 along{half * std::cos(turn), half * std::sin(turn)}, across{-along.y, along.x};
+        corners[0].position = middle - along - across;
+        corners[1].position = middle - along + across;
+        corners[2].position = middle + along + across;
+        corners[3].position = middle + along - across;
+        for (Vertex& corner : corners) corner.color = color;
+        list.AddQuad({}, corners);
+    };
+    const auto whole = static_cast<float>(side);
+    quad({whole / 2, whole / 2}, whole * 0.6f, 0.4f, {0.2f, 0.5f, 0.9f, 0.5f});
+    for (int i = 0; i < 24; ++i) {
+        const Vec2 middle{static_cast<float>((i * 37) % side), static_cast<float>((i * 61) % side)};
+        quad(middle, 3.0f + static_cast<float>(i % 5) * 4, static_cast<float>(i % 3) * 0.3f, {0.9f, 0.4f, 0.1f, 0.6f});
+    }
+    return list;
+}
+
+// However many regions there are, each shows every shape that reaches it, once, and what lies outside them stays.
+TEST(RegionBatches, EveryRegionShowsWhatReachesItOnce) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    // Within the most that are weighed by the cells they reach, and past it.
+    for (const auto& [count, size, gap] : {std::tuple{10, 14, 10}, std::tuple{12, 10, 10}}) {
+        const int side = gap + count * (size + gap);
+        const std::vector<Scissor> regions = Scattered(count, size, gap);
+        const DrawList list = Shapes(side);
+        const Bitmap whole = renderer.DrawToBitmap(list, side, side);
+        renderer.DrawToWindow({}, side, side);
+        const Bitmap blank = renderer.WindowPicture();
+        renderer.DrawToWindow(list, side, side, regions);
+        Bitmap expected = blank;
+        for (const Scissor& region : regions) {
+            for (int y = region.bottom; y < region.top; ++y) {
+                for (int x = region.left; x < region.right; ++x) expected.Set(x, y, whole.At(x, y));
+            }
+        }
+        EXPECT_LE(test::LargestDifference(renderer.WindowPicture(), expected), 2) << count << " regions a side";
+    }
 }
 
 }  // namespace
