@@ -255,6 +255,8 @@ private:
     // Of the pictures that no draw read.
     void UploadRest();
     void Prepare(TextureState& texture);
+    // Paints over a target's last picture only the runs that its new one adds to it.
+    void PaintAdded(const TargetSource& target, const Surface& surface);
     void PrepareCell(TextureState& texture, TargetSource& target);
     void PaintCells();
     void Blur(TextureState& texture, const BlurSource& blur);

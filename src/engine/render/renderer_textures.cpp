@@ -152,6 +152,14 @@ void Renderer::Device::CloseUnusedTargetRoom() {
     if (_nextTargetRoom.IsOpen() && ++_nextTargetRoomAge > kFramesWaiting) _nextTargetRoom.Close();
 }
 
+// A picture that only adds to the one before it, as the bands laid back over a pan's layers once it ends, is painted
+// over that one's pixels: only what it adds.
+void Renderer::Device::PaintAdded(const TargetSource& target, const Surface& surface) {
+    DrawList added;
+    added.AssignRuns(target.picture, target.extendedRuns, target.picture.Runs().size());
+    Draw(added, surface);
+}
+
 // Everything but a file's picture.
 void Renderer::Device::Prepare(TextureState& texture) {
     if (auto* target = std::get_if<TargetSource>(&texture.source); target && target->cell) {
@@ -174,8 +182,13 @@ void Renderer::Device::Prepare(TextureState& texture) {
             if (texture.options.keptInMemory && gpu.windowOrder) ReadPixels(gpu);
             return;
         }
+        const bool added = !fresh && target->extendedRuns > 0 && gpu.version + 1 == texture.version;
         gpu.version = texture.version;
-        if (!ComposeTarget(texture)) Draw(target->picture, {&gpu, texture.width, texture.height});
+        if (added) {
+            PaintAdded(*target, {.target = &gpu, .width = texture.width, .height = texture.height, .filled = true});
+        } else if (!ComposeTarget(texture)) {
+            Draw(target->picture, {&gpu, texture.width, texture.height});
+        }
         gpu.pixelsCurrent = false;
         gpu.paintedFrame = _windowFrame;
         if (texture.options.keptInMemory && _windowOrder) ReadAhead(gpu);
