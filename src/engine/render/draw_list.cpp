@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 
 #include "engine/render/sprite.h"
 #include "engine/render/texture_state.h"
@@ -39,6 +40,12 @@ int NearestPixel(float position, int low, int high) {
 template <class T>
 bool SameBytes(const std::vector<T>& a, const std::vector<T>& b) {
     return a.size() == b.size() && (a.empty() || std::memcmp(a.data(), b.data(), a.size() * sizeof(T)) == 0);
+}
+
+template <class T>
+bool BeginsWith(const std::vector<T>& whole, const std::vector<T>& part) {
+    return part.size() <= whole.size() &&
+           (part.empty() || std::memcmp(whole.data(), part.data(), part.size() * sizeof(T)) == 0);
 }
 
 // Where each corner of a list went in a list of some of its triangles. A corner's place is known for the pass that
@@ -386,6 +393,16 @@ void DrawList::AssignTriangles(const DrawList& source, std::span<const std::uint
         kept.indexCount = static_cast<std::uint32_t>(_indices.size()) - kept.firstIndex;
         if (kept.indexCount > 0) _runs.push_back(std::move(kept));
     }
+}
+
+bool DrawList::Extends(const DrawList& before) const {
+    const std::size_t kept = before._runs.size();
+    if (kept == 0 || kept >= _runs.size() || _movedWhole || before._movedWhole) return false;
+    const auto added = std::span(_runs).subspan(kept);
+    return std::equal(before._runs.begin(), before._runs.end(), _runs.begin()) &&
+           std::ranges::all_of(added,
+                               [](const Run& run) { return run.stencil == Stencil::Test && run.maskDepth == 0; }) &&
+           BeginsWith(_vertices, before._vertices) && BeginsWith(_indices, before._indices);
 }
 
 bool DrawList::PaintsSameAs(const DrawList& other) const {

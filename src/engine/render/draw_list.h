@@ -95,6 +95,9 @@ public:
     bool IsEmpty() const { return _runs.empty(); }
     // True when both lists would paint the same pixels.
     bool PaintsSameAs(const DrawList& other) const;
+    // True when this list is `before` with runs added after all of its own, which mask nothing: painted over the
+    // pixels that `before` paints, they paint what this list paints.
+    bool Extends(const DrawList& before) const;
 
     // What the renderer reads.
     struct PackedVertex {

@@ -18,14 +18,20 @@ constexpr int kFewestAheadRows = 64;
 
 }  // namespace
 
-void Renderer::Device::PaintTarget(TextureState& texture) {
+void Renderer::Device::PaintTarget(TextureState& texture, bool fresh) {
     GpuTexture& gpu = *texture.gpu;
-    const DrawList& picture = std::get<TargetSource>(texture.source).picture;
+    const auto& target = std::get<TargetSource>(texture.source);
+    const DrawList& picture = target.picture;
     const int from = gpu.aheadVersion == texture.version ? gpu.aheadRows : 0;
     if (from > 0) {
         if (from < texture.height) PaintRows(texture, from, texture.height);
     } else {
-        if (!ComposeTarget(texture)) Draw(picture, {&gpu, texture.width, texture.height});
+        const bool added = !fresh && target.extendedRuns > 0 && gpu.version + 1 == texture.version;
+        if (added) {
+            PaintAdded(target, {.target = &gpu, .width = texture.width, .height = texture.height, .filled = true});
+        } else if (!ComposeTarget(texture)) {
+            Draw(picture, {&gpu, texture.width, texture.height});
+        }
         PaintedIntoTarget(static_cast<double>(texture.width) * texture.height);
     }
     gpu.version = texture.version;

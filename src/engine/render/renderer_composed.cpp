@@ -110,7 +110,9 @@ bool Renderer::Device::ComposeTarget(TextureState& texture) {
     const Run& first = list.Runs().front();
     const TextureState* under = Composable(first);
     const Scissor whole{0, 0, target.targetWidth, target.targetHeight};
-    const std::optional<Scissor> placed = under ? ShownAtOwnSize(list, first) : std::nullopt;
+    // A picture under it that is painted anew in this frame, as a pan's layers are once it ends, is not read yet.
+    const std::optional<Scissor> placed =
+        under && under->gpu->version == under->version ? ShownAtOwnSize(list, first) : std::nullopt;
     if (!placed || !under->rows.IsOpaque() || !Contains(Intersection(*placed, first.scissor), whole)) return false;
     const std::optional<std::vector<PlainTriangle>> triangles = PlainTriangles(list, 1, whole);
     if (!triangles || !ReadPixels(*under->gpu)) return false;

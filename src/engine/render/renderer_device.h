@@ -260,13 +260,15 @@ private:
     // `ahead` where the frame shows a target only by quads of no size, to be painted before the frames that show it.
     void Prepare(TextureState& texture, bool ahead = false);
     // A target's new picture, whole or the rows that its bands painted ahead left, then read back if kept in memory.
-    void PaintTarget(TextureState& texture);
+    void PaintTarget(TextureState& texture, bool fresh);
     // The next band of a target's new picture that the frame has room for: true once the picture is whole.
     bool PaintBandAhead(TextureState& texture);
     void PaintRows(TextureState& texture, int from, int to);
     // What the frame may still paint into targets ahead of the frames that show them, and what it paints.
     double PixelsLeftAhead();
     void PaintedIntoTarget(double pixels);
+    // Paints over a target's last picture only the runs that its new one adds to it.
+    void PaintAdded(const TargetSource& target, const Surface& surface);
     void PrepareCell(TextureState& texture, TargetSource& target);
     void PaintCells();
     void Blur(TextureState& texture, const BlurSource& blur);

@@ -152,6 +152,14 @@ void Renderer::Device::CloseUnusedTargetRoom() {
     if (_nextTargetRoom.IsOpen() && ++_nextTargetRoomAge > kFramesWaiting) _nextTargetRoom.Close();
 }
 
+// A picture that only adds to the one before it, as the bands laid back over a pan's layers once it ends, is painted
+// over that one's pixels: only what it adds.
+void Renderer::Device::PaintAdded(const TargetSource& target, const Surface& surface) {
+    DrawList added;
+    added.AssignRuns(target.picture, target.extendedRuns, target.picture.Runs().size());
+    Draw(added, surface);
+}
+
 // Everything but a file's picture.
 void Renderer::Device::Prepare(TextureState& texture, bool ahead) {
     if (auto* target = std::get_if<TargetSource>(&texture.source); target && target->cell) {
@@ -174,7 +182,7 @@ void Renderer::Device::Prepare(TextureState& texture, bool ahead) {
             if (texture.options.keptInMemory && gpu.windowOrder) ReadPixels(gpu);
             return;
         }
-        if (!ahead || PaintBandAhead(texture)) PaintTarget(texture);
+        if (!ahead || PaintBandAhead(texture)) PaintTarget(texture, fresh);
     } else if (!fresh) {
         return;
     } else if (const auto* blur = std::get_if<BlurSource>(&texture.source)) {

@@ -41,6 +41,7 @@ void TextureState::Repaint() {
         target->changes.Add(version + 1,
                             ChangedRegions(target->picture, picture, width, height, nullptr, kChangedBandRows));
     }
+    target->extendedRuns = picture.Extends(target->picture) ? target->picture.Runs().size() : 0;
     target->picture = std::move(picture);
     ++version;
 }

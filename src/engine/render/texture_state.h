@@ -108,6 +108,8 @@ struct TargetSource {
     bool painting = false;
     std::optional<AtlasCell> cell = std::nullopt;  // a target of an atlas's
     PictureChanges changes = {};                   // of its last pictures, but in an atlas, whose cells paint apart
+    // Of the picture before this one, its runs, where this one only adds to them; none where it does not.
+    std::size_t extendedRuns = 0;
 };
 
 struct BlurSource {

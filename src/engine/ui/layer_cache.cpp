@@ -23,10 +23,16 @@ bool LayerCache::Keep(DrawList&& picture, Vec2 size) {
         _changedFrames = 0;
         return true;
     }
+    const bool adds = !_moving && size == _size && picture.Extends(*_picture);
     *_picture = std::move(picture);
     if (size != _size) _target = {};
     _size = size;
     if (_moving) return false;
+    // A change that only adds to the last picture is painted over it, which costs what it adds.
+    if (adds) {
+        _changedFrames = 1;
+        return true;
+    }
     // A change after a still frame is painted into the target once; one that goes on is drawn as it is, which costs
     // the same without the target.
     return ++_changedFrames == 1;

@@ -218,7 +218,7 @@ TEST_F(BattleDrawing, APanPaintsTheLayersIntoNoKeptPictureAndASecondOneKeepsTheL
     EXPECT_FALSE(backdrop.light->IsEnabled());
 }
 
-TEST_F(BattleDrawing, AtAPansEndTheLayersAndTheSceneryArePaintedOnceWithTheBandsBackInTheLayers) {
+TEST_F(BattleDrawing, AtAPansEndTheLayersArePaintedOnceAndTheBandsLaidBackOverThemAndTheSceneryOnce) {
     auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
     Scenes::FindComponent<GodRayShafts>()->frameRate = 1e-3f;  // so that only the pan repaints them
     const auto [scenery, layers] = KeptSceneryAndLayers();
@@ -230,9 +230,10 @@ TEST_F(BattleDrawing, AtAPansEndTheLayersAndTheSceneryArePaintedOnceWithTheBands
         game.Wait(1.0 / 60);
         Frame();
     }
-    EXPECT_EQ(versions(), std::pair(before.first + 1, before.second + 1));
-    const Texture band = backdrop.topShade->GetSprite().GetTexture();
-    EXPECT_GT(Area(std::get<TargetSource>(layers.State()->source).picture, band), 0);
+    EXPECT_EQ(versions(), std::pair(before.first + 1, before.second + 2));
+    const auto& picture = std::get<TargetSource>(layers.State()->source);
+    EXPECT_GT(Area(picture.picture, backdrop.topShade->GetSprite().GetTexture()), 0);
+    EXPECT_GT(picture.extendedRuns, 0u) << "the bands painted over the layers' picture of the frame before";
     EXPECT_FALSE(backdrop.light->IsEnabled());
 }
 
@@ -262,7 +263,7 @@ TEST_F(BattleDrawing, DuringAPanTheShaftsPulseHoldsSoThatTheLightsPictureIsPaint
 
 // A pan's frames each paint one large picture at most, but the first: the light's and the back layer's a frame before
 // the layers move, while the scenery's kept picture is shown, then each other layer's own in turn; at the end the
-// layers drawn as they are, then their picture a frame before the scenery's.
+// layers' picture under the light, then the scenery's, the bands laid back over the layers' picture.
 TEST_F(BattleDrawing, APansEdgeFramesPaintOneLargePictureEach) {
     auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
     Scenes::FindComponent<GodRayShafts>()->frameRate = 1e-3f;  // so that only the pan repaints them
@@ -291,9 +292,9 @@ TEST_F(BattleDrawing, APansEdgeFramesPaintOneLargePictureEach) {
         EXPECT_EQ(frames[layer - 1], (Pictures{"layers as they are", "layer " + std::to_string(layer)})) << layer;
     EXPECT_EQ(frames[3], Pictures{"layer 4"});
     EXPECT_EQ(frames[4], Pictures{}) << "the kept pictures move whole";
-    EXPECT_EQ(frames[frames.size() - 3], Pictures{"layers as they are"}) << "the pan's last frame";
-    EXPECT_EQ(frames[frames.size() - 2], Pictures{"layers"});
-    EXPECT_EQ(frames.back(), Pictures{"scenery"});
+    EXPECT_EQ(frames[frames.size() - 3], Pictures{"layers"}) << "the pan's last frame";
+    EXPECT_EQ(frames[frames.size() - 2], Pictures{"scenery"});
+    EXPECT_EQ(frames.back(), Pictures{});
 }
 
 // Between two waves the layers' own pictures are asked for in the frames just before the pan, one a frame from the back

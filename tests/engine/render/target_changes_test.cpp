@@ -71,6 +71,21 @@ Texture Kept(const Scene& scene, const int& pulse, int shift = 0) {
         {.smooth = scene.smooth});
 }
 
+// A picture that mostly grows by what it adds after its own, as a backdrop's bands laid back over its layers, each
+// part a run of its own; once in five pictures it starts again.
+Texture Growing(const int& pulse) {
+    static const Sprite dots[] = {
+        Sprite::Generate(4, 4, [](int x, int y) { return kBlue.WithAlpha((x + y) % 3 * 0.4f); }),
+        Sprite::Generate(4, 4, [](int x, int y) { return kGreen.WithAlpha(x % 2 * 0.7f + y * 0.05f); })};
+    return Texture::Target(static_cast<int>(kKept.x), static_cast<int>(kKept.y), [&pulse](DrawList& into) {
+        PaintKept(into, 0, false);
+        for (int i = 0; i < pulse % 5; ++i) {
+            const auto at = static_cast<float>(i);
+            into.AddSprite(dots[i % 2], {}, {10 + 20 * at, 30 + 25 * at, 40, 50}, kWhite);
+        }
+    });
+}
+
 void Upright(DrawList& list, const Texture& kept, Vec2 at, Rect uv = kWholeTexture) {
     list.AddQuad(kept, MakeQuad({}, {at.x, at.y, kKept.x, kKept.y}, uv, kWhite));
 }
@@ -182,6 +197,11 @@ const Attack kAttacks[] = {
     {"Replaced", [](DrawList& l, const Scene& s, int) { Upright(l, s.kept, {30, 20}); },
      [](Scene& s, int frame) {
          if (frame % 50 == 25) s.kept = Kept(s, s.pulse, frame);
+     },
+     false},
+    {"Growing", [](DrawList& l, const Scene& s, int) { Upright(l, s.kept, {30, 20}); },
+     [](Scene& s, int frame) {
+         if (frame == 0) s.kept = Growing(s.pulse);
      },
      false},
     {"WholeFramesBetween", [](DrawList& l, const Scene& s, int) { Upright(l, s.kept, {30, 20}); },

@@ -211,7 +211,7 @@ void ParallaxBackground::LetGo(int index) {
     ApplyLayerUv(index);
 }
 
-Routine ParallaxBackground::PanRight(float amount, float duration) {
+Routine ParallaxBackground::PanRight(float amount, float duration, std::function<void()> lastFrame) {
     if (_layers.empty() || _isPanning) co_return;
     // The routine is its caller's, who may stop it or outlive this.
     const Ref<ParallaxBackground> self(this);
@@ -221,9 +221,10 @@ Routine ParallaxBackground::PanRight(float amount, float duration) {
         self->LetKeptGo();
         self->_isPanning = false;
     });
-    co_await Animate(duration, [self, amount, panned = 0.0f](float p) mutable {
+    co_await Animate(duration, [self, amount, lastFrame, panned = 0.0f](float p) mutable {
         if (!self) return;
         if (p >= 1) {
+            if (lastFrame) lastFrame();
             self->LetKeptGo();
         } else {
             self->HoldKept(true);

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <vector>
 
 #include "battle/rules/stage_data.h"
@@ -37,8 +38,8 @@ public:
     // Each layer drawn as it is again, which gives up its picture.
     void LetKeptGo();
     // By `amount` texture widths for a layer of speed 1. Ends at once while another pan runs. Its last frame shows the
-    // layers drawn as they are, at their new places.
-    Routine PanRight(float amount, float duration);
+    // layers drawn as they are, at their new places, and calls `lastFrame` first, where one is given.
+    Routine PanRight(float amount, float duration, std::function<void()> lastFrame = {});
     bool IsPanning() const { return _isPanning; }
 
     static std::vector<float> DefaultSpeeds(int count);

@@ -174,11 +174,11 @@ Routine BattleBackdrop::KeepLayersAhead(float amount, float inSeconds) {
 // colour where they pass under them, so that a step of their pulse does not paint the bands again. The light's picture
 // is painted a frame before the layers move, while the scenery still shows its kept picture; the kept pictures round
 // the layers then change in every frame of the pan, so they are drawn as they are, not painted into their targets
-// once. At its end the layers' picture, with the bands back in it, is painted a frame before the scenery takes the
-// light back. Meanwhile the shafts' pulse holds, which would paint the light's picture again at each step, and goes on
-// from where it stood. The layers themselves are kept as pictures of their own for the pan, each painted in one of the
-// frames before it where it was readied, or else in one of its first frames, then moved whole, and drawn as they are
-// again in its last frame.
+// once. At its end the layers are painted into their kept picture alone, under the light, and in the next frame the
+// bands are painted back over it and the scenery takes the light back. Meanwhile the shafts' pulse holds, which would
+// paint the light's picture again at each step, and goes on from where it stood. The layers themselves are kept as
+// pictures of their own for the pan, each painted in one of the frames before it where it was readied, or else in one
+// of its first frames, then moved whole, and drawn as they are again in its last frame.
 Routine BattleBackdrop::Pan(float amount, float duration) {
     const Ref<BattleBackdrop> self(this);
     const Ref<LayerCache> kept = light;
@@ -220,10 +220,9 @@ Routine BattleBackdrop::Pan(float amount, float duration) {
     held(false);
     moving(true, true);
     if (!_parallax) co_return;
-    co_await _parallax->PanRight(amount, duration);
-    lit(false);
-    moving(false, true);
-    co_await NextFrame();
+    // The last frame paints the layers at their new places into their kept picture, under the light; the next lays
+    // the bands back over that picture, painting only them, and gives the light back to the scenery's.
+    co_await _parallax->PanRight(amount, duration, [moving] { moving(false, true); });
 }
 
 // Into the light's picture, before the shafts, or back into the layers' one, after the layers.
