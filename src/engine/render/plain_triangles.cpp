@@ -159,11 +159,13 @@ constexpr Levels kPixelOf = []<std::size_t... I>(std::index_sequence<I...>) {
     return painted;
 }
 
+#if defined(__x86_64__)
 // The same, in the wider registers of processors that have them, twice the pixels an instruction.
 [[clang::no_sanitize("address", "undefined"), gnu::target("avx2")]] double PaintEachWide(
     std::span<const PlainTriangle> triangles, ComposedFrame& frame, const Scissor& within) {
     return PaintEach(triangles, frame, within);
 }
+#endif
 
 // The plane of each channel through the three corners; false for a triangle of no area.
 bool SetUp(PlainTriangle& t, std::array<Corner, 3> corners, const Scissor& clip) {
@@ -229,8 +231,11 @@ std::optional<std::vector<PlainTriangle>> PlainTriangles(const DrawList& list, s
 }
 
 double PaintPlainTriangles(std::span<const PlainTriangle> triangles, ComposedFrame& frame, const Scissor& within) {
+#if defined(__x86_64__)
     static const bool wide = __builtin_cpu_supports("avx2");
-    return wide ? PaintEachWide(triangles, frame, within) : PaintEach(triangles, frame, within);
+    if (wide) return PaintEachWide(triangles, frame, within);
+#endif
+    return PaintEach(triangles, frame, within);
 }
 
 double PaintOver(const KeptPixels& under, int x, int y, std::span<const PlainTriangle> triangles,
