@@ -63,17 +63,19 @@ endif()
 
 # target_precompile_headers writes the build folder's path into the header, which defeats the compiler cache in a
 # second work tree. So it is built once per compiler, flags and preprocessed content, in the user's cache folder.
+# Flags after the header are added to the game's.
 function(qv_precompile_header header result)
+    set(flags ${QV_FLAGS} ${ARGN})
     set_property(DIRECTORY APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${header})
-    execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${QV_FLAGS} -E -P -x c++-header ${header}
+    execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${flags} -E -P -x c++-header ${header}
                     OUTPUT_VARIABLE content COMMAND_ERROR_IS_FATAL ANY)
-    string(SHA1 key "${CMAKE_CXX_COMPILER_VERSION};${QV_FLAGS};${content}")
+    string(SHA1 key "${CMAKE_CXX_COMPILER_VERSION};${flags};${content}")
     set(folder ${QV_CACHE_DIR}/pch/${key})
     file(MAKE_DIRECTORY ${folder})
     file(LOCK ${folder} DIRECTORY GUARD FUNCTION)
     if(NOT EXISTS ${folder}/pch.h.pch)
         file(COPY_FILE ${header} ${folder}/pch.h)
-        execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${QV_FLAGS} -Xclang -fno-pch-timestamp
+        execute_process(COMMAND ${CMAKE_CXX_COMPILER} ${flags} -Xclang -fno-pch-timestamp
                                 -fpch-instantiate-templates -x c++-header ${folder}/pch.h -o ${folder}/partial
                         COMMAND_ERROR_IS_FATAL ANY)
         file(RENAME ${folder}/partial ${folder}/pch.h.pch)
@@ -81,11 +83,11 @@ function(qv_precompile_header header result)
     set(${result} ${folder}/pch.h.pch PARENT_SCOPE)
 endfunction()
 
-# An interface target with the game's flags and the given precompiled header.
+# An interface target with the game's flags, any flags given after the header, and the header precompiled.
 function(qv_add_flags name header)
-    qv_precompile_header(${header} pch)
+    qv_precompile_header(${header} pch ${ARGN})
     add_library(${name} INTERFACE)
-    target_compile_options(${name} INTERFACE ${QV_FLAGS} "SHELL:-include-pch ${pch}")
+    target_compile_options(${name} INTERFACE ${QV_FLAGS} ${ARGN} "SHELL:-include-pch ${pch}")
     target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR}/src)
     target_link_options(${name} INTERFACE ${QV_SANITIZERS})
     set_property(TARGET ${name} APPEND PROPERTY INTERFACE_LINK_DEPENDS ${QV_HOT_CODE})
@@ -93,3 +95,9 @@ function(qv_add_flags name header)
 endfunction()
 
 qv_add_flags(qv_flags ${PROJECT_SOURCE_DIR}/cmake/pch.h)
+# The sanitizers' build optimises a few files whose loops run over every byte of a picture, still sanitized: the
+# pictures' bytes, and the layers and plain triangles that the processor composes.
+if(QV_DEV)
+    qv_add_flags(qv_pixel_flags ${PROJECT_SOURCE_DIR}/cmake/pch.h -O2)
+    set(QV_PIXEL_FILES engine/render/pixel_bytes.cpp engine/render/composed_layers.cpp engine/render/plain_triangles.cpp)
+endif()

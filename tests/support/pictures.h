@@ -27,26 +27,11 @@ inline constexpr Color kBlue{0, 0, 1, 1};
 inline constexpr Rect kWholeTexture{0, 0, 1, 1};
 
 // The most that a channel of one pixel differs between the two; 256 when their sizes differ.
-inline int LargestDifference(const Bitmap& a, const Bitmap& b) {
-    if (a.bytes.size() != b.bytes.size()) return 256;
-    int largest = 0;
-    for (std::size_t i = 0; i < a.bytes.size(); ++i) largest = std::max(largest, std::abs(a.bytes[i] - b.bytes[i]));
-    return largest;
-}
+int LargestDifference(const Bitmap& a, const Bitmap& b);
 
 // Pixels whose colour differs by more than `levels` in a channel, alpha aside, as a display keeps none; all of them
 // when the sizes differ.
-inline int DifferentPixels(const Bitmap& a, const Bitmap& b, int levels = 0) {
-    if (a.width != b.width || a.height != b.height) return std::max(a.width * a.height, b.width * b.height);
-    int different = 0;
-    for (std::size_t i = 0; i < a.bytes.size(); i += 4) {
-        bool differs = false;
-        for (std::size_t channel = i; channel < i + 3; ++channel)
-            differs |= std::abs(a.bytes[channel] - b.bytes[channel]) > levels;
-        different += differs;
-    }
-    return different;
-}
+int DifferentPixels(const Bitmap& a, const Bitmap& b, int levels = 0);
 
 // The area of the list's triangles that show the texture.
 inline float AreaShowing(const DrawList& list, const Texture& texture) {

@@ -37,6 +37,17 @@ struct UnsetAllocator : std::allocator<T> {
 // `resize` leaves new bytes unset; `assign(count, 0)` zeroes them.
 using PixelBytes = std::vector<std::uint8_t, UnsetAllocator<std::uint8_t>>;
 
+}  // namespace qv
+
+#if QV_DEV
+// Unoptimised, a vector of an allocator of its own makes, fills and frees its bytes a call for each, which in the
+// sanitizers' build took a picture's tests half their time; there its members are made once, optimised, in
+// pixel_bytes.cpp.
+extern template class std::vector<std::uint8_t, qv::UnsetAllocator<std::uint8_t>>;
+#endif
+
+namespace qv {
+
 // Four bytes a pixel (red, green, blue, straight alpha). As everywhere in the engine, y runs up: the first row is the
 // bottom one.
 struct Bitmap {
