@@ -54,12 +54,13 @@ struct Side {
 };
 
 // The side from corner i to the next, from the row of pixel centres at y (in 256ths). A centre on the side belongs to
-// the triangle only where the side rises, or runs level to the left: the triangle on its other side sees it falling,
-// or running to the right, so each such pixel is painted once.
+// the triangle only where the side falls, or runs level to the right, as the rasteriser gives it in a picture kept in
+// the window's order of rows: a triangle's left and lower sides. The triangle on its other side sees it rising, or
+// running to the left, so each such pixel is painted once.
 Side SideFrom(const PlainTriangle& t, int i, std::int64_t y) {
     const int j = (i + 1) % 3;
     const std::int64_t dx = t.x[j] - t.x[i], dy = t.y[j] - t.y[i];
-    const bool owns = dy > 0 || (dy == 0 && dx < 0);
+    const bool owns = dy < 0 || (dy == 0 && dx > 0);
     Side side{-dy, dx * (y - t.y[i]) + dy * t.x[i], owns ? 0 : 1, dx * kSubpixels};
     if (dy != 0) {
         side.divisor = std::abs(dy) * kSubpixels;
