@@ -18,6 +18,12 @@ constexpr std::int64_t kSubpixels = 256;
 
 std::int64_t Fixed(float position) { return std::llround(static_cast<double>(position) * kSubpixels); }
 
+// Corners within this many pixels of the picture's origin, whose 256ths a side's tests multiply within 64 bits; a
+// triangle reaching farther, or to a corner that is not a number, is left to the rasteriser.
+constexpr float kFarthest = 1 << 20;
+
+bool NearEnough(const Corner& corner) { return std::abs(corner.x) <= kFarthest && std::abs(corner.y) <= kFarthest; }
+
 // The quotient rounded down, for a positive divisor.
 std::int64_t FloorDivided(std::int64_t value, std::int64_t divisor) {
     const std::int64_t quotient = value / divisor;
@@ -222,7 +228,7 @@ std::optional<std::vector<PlainTriangle>> PlainTriangles(const DrawList& list, s
                                                    list.Vertices()[list.Indices()[i + 1]],
                                                    list.Vertices()[list.Indices()[i + 2]]};
             for (const Corner& corner : corners) {
-                if (!std::isfinite(corner.x) || !std::isfinite(corner.y) || corner.sharpness != 0) return std::nullopt;
+                if (!NearEnough(corner) || corner.sharpness != 0) return std::nullopt;
             }
             PlainTriangle triangle;
             if (SetUp(triangle, corners, clip)) triangles.push_back(triangle);

@@ -163,5 +163,19 @@ TEST(PlainTriangles, PaintEachPixelThatTheRasteriserGivesThem) {
     }
 }
 
+// A triangle whose corners lie so far off that their 256ths of a pixel would overflow the tests of its sides is left to
+// the rasteriser, with the rest of the picture.
+TEST(PlainTriangles, LeaveTrianglesFarBeyondThePictureToTheRasteriser) {
+    const DrawList::Scissor whole{0, 0, kWidth, kHeight};
+    for (const float far : {3e7f, 2e9f}) {
+        DrawList list;
+        AddBeam(list, 0.5f, kWhite, 0.2f, {150, 120});
+        const std::vector<Vertex> corners = {
+            {{-far, 70}, {}, kWhite}, {{far, 71.5f}, {}, kWhite}, {{100, far}, {}, kWhite}};
+        list.AddTriangles({}, corners, std::vector<std::uint16_t>{0, 1, 2});
+        EXPECT_FALSE(PlainTriangles(list, 0, whole)) << far;
+    }
+}
+
 }  // namespace
 }  // namespace qv
