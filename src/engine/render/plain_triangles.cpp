@@ -18,6 +18,12 @@ constexpr std::int64_t kSubpixels = 256;
 
 std::int64_t Fixed(float position) { return std::llround(static_cast<double>(position) * kSubpixels); }
 
+// Corners within this many pixels of the picture's origin, whose 256ths a side's tests multiply within 64 bits; a
+// triangle reaching farther, or to a corner that is not a number, is left to the rasteriser.
+constexpr float kFarthest = 1 << 20;
+
+bool NearEnough(const Corner& corner) { return std::abs(corner.x) <= kFarthest && std::abs(corner.y) <= kFarthest; }
+
 // The quotient rounded down, for a positive divisor.
 std::int64_t FloorDivided(std::int64_t value, std::int64_t divisor) {
     const std::int64_t quotient = value / divisor;
@@ -54,12 +60,13 @@ struct Side {
 };
 
 // The side from corner i to the next, from the row of pixel centres at y (in 256ths). A centre on the side belongs to
-// the triangle only where the side rises, or runs level to the left: the triangle on its other side sees it falling,
-// or running to the right, so each such pixel is painted once.
+// the triangle only where the side falls, or runs level to the right, as the rasteriser gives it in a picture kept in
+// the window's order of rows: a triangle's left and lower sides. The triangle on its other side sees it rising, or
+// running to the left, so each such pixel is painted once.
 Side SideFrom(const PlainTriangle& t, int i, std::int64_t y) {
     const int j = (i + 1) % 3;
     const std::int64_t dx = t.x[j] - t.x[i], dy = t.y[j] - t.y[i];
-    const bool owns = dy > 0 || (dy == 0 && dx < 0);
+    const bool owns = dy < 0 || (dy == 0 && dx > 0);
     Side side{-dy, dx * (y - t.y[i]) + dy * t.x[i], owns ? 0 : 1, dx * kSubpixels};
     if (dy != 0) {
         side.divisor = std::abs(dy) * kSubpixels;
@@ -221,7 +228,7 @@ std::optional<std::vector<PlainTriangle>> PlainTriangles(const DrawList& list, s
                                                    list.Vertices()[list.Indices()[i + 1]],
                                                    list.Vertices()[list.Indices()[i + 2]]};
             for (const Corner& corner : corners) {
-                if (!std::isfinite(corner.x) || !std::isfinite(corner.y) || corner.sharpness != 0) return std::nullopt;
+                if (!NearEnough(corner) || corner.sharpness != 0) return std::nullopt;
             }
             PlainTriangle triangle;
             if (SetUp(triangle, corners, clip)) triangles.push_back(triangle);

@@ -25,7 +25,7 @@ struct PlainTriangle {
 };
 
 // The triangles of the list's runs from `firstRun` on, within `within`; none unless every one is of plain colour,
-// unmasked, as `PaintPlainTriangles` paints it.
+// unmasked, with its corners within a million pixels, as `PaintPlainTriangles` paints it.
 std::optional<std::vector<PlainTriangle>> PlainTriangles(const DrawList& list, std::size_t firstRun,
                                                          const DrawList::Scissor& within);
 

@@ -505,5 +505,51 @@ TEST(ChangedRegions, InBandsOfRowsATurnedShapeChangesItsBandsAndAnUprightOneItsR
     ExpectRepaintsShowWhatRepaintingEverythingShows(window.GetRenderer(), frame, 8, kLarge, kRows, 2);
 }
 
+// In bands of rows at an odd size of window: shapes exactly a band tall, one crossing a band's edge by a row, edges on
+// rows of pixel centres, a turned bar across every band, a label, and more motes than the regions' most, some beyond
+// the window's edges. Each frame's regions lie within it, overlap none and are no more than the most, and repainting
+// them shows what repainting everything shows, a rounding apart.
+TEST(ChangedRegions, InBandsOfRowsAnyShapesRepaintAsAWholeRepaintAtAnOddSize) {
+    constexpr int kWidth = 255, kHeight = 253, kRows = 16;
+    const auto frame = [](int step) {
+        const auto t = static_cast<float>(step);
+        DrawList list;
+        Fill(list, {0, 0, kWidth, kHeight}, {0.2f, 0.3f, 0.4f, 1});
+        Fill(list, {10 + t, 32, 30, 16}, {1, 0.5f, 0, 1});
+        Fill(list, {60 + 0.5f * t, 47, 20, 17}, {0, 0.6f, 1, 0.7f});
+        Fill(list, {100 - t, 79.5f, 24, 16}, {1, 1, 0, 0.8f});
+        Fill(list, {240 + t, 120, 30, 40}, {0, 1, 0, 0.6f});
+        Fill(list, {-20 + t, -8, 40, 24}, {1, 0, 1, 0.6f});
+        Quad bar = MakeQuad(Transform2D::From({128, 126}, 0.35f + 0.01f * t, {1, 1}), {-7, -150, 14, 300}, {0, 0, 1, 1},
+                            kWhite);
+        bar[0].color = {1, 0.9f, 0.6f, 0.5f};
+        bar[2].color = {0.3f, 0.5f, 1, 0.2f + 0.03f * t};
+        list.AddQuad({}, bar);
+        TextLayout(step % 2 == 0 ? "1024" : "1031", {.size = 15}, {150, 200, 90, 20}).Draw(list, {}, {});
+        for (int i = 0; i < 90; ++i) {
+            const float x = static_cast<float>((i * 37) % 262) - 4 + 0.7f * t,
+                        y = static_cast<float>((i * 53) % 258) - 3;
+            Fill(list, {x, y + 0.3f * t, 3, 3}, {1, 1, 1, 0.5f});
+        }
+        return list;
+    };
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    DrawList shown = frame(0);
+    renderer.DrawToWindow(shown, kWidth, kHeight);
+    std::vector<std::int32_t> pairs;
+    for (int step = 1; step < 12; ++step) {
+        const DrawList next = frame(step);
+        const std::vector<Scissor> regions = ChangedRegions(shown, next, kWidth, kHeight, &pairs, kRows);
+        ASSERT_FALSE(regions.empty()) << step;
+        EXPECT_LE(regions.size(), kMostChangedRegions) << step;
+        EXPECT_TRUE(Apart(regions)) << step;
+        for (const Scissor& region : regions) EXPECT_TRUE(Contains({0, 0, kWidth, kHeight}, region)) << step;
+        renderer.DrawToWindow(next, kWidth, kHeight, regions, pairs);
+        ASSERT_LE(LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(next, kWidth, kHeight)), 2) << step;
+        shown = next;
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -94,6 +95,85 @@ TEST(PlainTriangles, PaintTheSceneryAsTheRasteriserDoes) {
         const Bitmap expected = renderer.DrawToBitmap(Scenery(layers, step), kWidth, kHeight);
         EXPECT_LE(test::LargestDifference(shown, expected), 1) << step;
         EXPECT_LT(test::DifferentPixels(shown, expected), kWidth * kHeight / 100) << step;
+    }
+}
+
+// Each triangle in an opaque colour of its own, so that every pixel tells which one painted it: painted in memory, the
+// very pixels that the rasteriser gives each in a target, whatever the triangles' shapes and wherever they lie, a pixel
+// whose centre lies on a side to one triangle alone.
+TEST(PlainTriangles, PaintEachPixelThatTheRasteriserGivesThem) {
+    constexpr int kOddWidth = 203, kOddHeight = 131;
+    using Triangle = std::array<Vec2, 3>;
+    const std::vector<std::vector<Triangle>> cases = {
+        // Nearly flat sides, one of them along the whole picture.
+        {{{{0.3f, 10.2f}, {202.7f, 11.1f}, {3.1f, 10.9f}}}, {{{5, 40}, {190, 41.003f}, {6, 40.004f}}}},
+        // A quad and a fan whose corners lie on pixel centres, their sides through centres.
+        {{{{10.5f, 10.5f}, {40.5f, 10.5f}, {40.5f, 30.5f}}},
+         {{{10.5f, 10.5f}, {40.5f, 30.5f}, {10.5f, 30.5f}}},
+         {{{80.5f, 60.5f}, {100.5f, 60.5f}, {90.5f, 80.5f}}},
+         {{{80.5f, 60.5f}, {90.5f, 80.5f}, {70.5f, 75.5f}}},
+         {{{80.5f, 60.5f}, {70.5f, 75.5f}, {75.5f, 45.5f}}},
+         {{{80.5f, 60.5f}, {75.5f, 45.5f}, {100.5f, 60.5f}}}},
+        // Wider than a group; a pixel wide; ending one short of a group and one past it, a side through centres.
+        {{{{4, 50}, {150.4f, 52}, {70, 120}}},
+         {{{160.2f, 5}, {161.1f, 5}, {160.7f, 125}}},
+         {{{3, 2}, {10, 2}, {10, 9}}},
+         {{{20, 2}, {35, 2}, {35, 9}}},
+         {{{40, 2}, {49, 2}, {49, 9}}}},
+        // Over the right and upper edges, below and left of the picture, and far beyond it.
+        {{{{190.2f, 100}, {260, 90}, {230, 150}}},
+         {{{-30, -20}, {40, -5}, {-10, 30}}},
+         {{{-4000, 60}, {5000, 61.5f}, {100, 9000}}}},
+    };
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    const DrawList::Scissor whole{0, 0, kOddWidth, kOddHeight};
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        DrawList list;
+        for (std::size_t i = 0; i < cases[c].size(); ++i) {
+            const auto shade = static_cast<float>(i + 1) / 8;
+            const Color colour{shade, 1 - shade, 0.5f + shade / 3, 1};
+            const Triangle& at = cases[c][i];
+            const std::vector<Vertex> corners = {{at[0], {}, colour}, {at[1], {}, colour}, {at[2], {}, colour}};
+            list.AddTriangles({}, corners, std::vector<std::uint16_t>{0, 1, 2});
+        }
+        const std::optional<std::vector<PlainTriangle>> triangles = PlainTriangles(list, 0, whole);
+        ASSERT_TRUE(triangles) << c;
+        // Over opaque black, as a target is painted.
+        ComposedFrame frame{kOddWidth, kOddHeight, std::vector<std::uint8_t>(kOddWidth * kOddHeight * 4)};
+        for (std::size_t i = 3; i < frame.bytes.size(); i += 4) frame.bytes[i] = 255;
+        PaintPlainTriangles(*triangles, frame, whole);
+
+        const Texture target =
+            Texture::Target(kOddWidth, kOddHeight, [list](DrawList& into) { into = list; }, {.smooth = false});
+        DrawList shown;
+        shown.AddQuad(target, MakeQuad({}, {0, 0, kOddWidth, kOddHeight}, test::kWholeTexture, kWhite));
+        renderer.DrawToWindow(shown, kOddWidth, kOddHeight);
+        const Bitmap expected = renderer.WindowPicture();
+        int apart = 0;
+        for (int y = 0; y < kOddHeight; ++y) {
+            for (int x = 0; x < kOddWidth; ++x) {
+                const std::uint8_t* painted = frame.Row(y) + x * 4;
+                const std::uint8_t* rgba = expected.bytes.data() + (y * kOddWidth + x) * 4;
+                apart +=
+                    painted[0] != rgba[2] || painted[1] != rgba[1] || painted[2] != rgba[0] || painted[3] != rgba[3];
+            }
+        }
+        EXPECT_EQ(apart, 0) << c;
+    }
+}
+
+// A triangle whose corners lie so far off that their 256ths of a pixel would overflow the tests of its sides is left to
+// the rasteriser, with the rest of the picture.
+TEST(PlainTriangles, LeaveTrianglesFarBeyondThePictureToTheRasteriser) {
+    const DrawList::Scissor whole{0, 0, kWidth, kHeight};
+    for (const float far : {3e7f, 2e9f}) {
+        DrawList list;
+        AddBeam(list, 0.5f, kWhite, 0.2f, {150, 120});
+        const std::vector<Vertex> corners = {
+            {{-far, 70}, {}, kWhite}, {{far, 71.5f}, {}, kWhite}, {{100, far}, {}, kWhite}};
+        list.AddTriangles({}, corners, std::vector<std::uint16_t>{0, 1, 2});
+        EXPECT_FALSE(PlainTriangles(list, 0, whole)) << far;
     }
 }
 
