@@ -740,6 +740,11 @@ TEST_F(BattleDrawing, AReadiedPanAmongOtherChangesShowsTheLayersAsTheyAre) {
          [](int frame) {
              if (frame == 22) ScreenShake::Shake(30, 0.1f);
          }},
+        // The next pan readied once this one is over, and the stage shown anew while it readies, by the run after.
+        {"readied again after it, and the stage shown anew", 9, 0, -1,
+         [](int frame) {
+             if (frame == 26) Scenes::FindComponent<BattleBackdrop>()->ReadyPan(0.5f, 0.2f);
+         }},
         {"sooner than planned", 5, 12, -1, {}},
         {"later than planned", 12, 4, -1, {}},
     };
