@@ -622,8 +622,8 @@ constexpr std::size_t kResizedFrame = 7;
 
 // The layers and the bands alone, as the window shows them from a frame before a pan to three after it, from the start
 // of the stage's backdrop, the pan readied that many frames ahead (for one planned `planned` frames on, where that is
-// given), with `meanwhile` called before each of those frames, and the window resized mid-pan if asked; and which of
-// them is the pan's last frame.
+// given), with `meanwhile` called before each frame from the readying's first on, by the frame's place less one, and
+// the window resized mid-pan if asked; and which of them is the pan's last frame.
 std::pair<std::vector<Bitmap>, std::size_t> PanPictures(Driver& game, bool keepsLayers,
                                                         std::optional<WindowSize> resized = {}, int readied = 0,
                                                         const std::function<void(int)>& meanwhile = {},
@@ -648,6 +648,7 @@ std::pair<std::vector<Bitmap>, std::size_t> PanPictures(Driver& game, bool keeps
     while (last == 0 || pictures.size() < last + 4) {
         // Once every layer is kept, the window may change its size mid-pan.
         if (resized && pictures.size() == kResizedFrame) game.Resize(*resized);
+        if (meanwhile) meanwhile(static_cast<int>(pictures.size()) - 1);
         game.Wait(1.0 / 60);
         pictures.push_back(game.Picture());
         if (last == 0 && !parallax->IsPanning()) last = pictures.size() - 2;
@@ -733,6 +734,16 @@ TEST_F(BattleDrawing, AReadiedPanAmongOtherChangesShowsTheLayersAsTheyAre) {
         {"shaken", 9, 0, -1,
          [](int frame) {
              if (frame == 1) ScreenShake::Shake(30, 0.1f);
+         }},
+        // From two frames before the pan's last, the 25th picture, to three after it.
+        {"shaken through its end", 9, 0, -1,
+         [](int frame) {
+             if (frame == 22) ScreenShake::Shake(30, 0.1f);
+         }},
+        // The next pan readied once this one is over, and the stage shown anew while it readies, by the run after.
+        {"readied again after it, and the stage shown anew", 9, 0, -1,
+         [](int frame) {
+             if (frame == 26) Scenes::FindComponent<BattleBackdrop>()->ReadyPan(0.5f, 0.2f);
          }},
         {"sooner than planned", 5, 12, -1, {}},
         {"later than planned", 12, 4, -1, {}},

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <tuple>
 #include <vector>
@@ -102,10 +103,15 @@ DrawList Shapes(int side) {
 TEST(RegionBatches, EveryRegionShowsWhatReachesItOnce) {
     Window window{{.offscreen = true}};
     Renderer& renderer = window.GetRenderer();
-    // Within the most that are weighed by the cells they reach, and past it.
-    for (const auto& [count, size, gap] : {std::tuple{10, 14, 10}, std::tuple{12, 10, 10}}) {
+    // Within the most that are weighed by the cells they reach, the most and one past it, and past it; regions that
+    // are cells of the grid, which starts at the first.
+    constexpr int kAll = 1 << 20;
+    for (const auto& [count, size, gap, taken] :
+         {std::tuple{10, 14, 10, kAll}, std::tuple{12, 10, 10, kAll}, std::tuple{12, 10, 10, 128},
+          std::tuple{12, 10, 10, 129}, std::tuple{3, 64, 64, kAll}}) {
         const int side = gap + count * (size + gap);
-        const std::vector<Scissor> regions = Scattered(count, size, gap);
+        std::vector<Scissor> regions = Scattered(count, size, gap);
+        regions.resize(std::min<std::size_t>(regions.size(), taken));
         const DrawList list = Shapes(side);
         const Bitmap whole = renderer.DrawToBitmap(list, side, side);
         renderer.DrawToWindow({}, side, side);
@@ -117,7 +123,8 @@ TEST(RegionBatches, EveryRegionShowsWhatReachesItOnce) {
                 for (int x = region.left; x < region.right; ++x) expected.Set(x, y, whole.At(x, y));
             }
         }
-        EXPECT_LE(test::LargestDifference(renderer.WindowPicture(), expected), 2) << count << " regions a side";
+        EXPECT_LE(test::LargestDifference(renderer.WindowPicture(), expected), 2)
+            << count << " regions a side of " << size << ", " << regions.size() << " in all";
     }
 }
 

@@ -3,6 +3,9 @@
 // shows the very pixels of the target painted whole.
 #include <gtest/gtest.h>
 
+#include <initializer_list>
+#include <string>
+
 #include "engine/host/window.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
@@ -56,6 +59,88 @@ TEST(TargetsPaintedAhead, ShowThePixelsOfTheTargetPaintedWholeWheneverAFrameShow
         EXPECT_EQ(test::LargestDifference(ShownAtOwnSize(renderer, banded), whole), 0) << "after " << aheadFrames;
     }
 }
+
+// A layer's picture that changes: the bar turned by `turn` (a picture anew), and `added` dots after it, each a run of
+// its own (a picture that only adds to the one before, as the bands laid back over a pan's layers once it ends).
+struct Layer {
+    int turn = 0;
+    int added = 0;
+};
+
+void PaintChanging(DrawList& into, const Layer& layer) {
+    static const Sprite dots[] = {
+        Sprite::Generate(4, 4, [](int x, int y) { return Color{0, 0, 1, (x + y) % 3 * 0.4f}; }),
+        Sprite::Generate(4, 4, [](int x, int y) { return Color{0, 1, 0, x % 2 * 0.7f + y * 0.05f}; })};
+    PaintLayer(into);
+    into.AddQuad({}, MakeQuad(Transform2D::From({400, 300}, 10.0f * static_cast<float>(layer.turn)),
+                              {-30, -250, 60, 500}, {0, 0, 1, 1}, Color{0.2f, 0.6f, 1, 0.5f}));
+    for (int i = 0; i < layer.added; ++i) {
+        const auto at = static_cast<float>(i);
+        into.AddSprite(dots[i % 2], {}, {100 + 180 * at, 50 + 110 * at, 300, 400}, kWhite);
+    }
+}
+
+struct Sequence {
+    const char* name;
+    // Each a window's frame or a change between them: `a` asks for the target ahead, `b` asks for another large one
+    // first, which takes the frame's share, `t` asks for it ahead and shows it, `s` shows it, `n` gives it a picture
+    // anew, `g` one that adds to the one before. Whenever a frame shows it, it shows the target painted whole.
+    const char* steps;
+};
+
+constexpr Sequence kSequences[] = {
+    {"AddsWhileHalfPainted", "sngasgsgas"},
+    {"AddsAfterAShareThatPaintedNothing", "sgbsgbbs"},
+    {"AnewWhileHalfPainted", "snanss"},
+    {"AddsToAPictureHalfPainted", "snagss"},
+    {"AddsToAPictureNeverPainted", "snbgs"},
+    {"AddsThenAnewWhileHalfPainted", "sgansgaas"},
+    {"ShownInTheFrameOfItsFirstBand", "tsgtsntas"},
+    {"AddsOnceWholeAhead", "snaagsgaags"},
+    {"FirstPictureShownAfterAShareThatPaintedNothing", "bgs"},
+};
+
+class TargetsPaintedAheadChanging : public testing::TestWithParam<Sequence> {};
+
+TEST_P(TargetsPaintedAheadChanging, ShowThePixelsOfTheTargetPaintedWhole) {
+    Window window({.size = {kWindow, kWindow}, .offscreen = true});
+    Renderer& renderer = window.GetRenderer();
+    Layer layer, other;
+    const auto banded = [](const Layer& of) {
+        return Texture::Target(kWidth, kHeight, [&of](DrawList& into) { PaintChanging(into, of); },
+                               {.paintedAheadInBands = true});
+    };
+    const Texture target = banded(layer), large = banded(other);
+    const auto frame = [&](std::initializer_list<const Texture*> ahead, bool shown) {
+        DrawList list;
+        for (const Texture* texture : ahead) {
+            list.AddQuad(*texture, MakeQuad({}, {kWindow / 2, kWindow / 2, 0, 0}, test::kWholeTexture, kWhite));
+        }
+        if (shown) list.AddQuad(target, MakeQuad({}, {0, 0, kWindow, kWindow}, test::kWholeTexture, kWhite));
+        renderer.DrawToWindow(list, kWindow, kWindow);
+    };
+    const std::string steps = GetParam().steps;
+    for (std::size_t i = 0; i < steps.size(); ++i) {
+        switch (steps[i]) {
+            case 'a': frame({&target}, false); break;
+            case 'b': ++other.turn, frame({&large, &target}, false); break;
+            case 't': frame({&target}, true); break;
+            case 'n': ++layer.turn; break;
+            case 'g': ++layer.added; break;
+            case 's': {
+                const Texture whole =
+                    Texture::Target(kWidth, kHeight, [&](DrawList& into) { PaintChanging(into, layer); });
+                EXPECT_EQ(test::LargestDifference(ShownAtOwnSize(renderer, target), ShownAtOwnSize(renderer, whole)), 0)
+                    << "step " << i;
+                // What is drawn into a bitmap counts towards the window's next frame.
+                renderer.DrawToWindow({}, kWindow, kWindow);
+            }
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sequences, TargetsPaintedAheadChanging, testing::ValuesIn(kSequences),
+                         [](const testing::TestParamInfo<Sequence>& info) { return info.param.name; });
 
 }  // namespace
 }  // namespace qv

@@ -154,8 +154,10 @@ Routine BattleBackdrop::KeepLayersAhead(float amount, float inSeconds) {
         if (self->_parallax) self->_parallax->LetKeptGo();
     });
     const Vec2 screen = Screen::Size();
+    const int setups = _parallaxSetups;
     bool begun = false;
-    for (float left = inSeconds; left > -kLongestReady && !_panning && Screen::Size() == screen;
+    for (float left = inSeconds;
+         left > -kLongestReady && !_panning && Screen::Size() == screen && _parallaxSetups == setups;
          left -= Time::Delta()) {
         // Not in a frame whose shafts step, which paints the scenery's picture anew.
         const bool stepping = rays && rays->frameRate > 0 && Time::Ticks(rays->frameRate);
@@ -255,6 +257,7 @@ void BattleBackdrop::SpawnParallaxBackground(const Layers& layers) {
     textures.reserve(layers.keys.size());
     for (const std::string& key : layers.keys) textures.push_back(Assets::LoadTexture(key));
     _parallax = parallaxRoot.Ensure("ParallaxBackground").With<ParallaxBackground>();
+    ++_parallaxSetups;
     _parallax->Setup(textures, layers.speeds, parallaxRoot, layers.offsets, layers.centered);
     _parallax->SetHazeProfile(layers.hazeColor, layers.hazeStrength, kHazeFalloff);
     backgroundImage->SetEnabled(false);

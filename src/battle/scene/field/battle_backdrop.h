@@ -68,6 +68,7 @@ private:
 
     Ref<ParallaxBackground> _parallax;
     bool _panning = false;
+    int _parallaxSetups = 0;  // a readying ends with the layers it kept
 };
 
 }  // namespace qv
