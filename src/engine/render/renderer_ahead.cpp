@@ -1,7 +1,8 @@
 // Render targets painted ahead of the frames that show them, as a pan's layers in the frames before it: a large one
 // is painted in bands of rows over as many frames, so that no frame paints it whole, and what a frame paints ahead is
 // held to a share of its own. Each band is the target's whole list drawn within the band's rows, so that every pixel
-// comes out as painted whole.
+// comes out as painted whole. The files' pictures that a band needs and the graphics card does not keep are read on
+// the workers first, while the frames go on.
 #include <algorithm>
 #include <variant>
 
@@ -42,6 +43,8 @@ void Renderer::Device::PaintTarget(TextureState& texture, bool fresh) {
 }
 
 bool Renderer::Device::PaintBandAhead(TextureState& texture) {
+    // A band that would wait for a file's picture to be read waits for a later frame instead.
+    if (!FilesReadAhead(std::get<TargetSource>(texture.source).picture, texture.width, texture.height)) return false;
     GpuTexture& gpu = *texture.gpu;
     if (gpu.aheadVersion != texture.version) {
         gpu.aheadVersion = texture.version;

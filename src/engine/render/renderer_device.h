@@ -67,6 +67,14 @@ struct Decoded {
     RowCoverage rows;  // of the largest level
 };
 
+// How a file's picture is read: without its first levels, with its mipmaps, and only a part of it (none for the whole).
+struct Reading {
+    int skipped = 0;
+    bool mipmaps = false;
+    std::optional<Texels> part;
+    bool operator==(const Reading&) const = default;
+};
+
 // The driver's, and what it tells of itself.
 bool WindowRowsCopyAsTheyStand();
 bool WindowRowsCopyAsTheyStand(std::string_view renderer, std::string_view version, std::string_view extensions);
@@ -245,6 +253,13 @@ private:
     // The screen's frame, counting what it leaves out unseen while pixels are counted.
     void DrawCounted(const DrawList& list, const Surface& screen);
     void LoadFiles(const DrawList& list, int width, int height);
+    // Starts reading on the workers what the list's draws need of files' pictures and the graphics card does not keep,
+    // for a draw in a later frame: true once all of it is read, or none is needed.
+    bool FilesReadAhead(const DrawList& list, int width, int height);
+    // The reading of a picture: the one begun ahead for it where that reads it so, or a new one.
+    std::future<Decoded> Read(const TextureState& texture, const Reading& reading);
+    // Readings begun ahead that no draw took for a while go, with their pictures.
+    void LetReadAheadGo();
     // Starts reading those of the list's pictures that it needs anew.
     std::vector<Load> StartDecoding(const DrawList& list, int width, int height);
     // Uploads a picture read, or keeps it for the draw that reads it, while the `others` are still being read.
@@ -300,6 +315,15 @@ private:
     std::optional<GpuProgram> _blur;
     GpuMipmaps _mipmaps;
     std::vector<Pending> _pending;
+    // Files' pictures read ahead of the draws that need them, as a pan's layers, which show more of their pictures than
+    // the fight's first frame read, and the frames that each has waited.
+    struct ReadingAhead {
+        Texture texture;
+        Reading reading;
+        std::future<Decoded> levels;
+        int age = 0;
+    };
+    std::vector<ReadingAhead> _readAhead;
     // For the storage that the driver takes for a new screen's pictures, open until its first frame is drawn. Later
     // frames read few pictures, and those it leaves mapped apart, so that the memory of one that it lets go goes back
     // at once.

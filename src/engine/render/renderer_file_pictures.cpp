@@ -3,6 +3,7 @@
 #include <chrono>
 #include <filesystem>
 #include <future>
+#include <iterator>
 #include <optional>
 #include <span>
 #include <utility>
@@ -25,6 +26,28 @@ Decoded Decode(const std::filesystem::path& file, int skipped, bool mipmaps, std
     const RowCoverage rows = MeasureRows(largest);
     if (part) largest = PartOf(std::move(largest), *part, skipped);
     return {MipmapsFrom(std::move(largest), skipped, mipmaps), rows};
+}
+
+// How a picture is read for draws that need `need` of it; none where the graphics card keeps that already. One kept
+// already is read again whole: a picture that grows on the screen is then read twice at most.
+std::optional<Reading> ReadingFor(const LevelNeed& need) {
+    const TextureState& texture = *need.texture.State();
+    if (NeedsUpload(texture)) return Reading{need.skippable, need.shrunk, need.part};
+    const GpuTexture& kept = *texture.gpu;
+    if (kept.unreadable ||
+        (kept.skippedLevels <= need.skippable && (kept.mipmapped || !need.shrunk) && Holds(kept.part, need.part))) {
+        return std::nullopt;
+    }
+    return Reading{0, need.shrunk || kept.mipmapped, std::nullopt};
+}
+
+std::future<Decoded> StartReading(const TextureState& texture, const Reading& reading) {
+    const std::filesystem::path file = std::get<FileSource>(texture.source).file;
+    const bool here = reading.mipmaps && HalvesExactly(texture.width, texture.height);
+    const double pixels = static_cast<double>(texture.width) * texture.height;
+    return WorkerPool::Shared().Run(
+        [file, skipped = reading.skipped, here, part = reading.part] { return Decode(file, skipped, here, part); },
+        pixels);
 }
 
 // What the graphics card takes to keep a picture read so.
@@ -70,38 +93,57 @@ std::vector<Renderer::Device::Load> Renderer::Device::StartDecoding(const DrawLi
         TextureState& texture = *need.texture.State();
         budget.NoteDrawn(texture);
         if (settling) budget.NoteNeed(need);
-        int skipped = need.skippable;
-        bool mipmaps = need.shrunk;
-        std::optional<Texels> part = need.part;
+        const std::optional<Reading> reading = ReadingFor(need);
+        if (!reading) continue;
         std::shared_ptr<GpuTexture> kept;
         if (!NeedsUpload(texture)) {
-            // Read again, it is kept whole: a picture that grows on the screen is then read twice at most.
             kept = texture.gpu;
-            if (kept->unreadable ||
-                (kept->skippedLevels <= skipped && (kept->mipmapped || !mipmaps) && Holds(kept->part, part))) {
-                continue;
-            }
             // One that waits for a draw of an outer list is kept as it was read, until it is read again.
             if (const auto waiting = Waiting(&texture); waiting != _pending.end()) UploadWaiting(waiting);
-            skipped = 0;
-            mipmaps = mipmaps || kept->mipmapped;
-            part = std::nullopt;
         }
         texture.gpu = NewTexture(texture.options);
         // As it will be kept, for a draw that reads it before its upload.
-        texture.gpu->skippedLevels = skipped;
-        texture.gpu->mipmapped = mipmaps;
-        texture.gpu->part = part;
-        const std::filesystem::path file = std::get<FileSource>(texture.source).file;
-        const bool here = mipmaps && HalvesExactly(texture.width, texture.height);
-        const double pixels = static_cast<double>(texture.width) * texture.height;
-        loads.push_back({need.texture, skipped, mipmaps, part,
-                         WorkerPool::Shared().Run(
-                             [file, skipped, here, part] { return Decode(file, skipped, here, part); }, pixels),
+        texture.gpu->skippedLevels = reading->skipped;
+        texture.gpu->mipmapped = reading->mipmaps;
+        texture.gpu->part = reading->part;
+        loads.push_back({need.texture, reading->skipped, reading->mipmaps, reading->part, Read(texture, *reading),
                          std::move(kept)});
         loadedFiles = true;
     }
     return loads;
+}
+
+bool Renderer::Device::FilesReadAhead(const DrawList& list, int width, int height) {
+    bool read = true;
+    for (const LevelNeed& need : FileLevelNeeds(list, width, height)) {
+        const std::optional<Reading> reading = ReadingFor(need);
+        if (!reading) continue;
+        auto ahead = std::ranges::find(_readAhead, need.texture.State(),
+                                       [](const ReadingAhead& ahead) { return ahead.texture.State(); });
+        if (ahead == _readAhead.end() || ahead->reading != *reading) {
+            if (ahead != _readAhead.end()) _readAhead.erase(ahead);
+            _readAhead.push_back({need.texture, *reading, StartReading(*need.texture.State(), *reading)});
+            ahead = std::prev(_readAhead.end());
+        }
+        ahead->age = 0;
+        read = read && ahead->levels.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    }
+    return read;
+}
+
+std::future<Decoded> Renderer::Device::Read(const TextureState& texture, const Reading& reading) {
+    const auto ahead =
+        std::ranges::find(_readAhead, &texture, [](const ReadingAhead& ahead) { return ahead.texture.State(); });
+    if (ahead == _readAhead.end()) return StartReading(texture, reading);
+    std::future<Decoded> levels = std::move(ahead->levels);
+    const bool same = ahead->reading == reading;
+    _readAhead.erase(ahead);
+    return same ? std::move(levels) : StartReading(texture, reading);
+}
+
+void Renderer::Device::LetReadAheadGo() {
+    constexpr int kFramesWaiting = 60;
+    std::erase_if(_readAhead, [](ReadingAhead& ahead) { return ++ahead.age > kFramesWaiting; });
 }
 
 void Renderer::Device::UploadDecoded(Load load, Decoded decoded, std::span<const Load> others) {

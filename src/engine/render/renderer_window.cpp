@@ -112,6 +112,7 @@ void Renderer::Device::EndWindowFrame() {
     LetMovedWholeGo();
     LetComposedGo();
     CloseUnusedTargetRoom();
+    LetReadAheadGo();
     constexpr int kUnusedFramesKeeping = 60;
     if (_apart && ++_apartUnused > kUnusedFramesKeeping) {
         _apart.reset();
