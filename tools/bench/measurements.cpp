@@ -19,6 +19,7 @@
 #include "battle/fight/battle_manager.h"
 #include "battle/presentation/backdrop/god_ray_shafts.h"
 #include "battle/presentation/backdrop/parallax_background.h"
+#include "battle/presentation/battle_hero_renderer.h"
 #include "battle/scene/battle_simulation.h"
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/field/wave_director.h"
@@ -256,7 +257,8 @@ struct BattleFrameTimes {
     double game = 0;  // of the game's thread, the driver's work on it included, ms
     bool shaftStep = false;
     int drawCalls = 0;
-    bool vignette = false;  // a volley's darkening shown over the whole screen
+    bool vignette = false;     // a volley's darkening shown over the whole screen
+    bool restingStep = false;  // the units at rest step their breath
 };
 
 // Where a pan begins and ends, the kept pictures of the backdrop change their roles; before it begins, they are
@@ -311,6 +313,33 @@ void PrintVignetteFrames(const std::vector<BattleFrameTimes>& frames) {
                cpu.size(), Percentile(cpu, 50), Percentile(game, 50));
 }
 
+// Of the other frames, apart: those at the units' resting steps, at which every resting unit's breath moves its figure
+// and its shadow, those between them, and those that show a volley's vignette, whichever they are.
+enum class OtherFrame { Resting, Between, Vignette };
+constexpr const char* kOtherFrameNames[] = {"at the units' resting steps", "between them", "with a volley's vignette"};
+
+OtherFrame KindOfOtherFrame(bool restingStep, bool vignette) {
+    return vignette ? OtherFrame::Vignette : restingStep ? OtherFrame::Resting : OtherFrame::Between;
+}
+
+bool RestingStep() { return Time::Ticks(BattleHeroRenderer::RESTING_POSE_RATE); }
+
+void PrintOtherFrames(const std::vector<BattleFrameTimes>& frames) {
+    for (int kind = 0; kind < std::ssize(kOtherFrameNames); ++kind) {
+        std::vector<double> cpu, game;
+        for (const BattleFrameTimes& frame : frames) {
+            if (frame.kind != BattleFrame::Other ||
+                static_cast<int>(KindOfOtherFrame(frame.restingStep, frame.vignette)) != kind) {
+                continue;
+            }
+            cpu.push_back(frame.cpu);
+            game.push_back(frame.game);
+        }
+        fmt::print("# battle other frames {}: {} frames, processor time {:.1f} ms (the game's thread {:.1f})\n",
+                   kOtherFrameNames[kind], cpu.size(), Percentile(cpu, 50), Percentile(game, 50));
+    }
+}
+
 // The frames at the p99 or above, one by one, in order: what made them the slowest.
 void PrintSlowestFrames(const std::vector<BattleFrameTimes>& frames, double p99) {
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -337,7 +366,7 @@ void MeasureBossFight(FrameLoop& loop, Window& window, bool detail) {
         const double cpu = Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore, game = WorkMilliseconds() - gameBefore;
         const int calls = window.GetRenderer().DrawCalls();
         kinds.push_back({KindOfBattleFrame(shook), frames.back(), cpu, game, Time::Ticks(GodRayShafts{}.frameRate),
-                         calls, detail && Scenes::Find("VolleyVignette")});
+                         calls, detail && Scenes::Find("VolleyVignette"), RestingStep()});
         shook = Shaken();
         drawCalls = std::max(drawCalls, calls);
         KeepFighting(loop);
@@ -347,6 +376,7 @@ void MeasureBossFight(FrameLoop& loop, Window& window, bool detail) {
     if (detail) {
         MarkPanEdges(kinds);
         PrintBattleFrames(kinds, p99);
+        PrintOtherFrames(kinds);
         PrintVignetteFrames(kinds);
         PrintSlowestFrames(kinds, p99);
     }
@@ -427,12 +457,28 @@ void MeasureIdle(FrameLoop& loop, Renderer& renderer, bool detail) {
 struct PaintedByKind {
     int shown[std::size(kBattleFrameNames)] = {};
     PaintedPixels pixels[std::size(kBattleFrameNames)] = {};
+    int othersShown[std::size(kOtherFrameNames)] = {};
+    PaintedPixels others[std::size(kOtherFrameNames)] = {};
 
     void Add(BattleFrame kind, const PaintedPixels& painted) {
         ++shown[static_cast<int>(kind)];
         pixels[static_cast<int>(kind)] += painted;
+        if (kind != BattleFrame::Other) return;
+        const auto other = static_cast<int>(KindOfOtherFrame(RestingStep(), Scenes::Find("VolleyVignette")));
+        ++othersShown[other];
+        others[other] += painted;
     }
     void Print() const {
+        PrintKinds();
+        for (int kind = 0; kind < std::ssize(kOtherFrameNames); ++kind) {
+            const double frames = std::max(othersShown[kind], 1);
+            fmt::print("# fight's other frames {}: {} shown, each painting {:.0f} thousand pixels in the window, "
+                       "{:.0f} of them copied; and {:.0f} thousand in render targets\n",
+                       kOtherFrameNames[kind], othersShown[kind], others[kind].Total() / frames / 1000,
+                       others[kind].copied / frames / 1000, others[kind].targets / frames / 1000);
+        }
+    }
+    void PrintKinds() const {
         for (int kind = 0; kind < static_cast<int>(BattleFrame::PanEdge); ++kind) {
             const double frames = std::max(shown[kind], 1);
             fmt::print("# fight's {}: {} shown, each painting {:.0f} thousand pixels in the window, {:.0f} of them "
