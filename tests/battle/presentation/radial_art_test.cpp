@@ -1,5 +1,8 @@
 #include "battle/presentation/effects/radial_art.h"
 
+#include <map>
+#include <tuple>
+
 #include "battle/presentation/effects/effect_stage.h"
 #include "engine/assets/assets.h"
 #include "engine/host/window.h"
@@ -86,6 +89,45 @@ TEST_F(RadialArtTest, CutToWhereItPaintsAPicturePaintsAsWhole) {
         EXPECT_LE(cut, whole) << side;
         if (side > 100) EXPECT_LT(cut, whole * 0.85f) << side;
     }
+}
+
+// The length of the sides that the list's triangles of the texture share with each other, in pixels: a software
+// rasteriser shades each block of pixels that such a side crosses twice, once for each triangle.
+float SharedSides(const DrawList& list, const Texture& texture) {
+    std::map<std::array<float, 4>, int> sides;
+    const auto add = [&](const DrawList::PackedVertex& a, const DrawList::PackedVertex& b) {
+        const bool ordered = std::tie(a.x, a.y) < std::tie(b.x, b.y);
+        ++sides[ordered ? std::array{a.x, a.y, b.x, b.y} : std::array{b.x, b.y, a.x, a.y}];
+    };
+    for (const DrawList::Run& run : list.Runs()) {
+        if (run.texture != texture) continue;
+        for (std::uint32_t i = run.firstIndex; i + 2 < run.firstIndex + run.indexCount; i += 3) {
+            const auto& a = list.Vertices()[list.Indices()[i]];
+            const auto& b = list.Vertices()[list.Indices()[i + 1]];
+            const auto& c = list.Vertices()[list.Indices()[i + 2]];
+            add(a, b), add(b, c), add(c, a);
+        }
+    }
+    float length = 0;
+    for (const auto& [side, count] : sides) {
+        if (count > 1) length += std::hypot(side[2] - side[0], side[3] - side[1]);
+    }
+    return length;
+}
+
+// A picture cut to a disc, as the rays', is cut into triangles whose shared sides are short: a fan from one corner of
+// its outline would lay nearly forty radii of them across it.
+TEST_F(RadialArtTest, ACutPictureSharesShortSidesBetweenItsTriangles) {
+    for (int i = 0; i < kArts * kLayers; ++i) arts[i]->GetNode().SetActive(i == static_cast<int>(fx::Art::AuraRays));
+    Lay(520);
+    Reach(true);
+    test::StepFrames();
+    DrawList list;
+    Canvas::DrawAll(list);
+    const float radius = 520.0f / 2 / 2;  // two canvas units to a pixel
+    const float shared = SharedSides(list, arts[static_cast<int>(fx::Art::AuraRays)]->GetSprite().GetTexture());
+    EXPECT_GT(shared, 0);
+    EXPECT_LT(shared, 24 * radius);
 }
 
 // Stretched over a screen of another shape, as a volley's darkening is, and laid many times over.

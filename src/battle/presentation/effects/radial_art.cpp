@@ -110,8 +110,20 @@ struct Corners {
     }
 };
 
-void AddFan(Mesh& mesh, const std::vector<Vertex>& polygon) {
-    for (std::size_t i = 1; i + 1 < polygon.size(); ++i) mesh.AddTriangle(polygon[0], polygon[i], polygon[i + 1]);
+// A convex polygon in triangles cut off its corners in turns: every other corner first, then every other one of those
+// left, so that the sides between triangles are short. A software rasteriser shades each block of 4x4 pixels that such
+// a side crosses for both triangles, and a fan from one corner would lay sides across the whole picture.
+void AddHalved(Mesh& mesh, std::vector<Vertex> polygon) {
+    while (polygon.size() >= 3) {
+        const std::size_t count = polygon.size();
+        std::vector<Vertex> left;
+        for (std::size_t i = 0; i + 1 < count; i += 2) {
+            mesh.AddTriangle(polygon[i], polygon[i + 1], polygon[(i + 2) % count]);
+            left.push_back(polygon[i]);
+        }
+        if (count % 2 == 1) left.push_back(polygon.back());
+        polygon = std::move(left);
+    }
 }
 
 // The ring between two convex outlines round the middle, in triangles taken in turn round it; each corner is worked
@@ -179,7 +191,7 @@ void RadialArt::BuildMesh(Mesh& mesh, Rect rect) const {
     if (outer.size() == 4 && inner.empty()) return;
     const Corners corners{mesh.quads.front()};
     mesh.quads.clear();
-    if (inner.empty()) return AddFan(mesh, corners.At(outer));
+    if (inner.empty()) return AddHalved(mesh, corners.At(outer));
     AddRing(mesh, corners, outer, inner);
 }
 
