@@ -137,12 +137,13 @@ bool WorthJoining(const Scissor& a, const Scissor& b) {
 
 // Joins the two regions whose union paints the fewest pixels that neither needed, the first such pair in order on a
 // tie, again and again. Each region remembers the nearest of those after it, so that a join costs a pass over the
-// regions rather than over every pair of them.
+// regions rather than over every pair of them; and its own pixels, so that weighing a pair works out only the two
+// rectangles that they make together, as Waste would.
 class Joiner {
 public:
     explicit Joiner(std::span<const Scissor> regions) {
         _entries.reserve(regions.size() * 2);
-        for (const Scissor& region : regions) _entries.push_back({.region = region});
+        for (const Scissor& region : regions) _entries.push_back({.region = region, .area = Area(region)});
         _living = _entries.size();
         for (std::size_t i = 0; i < _entries.size(); ++i) FindNearest(i);
     }
@@ -186,22 +187,38 @@ private:
 
     struct Entry {
         Scissor region;
+        long long area = 0;  // of the region
         bool gone = false;
         std::size_t partner = kNone;  // the nearest of the living after it
         long long waste = 0;          // of its union with the partner
     };
 
+    // None for a side that does not span.
+    static long long Span(int low, int high) { return std::max(high - low, 0); }
+
+    // Waste(a.region, b.region), each rectangle's pixels known.
+    static long long Between(const Entry& a, const Entry& b) {
+        const Scissor& x = a.region;
+        const Scissor& y = b.region;
+        const long long joined = Span(std::min(x.left, y.left), std::max(x.right, y.right)) *
+                                 Span(std::min(x.bottom, y.bottom), std::max(x.top, y.top));
+        const long long shared = Span(std::max(x.left, y.left), std::min(x.right, y.right)) *
+                                 Span(std::max(x.bottom, y.bottom), std::min(x.top, y.top));
+        return joined - a.area - b.area + shared;
+    }
+
     bool Lives(std::size_t i) const { return !_entries[i].gone; }
 
     void FindNearest(std::size_t i) {
         Entry& entry = _entries[i];
-        entry.partner = kNone;
+        std::size_t partner = kNone;
+        long long least = 0;
         for (std::size_t j = i + 1; j < _entries.size(); ++j) {
             if (!Lives(j)) continue;
-            const long long waste = Waste(entry.region, _entries[j].region);
-            if (entry.partner == kNone || waste < entry.waste)
-                std::tie(entry.partner, entry.waste) = std::pair(j, waste);
+            const long long waste = Between(entry, _entries[j]);
+            if (partner == kNone || waste < least) std::tie(partner, least) = std::pair(j, waste);
         }
+        std::tie(entry.partner, entry.waste) = std::pair(partner, least);
     }
 
     void Remove(std::size_t i) {
@@ -212,14 +229,14 @@ private:
     // Those whose nearest went look again; the others need only weigh the new one, which comes after them all.
     void Append(const Scissor& region) {
         const std::size_t added = _entries.size();
-        _entries.push_back({.region = region});
+        _entries.push_back({.region = region, .area = Area(region)});
         ++_living;
         for (std::size_t i = 0; i < added; ++i) {
             if (!Lives(i)) continue;
             Entry& entry = _entries[i];
             if (entry.partner == kNone || !Lives(entry.partner)) {
                 FindNearest(i);
-            } else if (const long long waste = Waste(entry.region, region); waste < entry.waste) {
+            } else if (const long long waste = Between(entry, _entries[added]); waste < entry.waste) {
                 std::tie(entry.partner, entry.waste) = std::pair(added, waste);
             }
         }
