@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -41,6 +42,7 @@ void Flatten(const DrawList& list, std::vector<Triangle>& out) {
 // allocates nothing once the lists have had their size for a frame.
 struct Scratch {
     std::vector<Triangle> old, now;
+    std::vector<std::uint32_t> oldKeys, newKeys;
     std::vector<Scissor> parts, outside;
 };
 
@@ -79,12 +81,16 @@ public:
           _near(near),
           _old(_scratch.old),
           _new(_scratch.now),
+          _oldKeys(_scratch.oldKeys),
+          _newKeys(_scratch.newKeys),
           _bands(bandRows > 0 ? static_cast<std::size_t>(height / bandRows + 1) : 0) {}
 
     std::vector<Scissor> Regions();
 
 private:
     bool Same(const Triangle& a, const Triangle& b) const;
+    bool SameAt(std::size_t i, std::size_t j) const;
+    void KeyFirstCorners(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd);
     std::size_t SameRunAt(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd) const;
     std::size_t PairSame(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd);
     void Add(const DrawList& list, const Triangle& triangle);
@@ -109,6 +115,9 @@ private:
     static thread_local Scratch _scratch;
     std::vector<Triangle>& _old;
     std::vector<Triangle>& _new;
+    // Of each triangle from where the walk first parts, its first corner in a word: two that differ there differ.
+    std::vector<std::uint32_t>& _oldKeys;
+    std::vector<std::uint32_t>& _newKeys;
     std::vector<Scissor> _regions;
     // Joined with no other where they touch, as the bands of a long turned shape, which would join into the rectangle
     // round it: only in a batch, past the most.
@@ -333,6 +342,26 @@ bool Comparison::Same(const Triangle& a, const Triangle& b) const {
     return sameCorner(0) && SameState(*a.run, *b.run) && sameCorner(1) && sameCorner(2);
 }
 
+// As Same for the triangles at those places, which most often differ in their first corners' keys, and then need not
+// be weighed further. Corners that may lie a rounding apart have no keys.
+bool Comparison::SameAt(std::size_t i, std::size_t j) const {
+    return (_near || _oldKeys[i] == _newKeys[j]) && Same(_old[i], _new[j]);
+}
+
+std::uint32_t FirstCornerKey(const DrawList& list, const Triangle& triangle) {
+    const DrawList::PackedVertex& corner = list.Vertices()[triangle.indices[0]];
+    const auto word = [](auto value) { return std::bit_cast<std::uint32_t>(value); };
+    return (word(corner.x) * 0x9E3779B1u) ^ (word(corner.y) * 0x85EBCA77u) ^ word(corner.color);
+}
+
+void Comparison::KeyFirstCorners(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd) {
+    if (_near) return;
+    _oldKeys.resize(_old.size());
+    _newKeys.resize(_new.size());
+    for (; i < oldEnd; ++i) _oldKeys[i] = FirstCornerKey(_before, _old[i]);
+    for (; j < newEnd; ++j) _newKeys[j] = FirstCornerKey(_after, _new[j]);
+}
+
 // Where both triangles begin runs that paint the same, the triangles of the runs, which then pair one for one; else 0.
 // Most of a frame's runs are as before, their indices moved by what changed ahead of them, and their corners compared
 // whole in one piece cost a fraction of each triangle's.
@@ -524,19 +553,20 @@ void Comparison::StackBands() {
 // sound, since only the triangles left unpaired are painted anew.
 void Comparison::Align(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd) {
     constexpr std::size_t kLookAhead = 24;
+    KeyFirstCorners(i, j, oldEnd, newEnd);
     while (i < oldEnd && j < newEnd) {
         if (const std::size_t paired = PairSame(i, j, oldEnd, newEnd); paired > 0) {
             i += paired;
             j += paired;
             continue;
         }
-        const bool replaced = i + 1 < oldEnd && j + 1 < newEnd && Same(_old[i + 1], _new[j + 1]);
+        const bool replaced = i + 1 < oldEnd && j + 1 < newEnd && SameAt(i + 1, j + 1);
         std::size_t skip = 0;
         bool removed = false, inserted = false;
         while (!replaced && !removed && !inserted && skip < kLookAhead) {
             ++skip;
-            removed = i + skip < oldEnd && Same(_old[i + skip], _new[j]);
-            inserted = !removed && j + skip < newEnd && Same(_old[i], _new[j + skip]);
+            removed = i + skip < oldEnd && SameAt(i + skip, j);
+            inserted = !removed && j + skip < newEnd && SameAt(i, j + skip);
         }
         if (removed) {
             for (const std::size_t end = i + skip; i < end; ++i) Add(_before, _old[i]);
