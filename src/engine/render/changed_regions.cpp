@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -41,6 +42,7 @@ void Flatten(const DrawList& list, std::vector<Triangle>& out) {
 // allocates nothing once the lists have had their size for a frame.
 struct Scratch {
     std::vector<Triangle> old, now;
+    std::vector<std::uint32_t> oldKeys, newKeys;
     std::vector<Scissor> parts, outside;
 };
 
@@ -79,12 +81,16 @@ public:
           _near(near),
           _old(_scratch.old),
           _new(_scratch.now),
+          _oldKeys(_scratch.oldKeys),
+          _newKeys(_scratch.newKeys),
           _bands(bandRows > 0 ? static_cast<std::size_t>(height / bandRows + 1) : 0) {}
 
     std::vector<Scissor> Regions();
 
 private:
     bool Same(const Triangle& a, const Triangle& b) const;
+    bool SameAt(std::size_t i, std::size_t j) const;
+    void KeyFirstCorners(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd);
     std::size_t SameRunAt(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd) const;
     std::size_t PairSame(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd);
     void Add(const DrawList& list, const Triangle& triangle);
@@ -109,6 +115,9 @@ private:
     static thread_local Scratch _scratch;
     std::vector<Triangle>& _old;
     std::vector<Triangle>& _new;
+    // Of each triangle from where the walk first parts, its first corner in a word: two that differ there differ.
+    std::vector<std::uint32_t>& _oldKeys;
+    std::vector<std::uint32_t>& _newKeys;
     std::vector<Scissor> _regions;
     // Joined with no other where they touch, as the bands of a long turned shape, which would join into the rectangle
     // round it: only in a batch, past the most.
@@ -137,12 +146,13 @@ bool WorthJoining(const Scissor& a, const Scissor& b) {
 
 // Joins the two regions whose union paints the fewest pixels that neither needed, the first such pair in order on a
 // tie, again and again. Each region remembers the nearest of those after it, so that a join costs a pass over the
-// regions rather than over every pair of them.
+// regions rather than over every pair of them; and its own pixels, so that weighing a pair works out only the two
+// rectangles that they make together, as Waste would.
 class Joiner {
 public:
     explicit Joiner(std::span<const Scissor> regions) {
         _entries.reserve(regions.size() * 2);
-        for (const Scissor& region : regions) _entries.push_back({.region = region});
+        for (const Scissor& region : regions) _entries.push_back({.region = region, .area = Area(region)});
         _living = _entries.size();
         for (std::size_t i = 0; i < _entries.size(); ++i) FindNearest(i);
     }
@@ -186,22 +196,38 @@ private:
 
     struct Entry {
         Scissor region;
+        long long area = 0;  // of the region
         bool gone = false;
         std::size_t partner = kNone;  // the nearest of the living after it
         long long waste = 0;          // of its union with the partner
     };
 
+    // None for a side that does not span.
+    static long long Span(int low, int high) { return std::max(high - low, 0); }
+
+    // Waste(a.region, b.region), each rectangle's pixels known.
+    static long long Between(const Entry& a, const Entry& b) {
+        const Scissor& x = a.region;
+        const Scissor& y = b.region;
+        const long long joined = Span(std::min(x.left, y.left), std::max(x.right, y.right)) *
+                                 Span(std::min(x.bottom, y.bottom), std::max(x.top, y.top));
+        const long long shared = Span(std::max(x.left, y.left), std::min(x.right, y.right)) *
+                                 Span(std::max(x.bottom, y.bottom), std::min(x.top, y.top));
+        return joined - a.area - b.area + shared;
+    }
+
     bool Lives(std::size_t i) const { return !_entries[i].gone; }
 
     void FindNearest(std::size_t i) {
         Entry& entry = _entries[i];
-        entry.partner = kNone;
+        std::size_t partner = kNone;
+        long long least = 0;
         for (std::size_t j = i + 1; j < _entries.size(); ++j) {
             if (!Lives(j)) continue;
-            const long long waste = Waste(entry.region, _entries[j].region);
-            if (entry.partner == kNone || waste < entry.waste)
-                std::tie(entry.partner, entry.waste) = std::pair(j, waste);
+            const long long waste = Between(entry, _entries[j]);
+            if (partner == kNone || waste < least) std::tie(partner, least) = std::pair(j, waste);
         }
+        std::tie(entry.partner, entry.waste) = std::pair(partner, least);
     }
 
     void Remove(std::size_t i) {
@@ -212,14 +238,14 @@ private:
     // Those whose nearest went look again; the others need only weigh the new one, which comes after them all.
     void Append(const Scissor& region) {
         const std::size_t added = _entries.size();
-        _entries.push_back({.region = region});
+        _entries.push_back({.region = region, .area = Area(region)});
         ++_living;
         for (std::size_t i = 0; i < added; ++i) {
             if (!Lives(i)) continue;
             Entry& entry = _entries[i];
             if (entry.partner == kNone || !Lives(entry.partner)) {
                 FindNearest(i);
-            } else if (const long long waste = Waste(entry.region, region); waste < entry.waste) {
+            } else if (const long long waste = Between(entry, _entries[added]); waste < entry.waste) {
                 std::tie(entry.partner, entry.waste) = std::pair(added, waste);
             }
         }
@@ -314,6 +340,26 @@ bool Comparison::Same(const Triangle& a, const Triangle& b) const {
         return std::memcmp(&x, &y, sizeof(x)) == 0 || (_near && NearCorners(x, y));
     };
     return sameCorner(0) && SameState(*a.run, *b.run) && sameCorner(1) && sameCorner(2);
+}
+
+// As Same for the triangles at those places, which most often differ in their first corners' keys, and then need not
+// be weighed further. Corners that may lie a rounding apart have no keys.
+bool Comparison::SameAt(std::size_t i, std::size_t j) const {
+    return (_near || _oldKeys[i] == _newKeys[j]) && Same(_old[i], _new[j]);
+}
+
+std::uint32_t FirstCornerKey(const DrawList& list, const Triangle& triangle) {
+    const DrawList::PackedVertex& corner = list.Vertices()[triangle.indices[0]];
+    const auto word = [](auto value) { return std::bit_cast<std::uint32_t>(value); };
+    return (word(corner.x) * 0x9E3779B1u) ^ (word(corner.y) * 0x85EBCA77u) ^ word(corner.color);
+}
+
+void Comparison::KeyFirstCorners(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd) {
+    if (_near) return;
+    _oldKeys.resize(_old.size());
+    _newKeys.resize(_new.size());
+    for (; i < oldEnd; ++i) _oldKeys[i] = FirstCornerKey(_before, _old[i]);
+    for (; j < newEnd; ++j) _newKeys[j] = FirstCornerKey(_after, _new[j]);
 }
 
 // Where both triangles begin runs that paint the same, the triangles of the runs, which then pair one for one; else 0.
@@ -507,19 +553,20 @@ void Comparison::StackBands() {
 // sound, since only the triangles left unpaired are painted anew.
 void Comparison::Align(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd) {
     constexpr std::size_t kLookAhead = 24;
+    KeyFirstCorners(i, j, oldEnd, newEnd);
     while (i < oldEnd && j < newEnd) {
         if (const std::size_t paired = PairSame(i, j, oldEnd, newEnd); paired > 0) {
             i += paired;
             j += paired;
             continue;
         }
-        const bool replaced = i + 1 < oldEnd && j + 1 < newEnd && Same(_old[i + 1], _new[j + 1]);
+        const bool replaced = i + 1 < oldEnd && j + 1 < newEnd && SameAt(i + 1, j + 1);
         std::size_t skip = 0;
         bool removed = false, inserted = false;
         while (!replaced && !removed && !inserted && skip < kLookAhead) {
             ++skip;
-            removed = i + skip < oldEnd && Same(_old[i + skip], _new[j]);
-            inserted = !removed && j + skip < newEnd && Same(_old[i], _new[j + skip]);
+            removed = i + skip < oldEnd && SameAt(i + skip, j);
+            inserted = !removed && j + skip < newEnd && SameAt(i, j + skip);
         }
         if (removed) {
             for (const std::size_t end = i + skip; i < end; ++i) Add(_before, _old[i]);

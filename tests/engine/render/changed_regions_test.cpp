@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <functional>
+#include <tuple>
 
 #include "engine/host/window.h"
 #include "engine/render/bitmap.h"
@@ -302,6 +304,57 @@ TEST(ChangedRegions, JoinedTheyHoldEveryRegionAndOverlapNone) {
                 EXPECT_TRUE(a.right <= b.left || b.right <= a.left || a.top <= b.bottom || b.top <= a.bottom);
             }
         }
+    }
+}
+
+// Joins as the regions' joins are meant: at each step, of every pair in order, the one whose union wastes the fewest
+// pixels, the first on a tie; the union takes in whatever it comes to overlap, and goes after the rest.
+std::vector<Scissor> JoinedPairByPair(std::vector<Scissor> regions, std::size_t most) {
+    const auto waste = [](const Scissor& a, const Scissor& b) {
+        return Area(Union(a, b)) - Area(a) - Area(b) + Area(Intersection(a, b));
+    };
+    while (regions.size() > most) {
+        std::size_t first = 0, second = 1;
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            for (std::size_t k = i + 1; k < regions.size(); ++k) {
+                if (waste(regions[i], regions[k]) < waste(regions[first], regions[second]))
+                    std::tie(first, second) = {i, k};
+            }
+        }
+        Scissor grown = Union(regions[first], regions[second]);
+        regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(second));
+        regions.erase(regions.begin() + static_cast<std::ptrdiff_t>(first));
+        for (bool took = true; took;) {
+            took = false;
+            for (auto it = regions.begin(); it != regions.end();) {
+                if (!Overlap(*it, grown)) {
+                    ++it;
+                    continue;
+                }
+                grown = Union(grown, *it);
+                it = regions.erase(it);
+                took = true;
+            }
+        }
+        regions.push_back(grown);
+    }
+    return regions;
+}
+
+// Scattered regions, many of them alike in size and spacing so that pairs tie, some touching and some empty.
+TEST(ChangedRegions, JoinedTheyAreThoseOfTheLeastWastefulPairAtEachStep) {
+    std::uint32_t seed = 7;
+    const auto next = [&](std::uint32_t below) { return (seed = seed * 1664525u + 1013904223u) / 65536 % below; };
+    for (int round = 0; round < 60; ++round) {
+        const int snap = 1 + static_cast<int>(next(4));
+        std::vector<Scissor> regions;
+        for (std::uint32_t i = 0, count = 2 + next(140); i < count; ++i) {
+            const int x = static_cast<int>(next(400)) / snap * snap, y = static_cast<int>(next(300)) / snap * snap;
+            const int width = next(10) == 0 ? 0 : static_cast<int>(next(40)) / snap * snap;
+            regions.push_back({x, y, x + width, y + static_cast<int>(next(20))});
+        }
+        const std::size_t most = 1 + next(70);
+        EXPECT_EQ(JoinedRegions(regions, most), JoinedPairByPair(regions, most)) << round;
     }
 }
 
