@@ -620,7 +620,7 @@ void MeasureDiscs(Bench& bench) {
 void MeasureComposed() {
     const auto kept = [](std::vector<std::uint8_t> bytes) {
         KeptPixels pixels{.width = kTargetWidth, .height = kTargetHeight, .bytes = std::move(bytes)};
-        MeasureSpans(pixels);
+        MeasureRuns(pixels);
         return pixels;
     };
     std::vector<std::uint8_t> opaque = PictureBytes(true, kTargetWidth, kTargetHeight), half = opaque;

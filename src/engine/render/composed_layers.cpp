@@ -27,17 +27,6 @@ void BlendEach(std::uint8_t* under, const std::uint8_t* over, int count) {
 // Stretches of a row's columns, from one to before the other, in order and apart.
 using Stretches = std::vector<std::pair<int, int>>;
 
-// What of `from` to `to` the stretches leave, added to `left`.
-void AddUncovered(const Stretches& covered, int from, int to, Stretches& left) {
-    for (const auto& [coverFrom, coverTo] : covered) {
-        if (coverTo <= from) continue;
-        if (coverFrom >= to) break;
-        if (coverFrom > from) left.emplace_back(from, coverFrom);
-        from = std::max(from, coverTo);
-    }
-    if (from < to) left.emplace_back(from, to);
-}
-
 void Cover(Stretches& covered, int from, int to) {
     if (from >= to) return;
     auto at = std::ranges::lower_bound(covered, std::pair(from, from));
@@ -53,16 +42,30 @@ void Cover(Stretches& covered, int from, int to) {
     }
 }
 
+// Stretches of a layer's row to lay, from one to before the other, and whether they are opaque.
+using Laid = std::vector<std::tuple<int, int, bool>>;
+
+// What of `from` to `to` the stretches leave, added to `left` as `opaque` or not.
+void AddUncovered(const Stretches& covered, int from, int to, bool opaque, Laid& left) {
+    for (const auto& [coverFrom, coverTo] : covered) {
+        if (coverTo <= from) continue;
+        if (coverFrom >= to) break;
+        if (coverFrom > from) left.emplace_back(from, coverFrom, opaque);
+        from = std::max(from, coverTo);
+    }
+    if (from < to) left.emplace_back(from, to, opaque);
+}
+
 // The work of one band: the layers' rows, kept from one row to the next.
 struct Band {
     std::span<const ComposedLayer> layers;
     ComposedFrame& frame;
     Stretches covered;
-    std::vector<Stretches> shown;  // of each layer, in the row
+    std::vector<Laid> shown;  // of each layer, in the row
     double composed = 0;
 
-    // Nearest first, each layer's stretches that no nearer one hides where it is opaque, and then from the farthest
-    // each one laid over what lies under it: every pixel's farthest stretch is opaque, so nothing under it is read.
+    // Nearest first, each layer's runs that no nearer one hides where it is opaque, and then from the farthest each
+    // one laid over what lies under it: every pixel's farthest stretch is opaque, so nothing under it is read.
     void Compose(int y, int left, int right) {
         covered.clear();
         shown.resize(layers.size());
@@ -71,29 +74,33 @@ struct Band {
             const ComposedLayer& layer = layers[i];
             const DrawList::Scissor reach = Intersection(layer.Shown(), {left, y, right, y + 1});
             if (IsEmpty(reach)) continue;
-            const KeptPixels::Span& span = layer.pixels->rows[y - layer.y];
-            const int opaqueFrom = i == 0 ? reach.left : std::max(reach.left, layer.x + span.opaqueFrom);
-            const int opaqueTo = i == 0 ? reach.right : std::min(reach.right, layer.x + span.opaqueTo);
-            const int paintedFrom = i == 0 ? reach.left : std::max(reach.left, layer.x + span.paintedFrom);
-            const int paintedTo = i == 0 ? reach.right : std::min(reach.right, layer.x + span.paintedTo);
-            AddUncovered(covered, paintedFrom, paintedTo, shown[i]);
-            Cover(covered, opaqueFrom, opaqueTo);
+            if (i == 0) {
+                AddUncovered(covered, reach.left, reach.right, true, shown[i]);
+                break;
+            }
+            for (const KeptPixels::Run& run : layer.pixels->RunsOf(y - layer.y)) {
+                const int from = std::max(reach.left, layer.x + run.from);
+                const int to = std::min(reach.right, layer.x + run.to);
+                if (from >= to) continue;
+                AddUncovered(covered, from, to, run.opaque, shown[i]);
+                if (run.opaque) Cover(covered, from, to);
+            }
             if (covered.size() == 1 && covered.front().first <= left && covered.front().second >= right) {
                 for (std::size_t j = 0; j < i; ++j) shown[j].clear();
                 break;
             }
         }
         for (std::size_t i = 0; i < layers.size(); ++i) {
-            for (const auto& [from, to] : shown[i]) Lay(i, y, from, to);
+            for (const auto& [from, to, opaque] : shown[i]) Lay(i, y, from, to, opaque);
         }
     }
 
-    void Lay(std::size_t i, int y, int from, int to) {
+    void Lay(std::size_t i, int y, int from, int to, bool opaque) {
         const ComposedLayer& layer = layers[i];
         std::uint8_t* into = frame.Row(y) + static_cast<std::ptrdiff_t>(from) * 4;
         const std::uint8_t* pixels = layer.pixels->Row(y - layer.y) + static_cast<std::ptrdiff_t>(from - layer.x) * 4;
         composed += to - from;
-        if (i == 0) {
+        if (opaque) {
             std::memcpy(into, pixels, static_cast<std::size_t>(to - from) * 4);
         } else {
             BlendRow(into, pixels, to - from);
@@ -101,51 +108,65 @@ struct Band {
     }
 };
 
-// The span of one row, four pixels at a time where they are all clear or all opaque.
-[[clang::no_sanitize("address", "undefined")]] KeptPixels::Span MeasureRow(const std::uint8_t* row, int width) {
-    KeptPixels::Span span{width, 0, 0, 0};
-    int runFrom = 0;
-    const auto pixel = [row](int x) {
+// What four pixels of a row hold: nothing, only opaque ones, or some of neither.
+enum class Held { Clear, Opaque, Some };
+
+// Of the pixels from `x` to before `to`, at most four.
+[[clang::no_sanitize("address", "undefined")]] Held HeldIn(const std::uint8_t* row, int x, int to) {
+    if (to - x == 4) {
+        std::uint64_t halves[2];
+        std::memcpy(halves, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof halves);
+        constexpr std::uint64_t kOpaque = 0xff000000ff000000;
+        if ((halves[0] | halves[1]) == 0) return Held::Clear;
+        return (halves[0] & halves[1] & kOpaque) == kOpaque ? Held::Opaque : Held::Some;
+    }
+    bool clear = true, opaque = true;
+    for (; x < to; ++x) {
         std::uint32_t value;
         std::memcpy(&value, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof value);
-        return value;
-    };
-    const auto ended = [&](int x) {
-        if (x - runFrom > span.opaqueTo - span.opaqueFrom)
-            std::tie(span.opaqueFrom, span.opaqueTo) = std::pair(runFrom, x);
-    };
-    for (int x = 0; x < width;) {
-        if (x + 4 <= width) {
-            std::uint64_t halves[2];
-            std::memcpy(halves, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof halves);
-            constexpr std::uint64_t kOpaque = 0xff000000ff000000;
-            const bool opaque = (halves[0] & halves[1] & kOpaque) == kOpaque;
-            if ((halves[0] | halves[1]) == 0 || opaque) {
-                if (opaque) {
-                    span.paintedFrom = std::min(span.paintedFrom, x);
-                    span.paintedTo = x + 4;
-                } else {
-                    ended(x);
-                    runFrom = x + 4;
-                }
-                x += 4;
-                continue;
-            }
-        }
-        const std::uint32_t value = pixel(x);
-        if (value != 0) {
-            span.paintedFrom = std::min(span.paintedFrom, x);
-            span.paintedTo = x + 1;
-        }
-        if (value >> 24 != 0xff) {
-            ended(x);
-            runFrom = x + 1;
-        }
-        ++x;
+        clear = clear && value == 0;
+        opaque = opaque && value >> 24 == 0xff;
     }
-    ended(width);
-    if (span.paintedTo == 0) span.paintedFrom = 0;
-    return span;
+    return clear ? Held::Clear : opaque ? Held::Opaque : Held::Some;
+}
+
+// Shorter stretches than these are not worth a run of their own: a clear one between two that hold something is
+// blended with them, where four clear pixels cost a read, and an opaque one too, where four cost a copy.
+constexpr int kShortestClear = 32;
+constexpr int kShortestOpaque = 32;
+
+// Stretches of a row, four pixels at a time, each of what they hold.
+struct Stretch {
+    int from = 0, to = 0;
+    Held held = Held::Clear;
+};
+
+// The runs of one row, added to `runs`: its stretches of what four pixels hold, the short ones taken into those that
+// hold something beside them.
+void MeasureRow(const std::uint8_t* row, int width, std::vector<Stretch>& stretches,
+                std::vector<KeptPixels::Run>& runs) {
+    stretches.clear();
+    for (int x = 0; x < width; x += 4) {
+        const int to = std::min(x + 4, width);
+        const Held held = HeldIn(row, x, to);
+        if (!stretches.empty() && stretches.back().held == held) {
+            stretches.back().to = to;
+        } else {
+            stretches.push_back({x, to, held});
+        }
+    }
+    const std::size_t first = runs.size();
+    for (std::size_t i = 0; i < stretches.size(); ++i) {
+        const auto& [from, to, held] = stretches[i];
+        const bool between = i > 0 && i + 1 < stretches.size();
+        if (held == Held::Clear && (!between || to - from >= kShortestClear)) continue;
+        const bool opaque = held == Held::Opaque && to - from >= kShortestOpaque;
+        if (!opaque && runs.size() > first && !runs.back().opaque && runs.back().to == from) {
+            runs.back().to = to;
+        } else {
+            runs.push_back({from, to, opaque});
+        }
+    }
 }
 
 }  // namespace
@@ -170,16 +191,28 @@ Scissor ComposedLayer::Shown() const { return Intersection(clip, {x, y, x + pixe
     BlendEach(under + i * 4, over + i * 4, count - i);
 }
 
-void MeasureSpans(KeptPixels& pixels) {
-    pixels.rows.resize(static_cast<std::size_t>(pixels.height));
+void MeasureRuns(KeptPixels& pixels) {
     const int parts = std::min(PartsToSplit(pixels.bytes.size() / 4), std::max(pixels.height, 1));
+    std::vector<std::vector<KeptPixels::Run>> runs(static_cast<std::size_t>(parts));
+    std::vector<std::vector<int>> ends(static_cast<std::size_t>(parts));
     WorkerPool::Shared().Split(
         parts,
         [&](int part) {
-            for (int y = pixels.height * part / parts; y < pixels.height * (part + 1) / parts; ++y)
-                pixels.rows[y] = MeasureRow(pixels.Row(y), pixels.width);
+            std::vector<Stretch> stretches;
+            for (int y = pixels.height * part / parts; y < pixels.height * (part + 1) / parts; ++y) {
+                MeasureRow(pixels.Row(y), pixels.width, stretches, runs[part]);
+                ends[part].push_back(static_cast<int>(runs[part].size()));
+            }
         },
         static_cast<double>(pixels.bytes.size()));
+    pixels.runs.clear();
+    pixels.runStarts.assign(1, 0);
+    for (int part = 0; part < parts; ++part) {
+        const int before = static_cast<int>(pixels.runs.size());
+        pixels.runs.insert(pixels.runs.end(), runs[part].begin(), runs[part].end());
+        for (const int end : ends[part]) pixels.runStarts.push_back(before + end);
+    }
+    pixels.runStarts.resize(static_cast<std::size_t>(pixels.height) + 1, static_cast<int>(pixels.runs.size()));
 }
 
 double ComposeLayers(std::span<const ComposedLayer> layers, std::span<const Scissor> regions, ComposedFrame& frame) {

@@ -16,22 +16,28 @@ namespace qv {
 
 // A picture's pixels in memory: BGRA, premultiplied, its rows from the bottom.
 struct KeptPixels {
-    // Of a row's columns: from the first to the last that holds anything, and the longest stretch of opaque ones.
-    struct Span {
-        int paintedFrom = 0, paintedTo = 0;
-        int opaqueFrom = 0, opaqueTo = 0;
+    // Of a row's columns, from one to before the other: a stretch that holds something, all of it opaque or not. The
+    // clear ones between are left out, and so are short ones of either kind, taken into those that hold something.
+    struct Run {
+        int from = 0, to = 0;
+        bool opaque = false;
     };
 
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> bytes;
-    std::vector<Span> rows;  // once measured
+    // Once measured: the runs of each row, in order, row y's from runStarts[y] to before runStarts[y + 1].
+    std::vector<Run> runs;
+    std::vector<int> runStarts;
 
     const std::uint8_t* Row(int y) const { return bytes.data() + static_cast<std::size_t>(y) * width * 4; }
+    std::span<const Run> RunsOf(int y) const {
+        return std::span(runs).subspan(runStarts[y], runStarts[y + 1] - runStarts[y]);
+    }
 };
 
-// Each row's span, on the workers' threads.
-void MeasureSpans(KeptPixels& pixels);
+// Each row's runs, on the workers' threads.
+void MeasureRuns(KeptPixels& pixels);
 
 // A picture laid with its bottom left corner at (x, y), painting only within `clip`.
 struct ComposedLayer {
@@ -90,7 +96,7 @@ inline void BlendFour(std::uint8_t* under, const std::uint8_t* over) {
 void BlendRow(std::uint8_t* under, const std::uint8_t* over, int count);
 
 // Into the regions of `frame`, which the first layer covers, opaque: it is copied there, and every other one blended
-// over, but where a nearer one's row is opaque or its own clear, by their measured spans. Split over the workers'
+// over, but where a nearer one's row is opaque or its own clear, by their measured runs. Split over the workers'
 // threads in bands of rows. Returns the pixels composed, each layer's within the regions.
 double ComposeLayers(std::span<const ComposedLayer> layers, std::span<const DrawList::Scissor> regions,
                      ComposedFrame& frame);

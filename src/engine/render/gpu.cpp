@@ -7,6 +7,9 @@
 #include <cstddef>
 #include <stdexcept>
 #include <string>
+#include <utility>
+
+#include "engine/async/worker_pool.h"
 
 namespace qv {
 namespace {
@@ -125,11 +128,38 @@ void Link(GLuint program) {
 
 GpuTexture::GpuTexture(std::weak_ptr<void> owner) : context(std::move(owner)) { glGenTextures(1, &name); }
 
+// A picture kept in memory too, as a pan's layers are, holds 9 to 14 MiB there, mapped apart; the pan's five go in one
+// frame once it ends, and the kernel would take their pages back on the game's thread. A worker frees them instead,
+// while the context lives: the pool outlives it.
 GpuTexture::~GpuTexture() {
-    if (context.expired() || storage) return;
+    if (context.expired()) return;
+    if (pixels.bytes.size() >= kFreedBeside || pixelsMemory.valid()) {
+        WorkerPool::Shared().Run([bytes = std::move(pixels.bytes), memory = std::move(pixelsMemory)] {});
+    }
+    if (storage) return;
+    if (static_cast<std::size_t>(targetWidth) * targetHeight * 4 >= GpuContext::kDeletedApart) {
+        auto& givenUp = std::static_pointer_cast<GpuContext>(context.lock())->givenUp;
+        if (givenUp.size() < GpuContext::kMostWaiting) {
+            givenUp.push_back({name, framebuffer, stencil});
+            return;
+        }
+    }
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &stencil);
     glDeleteTextures(1, &name);
+}
+
+GpuContext::~GpuContext() {
+    while (!givenUp.empty()) DeleteNext();
+}
+
+void GpuContext::DeleteNext() {
+    if (givenUp.empty()) return;
+    const Objects objects = givenUp.front();
+    givenUp.erase(givenUp.begin());
+    glDeleteFramebuffers(1, &objects.framebuffer);
+    glDeleteRenderbuffers(1, &objects.stencil);
+    glDeleteTextures(1, &objects.texture);
 }
 
 void GpuTexture::MakeTarget(int width, int height) {

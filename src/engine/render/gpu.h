@@ -23,6 +23,27 @@ inline const void* BufferOffset(std::size_t bytes) {
     return reinterpret_cast<const void*>(bytes);  // NOLINT(performance-no-int-to-ptr)
 }
 
+// What lives as long as the renderer's context: the objects of large targets given up, whose storage the software
+// rasteriser hands back to the kernel as they are deleted, 1.5 to 2.5 ms for each of a pan's layers' pictures. The
+// five go in one frame once the pan ends, so they are deleted one a frame from the next.
+struct GpuContext {
+    GpuContext() = default;
+    GpuContext(const GpuContext&) = delete;
+    GpuContext& operator=(const GpuContext&) = delete;
+    ~GpuContext();
+
+    struct Objects {
+        GLuint texture = 0, framebuffer = 0, stencil = 0;
+    };
+    std::vector<Objects> givenUp;
+    static constexpr std::size_t kDeletedApart = 4 << 20;  // bytes of a target's storage
+    // Beyond so many waiting, as where large targets would be made and given up in every frame, one goes at once.
+    static constexpr std::size_t kMostWaiting = 8;
+
+    // The first of them, if any.
+    void DeleteNext();
+};
+
 // Textures may outlive the context they were uploaded to; `context` expires with it and takes their objects along.
 struct GpuTexture {
     explicit GpuTexture(std::weak_ptr<void> owner);
@@ -58,7 +79,9 @@ struct GpuTexture {
     // painted.
     KeptPixels pixels;
     // Their memory, taken beside the game's thread as the picture is painted: its new pages cost more than the read.
+    // Given back beside it too, from this size on.
     std::future<std::vector<std::uint8_t>> pixelsMemory;
+    static constexpr std::size_t kFreedBeside = 1 << 20;
     bool pixelsCurrent = false;
     std::uint64_t paintedFrame = 0;
     // Of a target painted ahead in bands: the rows of its picture's version `aheadVersion` painted so far, from the

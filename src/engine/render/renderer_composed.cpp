@@ -170,7 +170,7 @@ bool Renderer::Device::ReadPixels(GpuTexture& target) {
     pixels.bytes.resize(static_cast<std::size_t>(pixels.width) * pixels.height * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
     glReadPixels(0, 0, pixels.width, pixels.height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, pixels.bytes.data());
-    MeasureSpans(pixels);
+    MeasureRuns(pixels);
     target.pixelsCurrent = true;
     return true;
 }

@@ -305,7 +305,7 @@ private:
     GLuint SamplerFor(const TextureState* texture, const Batcher::Batch& batch, int slot) const;
     const GpuProgram& BlurProgram();
 
-    std::shared_ptr<void> _context = std::make_shared<int>();
+    std::shared_ptr<GpuContext> _context = std::make_shared<GpuContext>();
     int _slotCount;
     GpuProgram _paint{GpuProgram::Kind::Paint, _slotCount};
     GpuProgram _plain{GpuProgram::Kind::Paint, 0};

@@ -113,6 +113,7 @@ void Renderer::Device::EndWindowFrame() {
     LetComposedGo();
     CloseUnusedTargetRoom();
     LetReadAheadGo();
+    _context->DeleteNext();
     constexpr int kUnusedFramesKeeping = 60;
     if (_apart && ++_apartUnused > kUnusedFramesKeeping) {
         _apart.reset();

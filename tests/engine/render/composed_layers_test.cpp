@@ -5,11 +5,13 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <tuple>
 #include <vector>
 
 #include "engine/host/window.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/rectangles.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "support/pictures.h"
@@ -42,6 +44,63 @@ TEST(ComposedLayers, RowsBlendAsOnePixelDoes) {
     EXPECT_EQ(Over(200, 100, 200), 255);
     EXPECT_EQ(Over(0, 255, 200), 0);
     EXPECT_EQ(Over(0, 0, 200), 200);
+}
+
+// A picture in memory whose columns hold, in stretches, what `held` says of each: 'c' clear, 'o' opaque, 'h' half
+// clear, each colour its own by the column and row.
+KeptPixels Striped(int width, int height, const auto& held) {
+    KeptPixels pixels{.width = width, .height = height, .bytes = std::vector<std::uint8_t>(width * height * 4)};
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const char kind = held(x, y);
+            const auto alpha = static_cast<std::uint8_t>(kind == 'o' ? 255 : kind == 'h' ? 100 + x % 50 : 0);
+            std::uint8_t* pixel = pixels.bytes.data() + (static_cast<std::size_t>(y) * width + x) * 4;
+            for (int channel = 0; channel < 3; ++channel)
+                pixel[channel] = static_cast<std::uint8_t>(alpha * ((x * 3 + y * 5 + channel * 70) % 256) / 255);
+            pixel[3] = alpha;
+        }
+    }
+    MeasureRuns(pixels);
+    return pixels;
+}
+
+// Clear stretches long and short between what rows hold, opaque ones long and short, layers that hide one another
+// and some that leave the regions: every pixel composes as blending each layer over the one under it, pixel by pixel.
+TEST(ComposedLayers, LeaveOutOnlyWhatIsClearOrHidden) {
+    constexpr int kWidth = 300, kHeight = 40;
+    const KeptPixels back = Striped(kWidth, kHeight, [](int, int) { return 'o'; });
+    const KeptPixels middle = Striped(kWidth - 7, kHeight, [](int x, int y) {
+        return x < 13 ? 'c' : x < 19 ? 'o' : x < 60 ? 'h' : x < 110 + y ? 'c' : x < 170 ? 'o' : x < 173 ? 'c' : 'h';
+    });
+    const KeptPixels front = Striped(kWidth - 31, kHeight - 5, [](int x, int y) {
+        return x < 90 ? 'h' : x < 130 ? 'c' : x < 200 - y ? 'o' : x < 201 ? 'h' : x < 209 ? 'o' : 'c';
+    });
+    const std::vector<KeptPixels::Run> runs(middle.RunsOf(0).begin(), middle.RunsOf(0).end());
+    ASSERT_EQ(runs.size(), 4u);
+    EXPECT_EQ(std::tie(runs[0].from, runs[0].opaque, runs[1].from, runs[1].to), std::tuple(12, false, 108, 112));
+    EXPECT_TRUE(runs[2].opaque);
+    EXPECT_EQ(std::tie(runs[2].to, runs[3].from, runs[3].to, runs[3].opaque), std::tuple(168, 168, kWidth - 7, false));
+    const DrawList::Scissor whole{0, 0, kWidth, kHeight};
+    const std::vector<ComposedLayer> layers = {
+        {&back, 0, 0, whole}, {&middle, 5, 0, whole}, {&front, -6, 3, {10, 0, 280, 36}}};
+    const std::array<DrawList::Scissor, 2> regions = {{{0, 0, 150, kHeight}, {150, 10, kWidth, 30}}};
+    ComposedFrame frame{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
+    ComposeLayers(layers, regions, frame);
+    for (const DrawList::Scissor& region : regions) {
+        for (int y = region.bottom; y < region.top; ++y) {
+            for (int x = region.left; x < region.right; ++x) {
+                std::array<std::uint8_t, 4> expected{};
+                for (const ComposedLayer& layer : layers) {
+                    if (!Contains(layer.Shown(), {x, y, x + 1, y + 1})) continue;
+                    const std::uint8_t* over = layer.pixels->Row(y - layer.y) + (x - layer.x) * 4;
+                    for (int channel = 0; channel < 4; ++channel)
+                        expected[channel] = Over(over[channel], over[3], expected[channel]);
+                }
+                const std::uint8_t* composed = frame.Row(y) + x * 4;
+                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), composed)) << x << "," << y;
+            }
+        }
+    }
 }
 
 // An opaque picture of every level of `under` across, and over it one of every alpha up the rows, each channel's colour

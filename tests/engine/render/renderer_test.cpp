@@ -782,5 +782,37 @@ TEST(RasteriserThreads, AreOneForEvery100ThousandPixelsAtMostTheCoresAndAPlayers
     setenv("LP_NUM_THREADS", before.c_str(), 1);
 }
 
+// Large targets given up are deleted a frame apart, from the end of the next frame, but for those beyond the most that
+// may wait, which go at once; none is left behind.
+TEST_F(RendererTest, LargeTargetsGivenUpAreDeletedOneAFrame) {
+    Renderer& renderer = window.GetRenderer();
+    constexpr std::size_t kTargets = GpuContext::kMostWaiting + 2;
+    std::vector<GLuint> names;
+    {
+        std::vector<Texture> targets;
+        for (std::size_t i = 0; i < kTargets; ++i) {
+            targets.push_back(
+                Texture::Target(1100, 1000, [](DrawList& inner) { inner.AddSprite({}, {}, {0, 0, 8, 8}, kRed); }));
+            list.Clear();
+            list.AddQuad(targets.back(), MakeQuad({}, kAll, kWholeTexture, kWhite));
+            renderer.DrawToWindow(list, 64, 64);
+            names.push_back(targets.back().State()->gpu->name);
+        }
+        list.Clear();
+    }
+    const auto kept = [&] {
+        return std::ranges::count_if(names, [](GLuint name) { return glIsTexture(name) == GL_TRUE; });
+    };
+    // The renderer holds on to the last frame's pictures until the next.
+    renderer.DrawToWindow(list, 64, 64);
+    const auto waiting = kept();
+    EXPECT_GE(waiting, GpuContext::kMostWaiting - 1);
+    EXPECT_LE(waiting, GpuContext::kMostWaiting);
+    for (auto frame = 1; frame <= waiting; ++frame) {
+        renderer.DrawToWindow(list, 64, 64);
+        EXPECT_EQ(kept(), waiting - frame);
+    }
+}
+
 }  // namespace
 }  // namespace qv
