@@ -1,8 +1,12 @@
 #include "engine/render/plain_triangles.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
+#include <condition_variable>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <utility>
 
 #include "engine/async/worker_pool.h"
@@ -245,6 +249,31 @@ double PaintPlainTriangles(std::span<const PlainTriangle> triangles, ComposedFra
     return PaintEach(triangles, frame, within);
 }
 
+namespace {
+
+// Which bands of a painting over have been begun, and how many are left to end. The workers' jobs share it and may
+// outlive the painting: a job whose band was begun already does nothing.
+struct Bands {
+    explicit Bands(int count) : begun(static_cast<std::size_t>(count)), left(count) {}
+
+    bool Begin(int band) { return !begun[static_cast<std::size_t>(band)].exchange(true); }
+    void End() {
+        const std::scoped_lock lock(mutex);
+        if (--left == 0) ended.notify_all();
+    }
+    void Wait() {
+        std::unique_lock lock(mutex);
+        ended.wait(lock, [this] { return left == 0; });
+    }
+
+    std::vector<std::atomic<bool>> begun;
+    std::mutex mutex;
+    std::condition_variable ended;
+    int left;
+};
+
+}  // namespace
+
 double PaintOver(const KeptPixels& under, int x, int y, std::span<const PlainTriangle> triangles,
                  std::span<const Scissor> regions, ComposedFrame& frame) {
     const Scissor bounds = BoundsOf(regions);
@@ -252,22 +281,33 @@ double PaintOver(const KeptPixels& under, int x, int y, std::span<const PlainTri
     if (rows <= 0) return 0;
     const int parts = std::min(PartsToSplit(static_cast<std::size_t>(Area(bounds))), rows);
     std::vector<double> painted(static_cast<std::size_t>(parts));
-    WorkerPool::Shared().Split(
-        parts,
-        [&](int part) {
-            const int bottom = bounds.bottom + rows * part / parts, top = bounds.bottom + rows * (part + 1) / parts;
-            for (const Scissor& region : regions) {
-                const Scissor band = Intersection(region, {region.left, bottom, region.right, top});
-                if (IsEmpty(band)) continue;
-                for (int row = band.bottom; row < band.top; ++row) {
-                    std::memcpy(frame.Row(row) + static_cast<std::ptrdiff_t>(band.left) * 4,
-                                under.Row(row - y) + static_cast<std::ptrdiff_t>(band.left - x) * 4,
-                                static_cast<std::size_t>(band.right - band.left) * 4);
-                }
-                painted[static_cast<std::size_t>(part)] += PaintPlainTriangles(triangles, frame, band);
+    const auto paint = [&](int part) {
+        const int bottom = bounds.bottom + rows * part / parts, top = bounds.bottom + rows * (part + 1) / parts;
+        for (const Scissor& region : regions) {
+            const Scissor band = Intersection(region, {region.left, bottom, region.right, top});
+            if (IsEmpty(band)) continue;
+            for (int row = band.bottom; row < band.top; ++row) {
+                std::memcpy(frame.Row(row) + static_cast<std::ptrdiff_t>(band.left) * 4,
+                            under.Row(row - y) + static_cast<std::ptrdiff_t>(band.left - x) * 4,
+                            static_cast<std::size_t>(band.right - band.left) * 4);
             }
-        },
-        static_cast<double>(Area(bounds)));
+            painted[static_cast<std::size_t>(part)] += PaintPlainTriangles(triangles, frame, band);
+        }
+    };
+    // The workers take the bands that this thread has not begun, from the second on, and it the first, then the rest
+    // from the last back. While it waits for theirs it runs none of the workers' other jobs, of which the heaviest
+    // come first: a file's picture read whole, or the pages of a picture's storage faulted in.
+    const auto bands = std::make_shared<Bands>(parts);
+    const auto take = [bands, &paint](int part) {
+        if (!bands->Begin(part)) return;
+        paint(part);
+        bands->End();
+    };
+    for (int part = 1; part < parts; ++part)
+        WorkerPool::Shared().Run([take, part] { take(part); }, static_cast<double>(Area(bounds)));
+    take(0);
+    for (int part = parts - 1; part > 0; --part) take(part);
+    bands->Wait();
     double sum = 0;
     for (const double part : painted) sum += part;
     return sum;
