@@ -6,6 +6,7 @@
 #include <span>
 
 #include "engine/render/texel_scale.h"
+#include "engine/render/texture_levels.h"
 #include "engine/render/texture_state.h"
 
 namespace qv {
@@ -47,19 +48,28 @@ Batcher::Bounds Batcher::BoundsOf(const DrawList& list, const Run& run) {
     return bounds;
 }
 
-bool Batcher::IsShrunk(const DrawList& list, const Run& run) {
+Batcher::Levels Batcher::Levels::Joined(const Levels& other) const {
+    return {std::min(largest, other.largest), std::max(smallest, other.smallest)};
+}
+
+// A triangle of no area paints nothing, and one of not-a-number corners, from a degenerate shape, reads through the
+// mipmaps.
+Batcher::Levels Batcher::LevelsRead(const DrawList& list, const Run& run) {
     const TextureState* texture = run.texture.State();
-    if (!texture || !texture->options.smooth) return false;
+    if (!texture || !texture->options.smooth) return {};
     const auto indices = IndicesOf(list, run);
     const auto& vertices = list.Vertices();
     const auto width = static_cast<float>(texture->width), height = static_cast<float>(texture->height);
+    Levels levels;
     for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
         const float squared = SquaredTexelsPerPixel(vertices[indices[i]], vertices[indices[i + 1]],
                                                     vertices[indices[i + 2]], width, height);
-        // Not-a-number, from a degenerate shape, counts as shrunk.
-        if (!(squared < kShrinkWithoutMipmaps * kShrinkWithoutMipmaps)) return true;
+        if (!(squared == squared)) return {0, kLastMipmap};
+        if (squared == 0) continue;
+        const int level = BiasedLevel(squared, kLastMipmap);
+        levels = levels.Joined({level, level});
     }
-    return false;
+    return levels;
 }
 
 bool Batcher::IsSquare(const DrawList& list, const Run& run) {
@@ -107,6 +117,7 @@ std::size_t Batcher::BatchFor(const Member& member) const {
 
 void Batcher::WriteIndices(const DrawList& list, Batch& batch, const std::vector<Member>& members) {
     batch.firstIndex = static_cast<std::uint32_t>(_indices.size());
+    std::vector<Levels> read(batch.textures.size());
     std::uint32_t roundSlots = 0;
     constexpr float kFar = std::numeric_limits<float>::max();
     Bounds bounds{kFar, kFar, -kFar, -kFar};
@@ -116,12 +127,15 @@ void Batcher::WriteIndices(const DrawList& list, Batch& batch, const std::vector
         const auto indices = IndicesOf(list, *member.run);
         _indices.insert(_indices.end(), indices.begin(), indices.end());
         const auto slot = std::ranges::find(batch.textures, member.run->texture.State()) - batch.textures.begin();
-        if (member.shrunk) batch.shrunkSlots |= 1U << slot;
+        read[slot] = read[slot].Joined(member.levels);
         (member.square ? batch.squareSlots : roundSlots) |= 1U << slot;
         if (slot == 0) continue;
         for (const std::uint32_t index : indices) _slots[index] = static_cast<float>(slot);
     }
     batch.squareSlots &= ~roundSlots;
+    batch.levels.clear();
+    for (const Levels& levels : read)
+        batch.levels.push_back(levels.largest == levels.smallest ? levels.largest : kThroughMipmaps);
     batch.indexCount = static_cast<std::uint32_t>(_indices.size()) - batch.firstIndex;
     batch.reach = Reach(bounds.left, bounds.bottom, bounds.right, bounds.top);
 }
@@ -130,7 +144,7 @@ void Batcher::Sort(const DrawList& list) {
     _batches.clear();
     _members.clear();
     for (const Run& run : list.Runs()) {
-        Member member{&run, BoundsOf(list, run), IsShrunk(list, run), IsSquare(list, run)};
+        Member member{&run, BoundsOf(list, run), LevelsRead(list, run), IsSquare(list, run)};
         member.unblended = IsUnblended(run, member.bounds);
         const std::size_t at = BatchFor(member);
         if (at == _batches.size()) {
