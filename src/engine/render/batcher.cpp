@@ -5,6 +5,7 @@
 #include <limits>
 #include <span>
 
+#include "engine/render/gpu.h"
 #include "engine/render/texel_scale.h"
 #include "engine/render/texture_levels.h"
 #include "engine/render/texture_state.h"
@@ -49,7 +50,8 @@ Batcher::Bounds Batcher::BoundsOf(const DrawList& list, const Run& run) {
 }
 
 Batcher::Levels Batcher::Levels::Joined(const Levels& other) const {
-    return {std::min(largest, other.largest), std::max(smallest, other.smallest)};
+    return {std::min(largest, other.largest), std::max(smallest, other.smallest),
+            std::max(mostSquared, other.mostSquared)};
 }
 
 // A triangle of no area paints nothing, and one of not-a-number corners, from a degenerate shape, reads through the
@@ -67,9 +69,24 @@ Batcher::Levels Batcher::LevelsRead(const DrawList& list, const Run& run) {
         if (!(squared == squared)) return {0, kLastMipmap};
         if (squared == 0) continue;
         const int level = BiasedLevel(squared, kLastMipmap);
-        levels = levels.Joined({level, level});
+        levels = levels.Joined({level, level, squared});
     }
     return levels;
+}
+
+// The level that the bias picks for every triangle of a slot's members, which they then read alone. A soft picture
+// (see SoftLevels) is read so from the larger of two levels that its triangles read, at up to 2.1 texels a pixel, as a
+// unit's glow and its shadow are, drawn as one run from the kit's halo.
+int Batcher::LevelAlone(const Levels& levels, const TextureState* texture) {
+    constexpr float kMostTexels = 2.1f;
+    if (levels.largest == levels.smallest) return levels.largest;
+    // What paints nothing reads nothing.
+    if (levels.largest > levels.smallest) return kThroughMipmaps;
+    if (!texture || !texture->gpu || levels.smallest != levels.largest + 1) return kThroughMipmaps;
+    const int kept = levels.largest - texture->gpu->skippedLevels;
+    if (kept < 0 || (texture->softLevels >> kept & 1) == 0) return kThroughMipmaps;
+    const float most = kMostTexels * static_cast<float>(1 << levels.largest);
+    return levels.mostSquared < most * most ? levels.largest : kThroughMipmaps;
 }
 
 bool Batcher::IsSquare(const DrawList& list, const Run& run) {
@@ -134,8 +151,8 @@ void Batcher::WriteIndices(const DrawList& list, Batch& batch, const std::vector
     }
     batch.squareSlots &= ~roundSlots;
     batch.levels.clear();
-    for (const Levels& levels : read)
-        batch.levels.push_back(levels.largest == levels.smallest ? levels.largest : kThroughMipmaps);
+    for (std::size_t slot = 0; slot < read.size(); ++slot)
+        batch.levels.push_back(LevelAlone(read[slot], batch.textures[slot]));
     batch.indexCount = static_cast<std::uint32_t>(_indices.size()) - batch.firstIndex;
     batch.reach = Reach(bounds.left, bounds.bottom, bounds.right, bounds.top);
 }

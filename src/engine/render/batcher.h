@@ -46,10 +46,12 @@ private:
         float left, bottom, right, top;
         bool Overlaps(const Bounds& other) const;
     };
-    // The largest and the smallest of the levels that the bias picks for a run's triangles.
+    // The largest and the smallest of the levels that the bias picks for a run's triangles, and the most texels that
+    // a pixel of any spans, squared.
     struct Levels {
         int largest = std::numeric_limits<int>::max();
         int smallest = std::numeric_limits<int>::min();
+        float mostSquared = 0;
         Levels Joined(const Levels& other) const;
     };
     struct Member {
@@ -64,6 +66,7 @@ private:
 
     static Bounds BoundsOf(const DrawList& list, const DrawList::Run& run);
     static Levels LevelsRead(const DrawList& list, const DrawList::Run& run);
+    static int LevelAlone(const Levels& levels, const TextureState* texture);
     static bool IsSquare(const DrawList& list, const DrawList::Run& run);
     static bool IsUnblended(const DrawList::Run& run, const Bounds& bounds);
     bool Accepts(const Batch& batch, const Member& member) const;
