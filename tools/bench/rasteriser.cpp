@@ -4,6 +4,7 @@
 // rasteriser has roads faster than its general one for some of these; this tells which it takes, by their cost.
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <ctime>
@@ -613,6 +614,90 @@ void MeasureDiscs(Bench& bench) {
     glDeleteTextures(1, &picture);
 }
 
+// A picture drawn shrunk, as the glows at the units' feet are: quads tiling the window, each the whole square picture
+// at so many texels a pixel, read by the game's program through its mipmaps (the nearest of them, with its bias), from
+// its largest level alone, from the level that the bias picks as the sampler fixes it, from that level kept as a
+// picture of its own, and from it set as the texture's first level, and as its first and last, without mipmaps.
+void MeasureShrunk(Bench& bench) {
+    constexpr int kSide = 1024;
+    GLuint picture = 0;
+    glGenTextures(1, &picture);
+    glBindTexture(GL_TEXTURE_2D, picture);
+    glTexStorage2D(GL_TEXTURE_2D, 4, GL_RGBA8, kSide, kSide);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSide, kSide, GL_RGBA, GL_UNSIGNED_BYTE,
+                    PictureBytes(false, kSide, kSide).data());
+    glGenerateMipmap(GL_TEXTURE_2D);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    std::array<GLuint, 3> levels = {};  // levels 1 to 3 alone
+    glGenTextures(3, levels.data());
+    for (int level = 1; level <= 3; ++level) {
+        glBindTexture(GL_TEXTURE_2D, levels[level - 1]);
+        glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, kSide >> level, kSide >> level);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kSide >> level, kSide >> level, GL_RGBA, GL_UNSIGNED_BYTE,
+                        PictureBytes(false, kSide >> level, kSide >> level).data());
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    }
+    std::array<GLuint, 5> samplers = {};  // the largest level alone, then levels 0 to 3 fixed
+    glGenSamplers(5, samplers.data());
+    for (std::size_t i = 0; i < samplers.size(); ++i) {
+        for (const GLenum axis : {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T})
+            glSamplerParameteri(samplers[i], axis, GL_CLAMP_TO_EDGE);
+        glSamplerParameteri(samplers[i], GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glSamplerParameteri(samplers[i], GL_TEXTURE_MIN_FILTER, i == 0 ? GL_LINEAR : GL_LINEAR_MIPMAP_NEAREST);
+        glSamplerParameterf(samplers[i], GL_TEXTURE_MIN_LOD, static_cast<float>(i == 0 ? 0 : i - 1));
+        glSamplerParameterf(samplers[i], GL_TEXTURE_MAX_LOD, static_cast<float>(i == 0 ? 1000 : i - 1));
+    }
+    fmt::print("# {}x{} tiled with the whole of a picture of {} texels a side, shrunk, over, into the window: ns/px of "
+               "processor time, each draw a scene; through its mipmaps, its largest level alone, the level read "
+               "fixed by the sampler, kept apart, set as the first level, as the first and last\n",
+               kTargetWidth, kTargetHeight, kSide);
+    for (const float scale : {1.5f, 1.9f, 2.5f, 3.3f, 4.5f}) {
+        const float side = static_cast<float>(kSide) / scale;
+        std::vector<Packed> vertices;
+        std::vector<std::uint32_t> indices;
+        for (float y = 0; y < kTargetHeight; y += side) {
+            for (float x = 0; x < kTargetWidth; x += side) {
+                AddQuad(vertices, indices,
+                        {Corner(x, y, 0, 0), Corner(x, y + side, 0, 1), Corner(x + side, y + side, 1, 1),
+                         Corner(x + side, y, 1, 0)});
+            }
+        }
+        bench.Upload(vertices, indices, Shape::Whole);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, bench.windowWidth, bench.windowHeight);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_BLEND);
+        glActiveTexture(GL_TEXTURE0);
+        bench.game->Use(bench.windowWidth, bench.windowHeight);
+        // The level that the mipmaps' bias picks.
+        const int level = std::clamp(static_cast<int>(std::floor(std::log2(scale) - 0.4f + 0.5f)), 0, 3);
+        std::array<double, 6> costs{};
+        for (int road = 0; road < 6; ++road) {
+            const bool apart = road == 3 && level > 0;
+            glBindTexture(GL_TEXTURE_2D, apart ? levels[level - 1] : picture);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, road >= 4 ? level : 0);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, road == 5 ? level : 1000);
+            glBindSampler(0, road == 0 || apart ? 0 : road == 1 || road >= 4 ? samplers[0] : samplers[1 + level]);
+            for (int draw = 0; draw < kWarmDraws; ++draw) {
+                bench.Draw();
+                glFinish();
+            }
+            costs[road] =
+                TimeDraws(bench, true).first / kTimedDraws / (static_cast<double>(kTargetWidth) * kTargetHeight);
+        }
+        glBindSampler(0, 0);
+        glBindTexture(GL_TEXTURE_2D, picture);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, 0);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAX_LEVEL, 1000);
+        fmt::print("{:4.1f} texels a pixel (level {}): {:6.2f} {:6.2f} {:6.2f} {:6.2f} {:6.2f} {:6.2f}\n", scale, level,
+                   costs[0], costs[1], costs[2], costs[3], costs[4], costs[5]);
+    }
+    glDeleteSamplers(5, samplers.data());
+    glDeleteTextures(3, levels.data());
+    glDeleteTextures(1, &picture);
+}
+
 // Kept pictures laid over one another by the processor, as a frame's first layers are where it keeps them in memory
 // (ComposeLayers): over an opaque one of the target's size, one whose every pixel is half clear, and one in bands as
 // PictureBytes makes them, clear, half clear and opaque, on the workers' threads. In ns of processor and wall time a
@@ -664,6 +749,7 @@ void MeasureRasteriser(const Options& options) {
         fmt::print("{:7.2f} {:6.2f} {:7.2f}  {}\n", cost.processNs, cost.wallNs, cost.sceneProcessNs, road.Name());
     }
     MeasureDiscs(bench);
+    MeasureShrunk(bench);
     MeasureComposed();
 }
 

@@ -5,7 +5,9 @@
 #include <limits>
 #include <span>
 
+#include "engine/render/gpu.h"
 #include "engine/render/texel_scale.h"
+#include "engine/render/texture_levels.h"
 #include "engine/render/texture_state.h"
 
 namespace qv {
@@ -47,19 +49,44 @@ Batcher::Bounds Batcher::BoundsOf(const DrawList& list, const Run& run) {
     return bounds;
 }
 
-bool Batcher::IsShrunk(const DrawList& list, const Run& run) {
+Batcher::Levels Batcher::Levels::Joined(const Levels& other) const {
+    return {std::min(largest, other.largest), std::max(smallest, other.smallest),
+            std::max(mostSquared, other.mostSquared)};
+}
+
+// A triangle of no area paints nothing, and one of not-a-number corners, from a degenerate shape, reads through the
+// mipmaps.
+Batcher::Levels Batcher::LevelsRead(const DrawList& list, const Run& run) {
     const TextureState* texture = run.texture.State();
-    if (!texture || !texture->options.smooth) return false;
+    if (!texture || !texture->options.smooth) return {};
     const auto indices = IndicesOf(list, run);
     const auto& vertices = list.Vertices();
     const auto width = static_cast<float>(texture->width), height = static_cast<float>(texture->height);
+    Levels levels;
     for (std::size_t i = 0; i + 3 <= indices.size(); i += 3) {
         const float squared = SquaredTexelsPerPixel(vertices[indices[i]], vertices[indices[i + 1]],
                                                     vertices[indices[i + 2]], width, height);
-        // Not-a-number, from a degenerate shape, counts as shrunk.
-        if (!(squared < kShrinkWithoutMipmaps * kShrinkWithoutMipmaps)) return true;
+        if (!(squared == squared)) return {0, kLastMipmap};
+        if (squared == 0) continue;
+        const int level = BiasedLevel(squared, kLastMipmap);
+        levels = levels.Joined({level, level, squared});
     }
-    return false;
+    return levels;
+}
+
+// The level that the bias picks for every triangle of a slot's members, which they then read alone. A soft picture
+// (see SoftLevels) is read so from the larger of two levels that its triangles read, at up to 2.1 texels a pixel, as a
+// unit's glow and its shadow are, drawn as one run from the kit's halo.
+int Batcher::LevelAlone(const Levels& levels, const TextureState* texture) {
+    constexpr float kMostTexels = 2.1f;
+    if (levels.largest == levels.smallest) return levels.largest;
+    // What paints nothing reads nothing.
+    if (levels.largest > levels.smallest) return kThroughMipmaps;
+    if (!texture || !texture->gpu || levels.smallest != levels.largest + 1) return kThroughMipmaps;
+    const int kept = levels.largest - texture->gpu->skippedLevels;
+    if (kept < 0 || (texture->softLevels >> kept & 1) == 0) return kThroughMipmaps;
+    const float most = kMostTexels * static_cast<float>(1 << levels.largest);
+    return levels.mostSquared < most * most ? levels.largest : kThroughMipmaps;
 }
 
 bool Batcher::IsSquare(const DrawList& list, const Run& run) {
@@ -107,6 +134,7 @@ std::size_t Batcher::BatchFor(const Member& member) const {
 
 void Batcher::WriteIndices(const DrawList& list, Batch& batch, const std::vector<Member>& members) {
     batch.firstIndex = static_cast<std::uint32_t>(_indices.size());
+    std::vector<Levels> read(batch.textures.size());
     std::uint32_t roundSlots = 0;
     constexpr float kFar = std::numeric_limits<float>::max();
     Bounds bounds{kFar, kFar, -kFar, -kFar};
@@ -116,12 +144,15 @@ void Batcher::WriteIndices(const DrawList& list, Batch& batch, const std::vector
         const auto indices = IndicesOf(list, *member.run);
         _indices.insert(_indices.end(), indices.begin(), indices.end());
         const auto slot = std::ranges::find(batch.textures, member.run->texture.State()) - batch.textures.begin();
-        if (member.shrunk) batch.shrunkSlots |= 1U << slot;
+        read[slot] = read[slot].Joined(member.levels);
         (member.square ? batch.squareSlots : roundSlots) |= 1U << slot;
         if (slot == 0) continue;
         for (const std::uint32_t index : indices) _slots[index] = static_cast<float>(slot);
     }
     batch.squareSlots &= ~roundSlots;
+    batch.levels.clear();
+    for (std::size_t slot = 0; slot < read.size(); ++slot)
+        batch.levels.push_back(LevelAlone(read[slot], batch.textures[slot]));
     batch.indexCount = static_cast<std::uint32_t>(_indices.size()) - batch.firstIndex;
     batch.reach = Reach(bounds.left, bounds.bottom, bounds.right, bounds.top);
 }
@@ -130,7 +161,7 @@ void Batcher::Sort(const DrawList& list) {
     _batches.clear();
     _members.clear();
     for (const Run& run : list.Runs()) {
-        Member member{&run, BoundsOf(list, run), IsShrunk(list, run), IsSquare(list, run)};
+        Member member{&run, BoundsOf(list, run), LevelsRead(list, run), IsSquare(list, run)};
         member.unblended = IsUnblended(run, member.bounds);
         const std::size_t at = BatchFor(member);
         if (at == _batches.size()) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "engine/render/draw_list.h"
@@ -16,8 +17,9 @@ public:
         std::vector<TextureState*> textures;   // one for each slot; null is plain colour
         std::uint32_t firstIndex = 0;          // in Indices()
         std::uint32_t indexCount = 0;
-        // A bit for each slot whose texture some member shrinks so far that a draw needs its mipmaps.
-        std::uint32_t shrunkSlots = 0;
+        // Of each slot, the level of its texture that the bias picks for every member's triangles, which it then
+        // reads alone; or `kThroughMipmaps`, where they read different ones.
+        std::vector<int> levels;
         // A bit for each slot whose smooth texture every member reads a texel a pixel on the pixels' grid, which a
         // nearest sampler reads the same for less.
         std::uint32_t squareSlots = 0;
@@ -26,6 +28,8 @@ public:
         // False when its members are large, opaque and of opaque textures: it then paints without blending.
         bool blended = true;
     };
+
+    static constexpr int kThroughMipmaps = -1;
 
     explicit Batcher(int slotCount) : _slotCount(slotCount) {}
 
@@ -42,10 +46,18 @@ private:
         float left, bottom, right, top;
         bool Overlaps(const Bounds& other) const;
     };
+    // The largest and the smallest of the levels that the bias picks for a run's triangles, and the most texels that
+    // a pixel of any spans, squared.
+    struct Levels {
+        int largest = std::numeric_limits<int>::max();
+        int smallest = std::numeric_limits<int>::min();
+        float mostSquared = 0;
+        Levels Joined(const Levels& other) const;
+    };
     struct Member {
         const DrawList::Run* run;
         Bounds bounds;
-        bool shrunk;
+        Levels levels;
         bool square;
         bool unblended = false;
     };
@@ -53,7 +65,8 @@ private:
     static constexpr float kUnblendedArea = 128 * 128;
 
     static Bounds BoundsOf(const DrawList& list, const DrawList::Run& run);
-    static bool IsShrunk(const DrawList& list, const DrawList::Run& run);
+    static Levels LevelsRead(const DrawList& list, const DrawList::Run& run);
+    static int LevelAlone(const Levels& levels, const TextureState* texture);
     static bool IsSquare(const DrawList& list, const DrawList::Run& run);
     static bool IsUnblended(const DrawList::Run& run, const Bounds& bounds);
     bool Accepts(const Batch& batch, const Member& member) const;

@@ -70,6 +70,9 @@ struct GpuTexture {
     // A file's picture: the levels of the whole that it leaves out, and whether it holds all the smaller ones.
     int skippedLevels = 0;
     bool mipmapped = false;
+    // The levels that its storage holds, and the first that its draws read, as it was last bound.
+    int levels = 1;
+    int baseLevel = 0;
     bool unreadable = false;  // its file could not be read again for more levels
     // A target kept in the window's format and order of rows, from the top, which a software rasteriser copies into the
     // window, and into another such target, as they stand. Its framebuffer is told so, and paints the very pixels that

@@ -65,6 +65,7 @@ struct Surface {
 struct Decoded {
     std::vector<Bitmap> levels;
     RowCoverage rows;  // of the largest level
+    std::uint32_t softLevels = 0;
 };
 
 // How a file's picture is read: without its first levels, with its mipmaps, and only a part of it (none for the whole).

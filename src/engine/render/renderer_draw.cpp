@@ -213,13 +213,34 @@ std::array<float, 4> PartWindow(const TextureState* texture) {
             -static_cast<float>(part->left) / width, -static_cast<float>(part->bottom) / height};
 }
 
-// Where no mipmap would be read, a draw need not choose between them; where each pixel's centre falls on a texel's,
+namespace {
+
+// The level of the texture as kept that every member of the batch reads through the mipmaps, which it then reads
+// alone, for a quarter less; or none.
+std::optional<int> LevelAlone(const TextureState* texture, const Batch& batch, int slot) {
+    if (!texture || !texture->options.smooth || batch.levels[slot] == Batcher::kThroughMipmaps) return std::nullopt;
+    const GpuTexture& gpu = *texture->gpu;
+    const int level = batch.levels[slot] - gpu.skippedLevels;
+    return level >= 0 && level < gpu.levels ? std::optional(level) : std::nullopt;
+}
+
+// The level that the bound texture's draws read first: the one read alone, or the largest.
+void ReadFrom(GpuTexture& texture, int level) {
+    if (texture.baseLevel == level) return;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, level);
+    texture.baseLevel = level;
+}
+
+}  // namespace
+
+// Where a draw reads one level alone, it need not choose between them; where each pixel's centre falls on a texel's,
 // as in a picture shown at its own size on whole pixels, it need not blend four of them either.
 GLuint Renderer::Device::SamplerFor(const TextureState* texture, const Batch& batch, int slot) const {
-    if (!texture || !texture->options.smooth || (batch.shrunkSlots >> slot & 1) != 0) return 0;
+    const std::optional<int> level = LevelAlone(texture, batch, slot);
+    if (!level) return 0;
     const int repeat = texture->options.repeat ? 1 : 0;
     const GpuTexture& gpu = *texture->gpu;
-    const bool square = (batch.squareSlots >> slot & 1) != 0 && gpu.skippedLevels == 0 && !gpu.cell;
+    const bool square = (batch.squareSlots >> slot & 1) != 0 && gpu.skippedLevels == 0 && !gpu.cell && *level == 0;
     return square ? _squarePixels[repeat] : _largestOnly[repeat];
 }
 
@@ -359,7 +380,9 @@ void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region
         for (int slot = _slotCount - 1; slot >= 0; --slot) {
             const TextureState* texture = slot < std::ssize(batch.textures) ? batch.textures[slot] : nullptr;
             glActiveTexture(GL_TEXTURE0 + slot);
-            glBindTexture(GL_TEXTURE_2D, (texture ? texture : _white.State())->gpu->name);
+            GpuTexture& bound = *(texture ? texture : _white.State())->gpu;
+            glBindTexture(GL_TEXTURE_2D, bound.name);
+            ReadFrom(bound, blurStep ? 0 : LevelAlone(texture, batch, slot).value_or(0));
             glBindSampler(slot, blurStep ? 0 : SamplerFor(texture, batch, slot));
             program.SetPart(slot, PartWindow(texture));
         }

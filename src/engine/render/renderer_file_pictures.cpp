@@ -25,7 +25,9 @@ Decoded Decode(const std::filesystem::path& file, int skipped, bool mipmaps, std
     Bitmap largest = WithoutLevels(std::move(*bitmap), skipped);
     const RowCoverage rows = MeasureRows(largest);
     if (part) largest = PartOf(std::move(largest), *part, skipped);
-    return {MipmapsFrom(std::move(largest), skipped, mipmaps), rows};
+    std::vector<Bitmap> levels = MipmapsFrom(std::move(largest), skipped, mipmaps);
+    const std::uint32_t soft = SoftLevels(levels);
+    return {std::move(levels), rows, soft};
 }
 
 // How a picture is read for draws that need `need` of it; none where the graphics card keeps that already. One kept
@@ -147,7 +149,7 @@ void Renderer::Device::LetReadAheadGo() {
 }
 
 void Renderer::Device::UploadDecoded(Load load, Decoded decoded, std::span<const Load> others) {
-    auto& [levels, rows] = decoded;
+    auto& [levels, rows, soft] = decoded;
     if (levels.empty()) {
         load.part = std::nullopt;
         Log::Error("[Texture] Cannot read the picture {}",
@@ -161,6 +163,7 @@ void Renderer::Device::UploadDecoded(Load load, Decoded decoded, std::span<const
         levels.push_back(Bitmap::Blank(1, 1));
     }
     load.texture.State()->rows = rows;
+    load.texture.State()->softLevels = soft;
     // Once every picture is decoded, the rest wait for the draws that read them, so that the rasteriser paints
     // the first of those while the others are uploaded. One whose mipmaps the graphics card draws goes at once.
     const int count = load.mipmaps ? MipmapCount(levels.front().width, levels.front().height, load.skipped) : 1;

@@ -119,6 +119,7 @@ void UploadLevels(GpuTexture& texture, const std::vector<Bitmap>& levels, int sk
     if (std::ssize(levels) < count && drawer) drawer->Start(texture.name, largest.width, largest.height, count - 1);
     texture.skippedLevels = skipped;
     texture.mipmapped = mipmaps;
+    texture.levels = count;
     texture.part = part;
 }
 

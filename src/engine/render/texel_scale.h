@@ -12,6 +12,18 @@ namespace qv {
 // texels; this stays clear of that edge.
 constexpr float kShrinkWithoutMipmaps = 1.7f;
 
+// The mipmap that the shader's bias reads for a pixel that spans so many texels (squared), as a software rasteriser
+// works it out: half the logarithm of the square, less 0.4, to the nearest level. The logarithm is taken as the
+// exponent and the mantissa's fraction, which lies under the true one between powers of two, so the largest is read
+// until a pixel spans 1.9 texels (the square 2 times 1.8), the next until 3.8, and so on.
+inline int BiasedLevel(float squared, int lastLevel) {
+    if (!(squared >= 1)) return 0;
+    int exponent = 0;
+    const float mantissa = std::frexp(squared, &exponent) * 2;
+    const float lod = 0.5f * (static_cast<float>(exponent - 1) + mantissa - 1) - 0.4f;
+    return std::clamp(static_cast<int>(std::floor(lod + 0.5f)), 0, lastLevel);
+}
+
 // The texels that one pixel steps over, along the screen's axis where that is most, squared; zero for a triangle of no
 // area.
 inline float SquaredTexelsPerPixel(const DrawList::PackedVertex& a, const DrawList::PackedVertex& b,

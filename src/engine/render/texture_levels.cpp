@@ -4,6 +4,8 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <span>
@@ -215,6 +217,27 @@ std::vector<Bitmap> MipmapsFrom(Bitmap largest, int skipped, bool mipmaps) {
     levels.push_back(std::move(largest));
     while (std::ssize(levels) < count) levels.push_back(levels.back().Halved());
     return levels;
+}
+
+std::uint32_t SoftLevels(const std::vector<Bitmap>& levels) {
+    constexpr int kSoftSpread = 64;
+    // Most pictures part from the next level within their first rows that hold anything.
+    const auto soft = [](const Bitmap& larger, const Bitmap& half) {
+        const int across = std::min(larger.width, half.width * 2) * 4;
+        for (int y = 0; y < std::min(larger.height, half.height * 2); ++y) {
+            const std::uint8_t* row = larger.bytes.data() + static_cast<std::size_t>(y) * larger.width * 4;
+            const std::uint8_t* over = half.bytes.data() + static_cast<std::size_t>(y / 2) * half.width * 4;
+            for (int i = 0; i < across; ++i) {
+                if (std::abs(row[i] - over[(i >> 3) * 4 + (i & 3)]) > kSoftSpread) return false;
+            }
+        }
+        return true;
+    };
+    std::uint32_t bits = 0;
+    for (std::size_t level = 0; level + 1 < levels.size(); ++level) {
+        if (soft(levels[level], levels[level + 1])) bits |= 1U << level;
+    }
+    return bits;
 }
 
 std::vector<Bitmap> PictureLevels(Bitmap picture, int skipped, bool mipmaps) {

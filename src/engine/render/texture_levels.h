@@ -50,6 +50,11 @@ int MipmapCount(int width, int height, int skipped);
 // `picture` without its first `skipped` levels, followed by its mipmaps down to the last one when asked for. Each level
 // is the mean of the two by two pixels of the one before.
 std::vector<Bitmap> PictureLevels(Bitmap picture, int skipped, bool mipmaps);
+// A bit for each level but the last whose every texel lies within a quarter of a channel's range of the texel of the
+// next level over it: a soft falloff, as a glow's, which the level read at up to twice its texels a pixel paints within
+// a few levels of the next one read at its size. The kit's glows and rays lie 18 to 56 levels from theirs, but for the
+// glows' smallest level; the pictures of figures, icons and frames 118 or more.
+std::uint32_t SoftLevels(const std::vector<Bitmap>& levels);
 // Level `skipped` of `picture`.
 Bitmap WithoutLevels(Bitmap picture, int skipped);
 // Level `skipped` of a picture, `largest`, followed by its mipmaps down to the last one when asked for.

@@ -124,8 +124,9 @@ struct TextureState {
     std::variant<FileSource, PixelSource, FieldSource, TargetSource, BlurSource> source;
     std::uint32_t version = 0;  // of a target's picture
     std::shared_ptr<GpuTexture> gpu = {};
-    std::uint64_t lastDrawn = 0;  // the budget's frame
-    RowCoverage rows = {};        // once its pixels are known: a file's or a generated picture's, or a target's
+    std::uint64_t lastDrawn = 0;   // the budget's frame
+    RowCoverage rows = {};         // once its pixels are known: a file's or a generated picture's, or a target's
+    std::uint32_t softLevels = 0;  // a file's, from the first level kept, once its levels are made here (SoftLevels)
 
     // Asks a target's painter for its picture, and raises the version if that has changed.
     void Repaint();
