@@ -45,15 +45,13 @@ std::optional<bool> KeptOrShown(const std::vector<Area>& areas) {
     return areas.front().keep;
 }
 
-TEST(RepeatedPictures, AMoversPictureIsKeptTheSecondTimeItIsSeenAndShownAfter) {
+TEST(RepeatedPictures, AMoversPictureIsKeptTheFirstTimeItIsSeenAndShownAfter) {
     RepeatedPictures pictures;
     const auto pose = [](float grown) {
         DrawList list;
         Mover(list, {40, 40, 50, 50}, grown);
         return list;
     };
-    EXPECT_EQ(KeptOrShown(Frame(pictures, pose(0))), std::nullopt);
-    EXPECT_EQ(KeptOrShown(Frame(pictures, pose(3))), std::nullopt);
     EXPECT_EQ(KeptOrShown(Frame(pictures, pose(0))), true);
     EXPECT_EQ(KeptOrShown(Frame(pictures, pose(3))), true);
     for (int breath = 0; breath < 3; ++breath) {
@@ -68,10 +66,11 @@ TEST(RepeatedPictures, AMoversPictureIsKeptTheSecondTimeItIsSeenAndShownAfter) {
     const Scissor cells = Frame(pictures, pose(0)).front().pixels;
     EXPECT_EQ(cells, (Scissor{32, 32, 96, 96}));
     // A picture painted a hair apart is another.
-    EXPECT_EQ(KeptOrShown(Frame(pictures, pose(0.01f))), std::nullopt);
+    EXPECT_EQ(KeptOrShown(Frame(pictures, pose(0.01f))), true);
+    EXPECT_EQ(pictures.KeptCount(), 3u);
     pictures.Forget();
     EXPECT_EQ(pictures.KeptCount(), 0u);
-    EXPECT_EQ(KeptOrShown(Frame(pictures, pose(0))), std::nullopt);
+    EXPECT_EQ(KeptOrShown(Frame(pictures, pose(0))), true);
 }
 
 // What reaches the mover's cells before it lies under it in its picture, and a change to it is another picture; what
@@ -172,7 +171,7 @@ TEST(RepeatedPictures, ThePictureUnderWhatMovesPaintedAnewKeepsThoseWhoseCellsIt
     ASSERT_EQ(pictures.KeptCount(), 2u);
     EXPECT_EQ(pictures.Renewed(under(kWhite)), (std::vector<std::size_t>{0, 1}));
     EXPECT_EQ(pictures.Renewed(under({0.5f, 0.5f, 0.5f, 1})), (std::vector<std::size_t>{1}));
-    // The one let go, seen before, is kept again.
+    // The one let go is kept again.
     pictures.Follow(moving, under(kWhite), std::span(&kScreen, 1), kScreen, kSide, kSide);
     ASSERT_EQ(pictures.Areas().size(), 2u);
     EXPECT_TRUE(pictures.Areas()[0].keep);
@@ -317,11 +316,9 @@ TEST(RepeatedPictures, WhatShowsWhatTheWindowShowsIsLeftOut) {
         pictures.Kept(pixels);
         return WholeCells(unchanged);
     };
-    // Seen, then kept: nothing is known of what the window shows until a kept picture has shown it.
-    for (int round = 0; round < 2; ++round) {
-        EXPECT_TRUE(frame(0).empty());
-        EXPECT_TRUE(frame(3).empty());
-    }
+    // Kept when first seen: nothing is known of what the window shows until a kept picture has shown it.
+    EXPECT_TRUE(frame(0).empty());
+    EXPECT_TRUE(frame(3).empty());
     EXPECT_TRUE(frame(0).empty());
     EXPECT_EQ(frame(3), Rows(2, 5));
     EXPECT_EQ(frame(0), Rows(2, 5));
