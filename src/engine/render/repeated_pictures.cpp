@@ -104,8 +104,10 @@ Scissor RepeatedPictures::CellsOf(const Scissor& pixels) const {
     return {pixels.left / kCell, pixels.bottom / kCell, (pixels.right - 1) / kCell + 1, (pixels.top - 1) / kCell + 1};
 }
 
-// The cells that each mover's triangles reach first, which the grid then tells of each cell. A later mover that reaches
-// a cell is painted there over the copy, so that neither's picture holds the other's poses.
+// The cells that each mover's triangles reach last, which the grid then tells of each cell: its picture holds there the
+// earlier movers' triangles under it too. A cell left to the first mover instead, with the later ones painted there
+// over its copy, so that neither's picture held the other's poses, had a figure's part that stands over another figure,
+// as a weapon over a neighbour's spear, painted anew at every frame that repainted the cells under it.
 std::vector<RepeatedPictures::Area> RepeatedPictures::MoversAreas() {
     std::vector<std::size_t> ends;
     for (std::size_t i = 0; i < _shapes.size(); ++i) {
@@ -117,7 +119,7 @@ std::vector<RepeatedPictures::Area> RepeatedPictures::MoversAreas() {
         for (int row = cells.bottom; row < cells.top; ++row) {
             for (int column = cells.left; column < cells.right; ++column) {
                 std::uint16_t& cell = _grid[static_cast<std::size_t>(row) * _columns + column];
-                if (cell == 0) cell = mover;
+                cell = mover;
             }
         }
     }

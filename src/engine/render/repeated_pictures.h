@@ -1,7 +1,7 @@
 // Pictures of the movers whose poses come back, as a breath's (see DrawList::BeginRepeating). A mover's area, the cells
 // of a grid that its triangles reach, is kept as the frame paints it: the kept picture under everything that moves,
 // then every moving triangle that reaches the area, in order, up to the mover's last. When the same triangles come
-// back, the frame copies the area from the kept picture and paints there only what follows. A cell is the first
+// back, the frame copies the area from the kept picture and paints there only what follows. A cell is the last
 // mover's to reach it. The pictures hold their cells in shared slots (KeptCells), each cell's pixels once. Needs no
 // graphics card.
 #pragma once
@@ -152,7 +152,7 @@ private:
     int _height = 0;
     int _columns = 0;
     int _rows = 0;
-    // Of each cell, the mover whose triangles reach it first, and then the area that it is in, from 1; 0 for none.
+    // Of each cell, the mover whose triangles reach it last, and then the area that it is in, from 1; 0 for none.
     std::vector<std::uint16_t> _grid;
     std::vector<Area> _areas;
     std::vector<Key> _kept;

@@ -100,9 +100,9 @@ TEST(RepeatedPictures, WhatLiesUnderAMoverIsInItsPictureAndWhatFollowsIsPaintedO
     EXPECT_EQ(still.KeptCount(), 1u);
 }
 
-// Two movers that overlap: the cells that both reach are the first's, and the second is painted there over its copy,
-// so that neither's picture holds the other's poses.
-TEST(RepeatedPictures, ACellIsTheFirstMoversToReachIt) {
+// Two movers that overlap: the cells that both reach are the second's, whose picture holds the first's triangles there
+// under its own, and nothing of the second is painted over the first's copy.
+TEST(RepeatedPictures, ACellIsTheLastMoversToReachIt) {
     RepeatedPictures pictures;
     std::vector<Area> areas;
     for (int frame = 0; frame < 3; ++frame) {
@@ -112,10 +112,11 @@ TEST(RepeatedPictures, ACellIsTheFirstMoversToReachIt) {
         areas = Frame(pictures, list);
     }
     ASSERT_EQ(areas.size(), 2u);
-    EXPECT_EQ(areas[0].pixels, (Scissor{16, 16, 96, 96}));
-    EXPECT_EQ(areas[1].pixels, (Scissor{96, 16, 144, 96}));
-    EXPECT_EQ(pictures.InPicture(areas[1]), (std::vector<std::uint8_t>{0, 0, 1, 1}));
-    EXPECT_EQ(pictures.Following(areas[0], 4), (std::vector<std::uint8_t>{0, 0, 1, 1}));
+    EXPECT_EQ(areas[0].pixels, (Scissor{16, 16, 64, 96}));
+    EXPECT_EQ(areas[1].pixels, (Scissor{64, 16, 144, 96}));
+    EXPECT_EQ(pictures.InPicture(areas[0]), (std::vector<std::uint8_t>{1, 1, 0, 0}));
+    EXPECT_EQ(pictures.InPicture(areas[1]), (std::vector<std::uint8_t>{1, 1, 1, 1}));
+    EXPECT_EQ(pictures.Following(areas[0], 4), (std::vector<std::uint8_t>{0, 0, 0, 0}));
 }
 
 TEST(RepeatedPictures, AreasAreLeftOutWhereAKeptPictureCouldNotShowThem) {
