@@ -84,7 +84,8 @@ std::vector<std::uint8_t> Not(std::vector<std::uint8_t> keep) {
 std::vector<Scissor> Renderer::Device::FollowMovers(const DrawList& moving, std::size_t movingTriangles,
                                                     std::span<const Scissor> regions) {
     if (std::exchange(_stillRepainted, false)) RenewMoversPictures();
-    _repeated.Follow(moving, _still.Under(), regions, _stillBox, _screenWidth, _screenHeight, movingTriangles);
+    _repeated.Follow(moving, _still.Under(), regions, _stillBox, _screenWidth, _screenHeight, movingTriangles,
+                     _still.MovingStill());
     return RepeatedPictures::Cut(regions, _repeated.Unchanged(moving, regions), 2 * kMostChangedRegions);
 }
 

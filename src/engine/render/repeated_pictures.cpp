@@ -38,10 +38,11 @@ std::uint64_t HashOf(const Run& run, std::uint64_t hash) {
 }  // namespace
 
 void RepeatedPictures::Follow(const DrawList& moving, const DrawList& under, std::span<const Scissor> regions,
-                              const Scissor& box, int width, int height, std::size_t triangles) {
+                              const Scissor& box, int width, int height, std::size_t triangles,
+                              std::span<const std::uint8_t> still) {
     _areas.clear();
     _toKeep.clear();
-    if (!Measure(moving, triangles, width, height)) return;
+    if (!Measure(moving, triangles, width, height, still)) return;
     _mostPixels = std::min(static_cast<long long>(kKeptScreens) * width * height, kMostKeptPixels);
     std::vector<Area> areas = MoversAreas();
     long long taking = 0;  // at most, by the areas to keep
@@ -55,7 +56,7 @@ void RepeatedPictures::Follow(const DrawList& moving, const DrawList& under, std
         if (area.kept < 0) {
             long long pixels = 0;  // should no cell of it be held yet
             for (const Scissor& cells : area.cells) pixels += qv::Area(CellsOf(cells)) * kCell * kCell;
-            if (!SeenBefore(key.hash) || HeldPixels() + taking + pixels > _mostPixels) continue;
+            if ((!key.moversOnly && !SeenBefore(key.hash)) || HeldPixels() + taking + pixels > _mostPixels) continue;
             area.keep = true;
             key.under = UnderOf(under, area.cells);
             taking += pixels;
@@ -77,7 +78,8 @@ bool RepeatedPictures::Reached(const Area& area, std::span<const Scissor> region
 }
 
 // The pixels of each triangle, and the mover it belongs to; false where anything masks.
-bool RepeatedPictures::Measure(const DrawList& moving, std::size_t triangles, int width, int height) {
+bool RepeatedPictures::Measure(const DrawList& moving, std::size_t triangles, int width, int height,
+                               std::span<const std::uint8_t> still) {
     _shapes.clear();
     _width = width;
     _height = height;
@@ -90,8 +92,10 @@ bool RepeatedPictures::Measure(const DrawList& moving, std::size_t triangles, in
         const Run& run = moving.Runs()[r];
         if (Masks(run)) return false;
         movers = movers || run.repeating != 0;
-        for (std::uint32_t i = 0; i + 3 <= run.indexCount && _shapes.size() < triangles; i += 3)
-            _shapes.push_back({Intersection(TrianglePixels(moving, run, i), screen), r, i, run.repeating});
+        for (std::uint32_t i = 0; i + 3 <= run.indexCount && _shapes.size() < triangles; i += 3) {
+            const bool stood = _shapes.size() < still.size() && still[_shapes.size()] != 0;
+            _shapes.push_back({Intersection(TrianglePixels(moving, run, i), screen), r, i, run.repeating, stood});
+        }
     }
     return movers;
 }
@@ -100,12 +104,14 @@ Scissor RepeatedPictures::CellsOf(const Scissor& pixels) const {
     return {pixels.left / kCell, pixels.bottom / kCell, (pixels.right - 1) / kCell + 1, (pixels.top - 1) / kCell + 1};
 }
 
-// The cells that each mover's triangles reach first, which the grid then tells of each cell. A later mover that reaches
-// a cell is painted there over the copy, so that neither's picture holds the other's poses.
+// The cells that each mover's triangles reach last, which the grid then tells of each cell: its picture holds there the
+// earlier movers' triangles under it too. A cell left to the first mover instead, with the later ones painted there
+// over its copy, so that neither's picture held the other's poses, had a figure's part that stands over another figure,
+// as a weapon over a neighbour's spear, painted anew at every frame that repainted the cells under it.
 std::vector<RepeatedPictures::Area> RepeatedPictures::MoversAreas() {
     std::vector<std::size_t> ends;
     for (std::size_t i = 0; i < _shapes.size(); ++i) {
-        const auto [pixels, run, first, mover] = _shapes[i];
+        const auto [pixels, run, first, mover, still] = _shapes[i];
         if (mover == 0 || IsEmpty(pixels)) continue;
         if (ends.size() <= mover) ends.resize(mover + 1, 0);
         ends[mover] = i + 1;
@@ -113,7 +119,7 @@ std::vector<RepeatedPictures::Area> RepeatedPictures::MoversAreas() {
         for (int row = cells.bottom; row < cells.top; ++row) {
             for (int column = cells.left; column < cells.right; ++column) {
                 std::uint16_t& cell = _grid[static_cast<std::size_t>(row) * _columns + column];
-                if (cell == 0) cell = mover;
+                cell = mover;
             }
         }
     }
@@ -160,6 +166,7 @@ RepeatedPictures::Key RepeatedPictures::KeyOf(const DrawList& moving, const Area
     for (std::size_t i = 0; i < area.end; ++i) {
         if (!Reaches(i, area)) continue;
         const Run& run = moving.Runs()[_shapes[i].run];
+        key.moversOnly = key.moversOnly && (run.repeating != 0 || _shapes[i].still);
         if (_shapes[i].run != lastRun) {
             Run state = run;
             state.firstIndex = 0;
@@ -194,8 +201,10 @@ int RepeatedPictures::Find(const Key& key) const {
     return -1;
 }
 
-// Only a picture seen twice is kept, since one that never comes back, as where a mote drifts, would cost its painting
-// for nothing.
+// A picture with more in it than movers and what stands still is kept only once seen twice, since one that never comes
+// back, as where a mote drifts under a figure, would cost its painting for nothing. One of movers alone, whose poses
+// come back, is kept at once: its first sight would otherwise be painted twice, into the window and then into its
+// picture at the next.
 bool RepeatedPictures::SeenBefore(std::uint64_t hash) {
     if (std::ranges::find(_seen, hash) != _seen.end()) return true;
     if (_seen.size() >= kMostSeen) _seen.clear();

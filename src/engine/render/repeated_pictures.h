@@ -1,7 +1,7 @@
 // Pictures of the movers whose poses come back, as a breath's (see DrawList::BeginRepeating). A mover's area, the cells
 // of a grid that its triangles reach, is kept as the frame paints it: the kept picture under everything that moves,
 // then every moving triangle that reaches the area, in order, up to the mover's last. When the same triangles come
-// back, the frame copies the area from the kept picture and paints there only what follows. A cell is the first
+// back, the frame copies the area from the kept picture and paints there only what follows. A cell is the last
 // mover's to reach it. The pictures hold their cells in shared slots (KeptCells), each cell's pixels once. Needs no
 // graphics card.
 #pragma once
@@ -38,11 +38,13 @@ public:
     };
 
     // Finds this frame's areas among the first `triangles` of `moving`, those within `box`, where the kept picture
-    // under what moves lies, that the regions reach and that a kept picture shows or that came back since last seen.
+    // under what moves lies, that the regions reach and that a kept picture shows or that is to be kept: at once
+    // where it is painted of movers alone, else once it came back since last seen.
     // None where masks are drawn, since a kept picture holds no stencil. What follows them, as the picture over what
-    // moves laid over the regions, may reach any area.
+    // moves laid over the regions, may reach any area. `still` tells, of the triangles in order, those that have stood
+    // still, caught between moving ones.
     void Follow(const DrawList& moving, const DrawList& under, std::span<const Scissor> regions, const Scissor& box,
-                int width, int height, std::size_t triangles = SIZE_MAX);
+                int width, int height, std::size_t triangles = SIZE_MAX, std::span<const std::uint8_t> still = {});
     std::span<const Area> Areas() const { return _areas; }
     // For each triangle of the list followed, in order: whether it is in the area's picture.
     std::vector<std::uint8_t> InPicture(const Area& area) const;
@@ -91,6 +93,7 @@ private:
         std::uint32_t run;
         std::uint32_t first;  // of its corners within the run
         std::uint16_t mover;
+        bool still;  // caught between moving ones
     };
     // What a kept picture's triangles paint: their runs' state and their corners, in order.
     struct Key {
@@ -98,6 +101,8 @@ private:
         std::vector<Scissor> cells;
         std::vector<DrawList::Run> runs;  // each with its triangles' count, from 0
         std::vector<DrawList::PackedVertex> corners;
+        // Every triangle is a mover's, whose poses come back, or stands still: nothing else that moves lies under it.
+        bool moversOnly = true;
         std::uint64_t under = 0;  // of what the picture under what moves paints in the cells, which a key found lacks
         std::vector<std::uint64_t> cellPixels;  // of its cells once it is painted (see CellPixels); none before
         std::vector<std::uint32_t> slots;       // of the rectangle's cells, as cellPixels; none outside its cells
@@ -105,7 +110,8 @@ private:
         bool operator==(const Key& other) const;
     };
 
-    bool Measure(const DrawList& moving, std::size_t triangles, int width, int height);
+    bool Measure(const DrawList& moving, std::size_t triangles, int width, int height,
+                 std::span<const std::uint8_t> still);
     // The pixels of the slots held, whole cells.
     long long HeldPixels() const { return static_cast<long long>(_cells.Count()) * kCell * kCell; }
     void TakeCells(Key& key, std::size_t picture, std::vector<Fresh>& fresh);
@@ -146,7 +152,7 @@ private:
     int _height = 0;
     int _columns = 0;
     int _rows = 0;
-    // Of each cell, the mover whose triangles reach it first, and then the area that it is in, from 1; 0 for none.
+    // Of each cell, the mover whose triangles reach it last, and then the area that it is in, from 1; 0 for none.
     std::vector<std::uint16_t> _grid;
     std::vector<Area> _areas;
     std::vector<Key> _kept;

@@ -45,15 +45,13 @@ std::optional<bool> KeptOrShown(const std::vector<Area>& areas) {
     return areas.front().keep;
 }
 
-TEST(RepeatedPictures, AMoversPictureIsKeptTheSecondTimeItIsSeenAndShownAfter) {
+TEST(RepeatedPictures, AMoversPictureIsKeptTheFirstTimeItIsSeenAndShownAfter) {
     RepeatedPictures pictures;
     const auto pose = [](float grown) {
         DrawList list;
         Mover(list, {40, 40, 50, 50}, grown);
         return list;
     };
-    EXPECT_EQ(KeptOrShown(Frame(pictures, pose(0))), std::nullopt);
-    EXPECT_EQ(KeptOrShown(Frame(pictures, pose(3))), std::nullopt);
     EXPECT_EQ(KeptOrShown(Frame(pictures, pose(0))), true);
     EXPECT_EQ(KeptOrShown(Frame(pictures, pose(3))), true);
     for (int breath = 0; breath < 3; ++breath) {
@@ -68,10 +66,11 @@ TEST(RepeatedPictures, AMoversPictureIsKeptTheSecondTimeItIsSeenAndShownAfter) {
     const Scissor cells = Frame(pictures, pose(0)).front().pixels;
     EXPECT_EQ(cells, (Scissor{32, 32, 96, 96}));
     // A picture painted a hair apart is another.
-    EXPECT_EQ(KeptOrShown(Frame(pictures, pose(0.01f))), std::nullopt);
+    EXPECT_EQ(KeptOrShown(Frame(pictures, pose(0.01f))), true);
+    EXPECT_EQ(pictures.KeptCount(), 3u);
     pictures.Forget();
     EXPECT_EQ(pictures.KeptCount(), 0u);
-    EXPECT_EQ(KeptOrShown(Frame(pictures, pose(0))), std::nullopt);
+    EXPECT_EQ(KeptOrShown(Frame(pictures, pose(0))), true);
 }
 
 // What reaches the mover's cells before it lies under it in its picture, and a change to it is another picture; what
@@ -101,9 +100,9 @@ TEST(RepeatedPictures, WhatLiesUnderAMoverIsInItsPictureAndWhatFollowsIsPaintedO
     EXPECT_EQ(still.KeptCount(), 1u);
 }
 
-// Two movers that overlap: the cells that both reach are the first's, and the second is painted there over its copy,
-// so that neither's picture holds the other's poses.
-TEST(RepeatedPictures, ACellIsTheFirstMoversToReachIt) {
+// Two movers that overlap: the cells that both reach are the second's, whose picture holds the first's triangles there
+// under its own, and nothing of the second is painted over the first's copy.
+TEST(RepeatedPictures, ACellIsTheLastMoversToReachIt) {
     RepeatedPictures pictures;
     std::vector<Area> areas;
     for (int frame = 0; frame < 3; ++frame) {
@@ -113,10 +112,11 @@ TEST(RepeatedPictures, ACellIsTheFirstMoversToReachIt) {
         areas = Frame(pictures, list);
     }
     ASSERT_EQ(areas.size(), 2u);
-    EXPECT_EQ(areas[0].pixels, (Scissor{16, 16, 96, 96}));
-    EXPECT_EQ(areas[1].pixels, (Scissor{96, 16, 144, 96}));
-    EXPECT_EQ(pictures.InPicture(areas[1]), (std::vector<std::uint8_t>{0, 0, 1, 1}));
-    EXPECT_EQ(pictures.Following(areas[0], 4), (std::vector<std::uint8_t>{0, 0, 1, 1}));
+    EXPECT_EQ(areas[0].pixels, (Scissor{16, 16, 64, 96}));
+    EXPECT_EQ(areas[1].pixels, (Scissor{64, 16, 144, 96}));
+    EXPECT_EQ(pictures.InPicture(areas[0]), (std::vector<std::uint8_t>{1, 1, 0, 0}));
+    EXPECT_EQ(pictures.InPicture(areas[1]), (std::vector<std::uint8_t>{1, 1, 1, 1}));
+    EXPECT_EQ(pictures.Following(areas[0], 4), (std::vector<std::uint8_t>{0, 0, 0, 0}));
 }
 
 TEST(RepeatedPictures, AreasAreLeftOutWhereAKeptPictureCouldNotShowThem) {
@@ -172,7 +172,7 @@ TEST(RepeatedPictures, ThePictureUnderWhatMovesPaintedAnewKeepsThoseWhoseCellsIt
     ASSERT_EQ(pictures.KeptCount(), 2u);
     EXPECT_EQ(pictures.Renewed(under(kWhite)), (std::vector<std::size_t>{0, 1}));
     EXPECT_EQ(pictures.Renewed(under({0.5f, 0.5f, 0.5f, 1})), (std::vector<std::size_t>{1}));
-    // The one let go, seen before, is kept again.
+    // The one let go is kept again.
     pictures.Follow(moving, under(kWhite), std::span(&kScreen, 1), kScreen, kSide, kSide);
     ASSERT_EQ(pictures.Areas().size(), 2u);
     EXPECT_TRUE(pictures.Areas()[0].keep);
@@ -317,11 +317,9 @@ TEST(RepeatedPictures, WhatShowsWhatTheWindowShowsIsLeftOut) {
         pictures.Kept(pixels);
         return WholeCells(unchanged);
     };
-    // Seen, then kept: nothing is known of what the window shows until a kept picture has shown it.
-    for (int round = 0; round < 2; ++round) {
-        EXPECT_TRUE(frame(0).empty());
-        EXPECT_TRUE(frame(3).empty());
-    }
+    // Kept when first seen: nothing is known of what the window shows until a kept picture has shown it.
+    EXPECT_TRUE(frame(0).empty());
+    EXPECT_TRUE(frame(3).empty());
     EXPECT_TRUE(frame(0).empty());
     EXPECT_EQ(frame(3), Rows(2, 5));
     EXPECT_EQ(frame(0), Rows(2, 5));
