@@ -304,7 +304,7 @@ void Geometry(const Road& road, std::vector<Packed>& vertices, std::vector<std::
 }
 
 struct Bench {
-    std::shared_ptr<int> alive = std::make_shared<int>();
+    std::shared_ptr<GpuContext> alive = std::make_shared<GpuContext>();
     GLuint vertexArray = 0, vertexBuffer = 0, slotBuffer = 0, indexBuffer = 0;
     GLsizei indexCount = 0;
     GLsizei vertexCount = 0;

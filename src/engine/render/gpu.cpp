@@ -126,7 +126,7 @@ void Link(GLuint program) {
 
 }  // namespace
 
-GpuTexture::GpuTexture(std::weak_ptr<void> owner) : context(std::move(owner)) { glGenTextures(1, &name); }
+GpuTexture::GpuTexture(std::weak_ptr<GpuContext> owner) : context(std::move(owner)) { glGenTextures(1, &name); }
 
 // A picture kept in memory too, as a pan's layers are, holds 9 to 14 MiB there, mapped apart; the pan's five go in one
 // frame once it ends, and the kernel would take their pages back on the game's thread. A worker frees them instead,
@@ -138,7 +138,7 @@ GpuTexture::~GpuTexture() {
     }
     if (storage) return;
     if (static_cast<std::size_t>(targetWidth) * targetHeight * 4 >= GpuContext::kDeletedApart) {
-        auto& givenUp = std::static_pointer_cast<GpuContext>(context.lock())->givenUp;
+        auto& givenUp = context.lock()->givenUp;
         if (givenUp.size() < GpuContext::kMostWaiting) {
             givenUp.push_back({name, framebuffer, stencil});
             return;

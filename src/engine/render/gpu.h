@@ -46,7 +46,7 @@ struct GpuContext {
 
 // Textures may outlive the context they were uploaded to; `context` expires with it and takes their objects along.
 struct GpuTexture {
-    explicit GpuTexture(std::weak_ptr<void> owner);
+    explicit GpuTexture(std::weak_ptr<GpuContext> owner);
     GpuTexture(const GpuTexture&) = delete;
     GpuTexture& operator=(const GpuTexture&) = delete;
     ~GpuTexture();
@@ -59,7 +59,7 @@ struct GpuTexture {
     // Reads those pixels of a target's picture, as a texture of that size would, and owns nothing of it.
     static std::shared_ptr<GpuTexture> CellOf(std::shared_ptr<GpuTexture> storage, DrawList::Scissor pixels);
 
-    std::weak_ptr<void> context;
+    std::weak_ptr<GpuContext> context;
     GLuint name = 0;
     GLuint framebuffer = 0;
     GLuint stencil = 0;
@@ -98,7 +98,7 @@ struct GpuTexture {
     std::optional<DrawList::Scissor> cell;
 
 private:
-    GpuTexture(std::weak_ptr<void> owner, GLuint borrowed) : context(std::move(owner)), name(borrowed) {}
+    GpuTexture(std::weak_ptr<GpuContext> owner, GLuint borrowed) : context(std::move(owner)), name(borrowed) {}
 };
 
 class GpuProgram {

@@ -341,6 +341,51 @@ std::vector<Scissor> JoinedPairByPair(std::vector<Scissor> regions, std::size_t 
     return regions;
 }
 
+// A strip as Strip's, of `ahead` opaque squares and then six translucent ones, the last as `last` lays it.
+DrawList StripEndingIn(int ahead, const std::function<void(DrawList&)>& last) {
+    DrawList list;
+    for (int i = 0; i < ahead; ++i) Fill(list, {i * 8.0f, 40, 6, 6}, kWhite);
+    for (int i = 0; i < 5; ++i) Fill(list, {i * 8.0f, 10, 6, 6}, {1, 1, 1, 0.5f});
+    last(list);
+    return list;
+}
+
+// Where squares ahead came or went, the last shape changes only where its triangles' first corners are as they were:
+// it grows, reads other texels, or changes its colour at another corner. Each change is found, in time with what
+// moved ahead and in place.
+TEST(ChangedRegions, ChangesBeyondTheFirstCornersAreFound) {
+    const Texture stripes = Texture::Generate(8, 8, [](int x, int) { return Color{x / 8.0f, 0, 1, 1}; });
+    // Two triangles from the bottom left corner of {40, 10, 6, 6}, as `change` leaves its corners.
+    const auto fan = [&](const std::function<void(Quad&)>& change) {
+        return [&stripes, change](DrawList& list) {
+            Quad quad = MakeQuad({}, {40, 10, 6, 6}, {0, 0, 0.5f, 1}, {1, 1, 1, 0.5f});
+            change(quad);
+            constexpr std::array<std::uint16_t, 6> kIndices{0, 1, 2, 0, 2, 3};
+            list.AddTriangles(stripes, quad, kIndices);
+        };
+    };
+    struct Case {
+        const char* what;
+        std::function<void(Quad&)> change;
+        std::pair<int, int> changed;
+    };
+    const Case cases[] = {
+        {"wider", [](Quad& quad) { quad[2].position.x = quad[3].position.x = 52; }, {50, 13}},
+        {"other texels", [](Quad& quad) { quad[2].uv.x = quad[3].uv.x = 1; }, {44, 12}},
+        {"another colour far from the first corner", [](Quad& quad) { quad[2].color.a = 0.52f; }, {44, 15}},
+    };
+    for (const Case& c : cases) {
+        for (const auto& [aheadBefore, aheadAfter] : {std::pair(1, 1), std::pair(1, 2), std::pair(2, 1)}) {
+            std::vector<std::int32_t> pairs;
+            const std::vector<Scissor> regions =
+                ChangedRegions(StripEndingIn(aheadBefore, fan([](Quad&) {})), StripEndingIn(aheadAfter, fan(c.change)),
+                               kSide, kSide, &pairs);
+            EXPECT_TRUE(Covers(regions, c.changed.first, c.changed.second)) << c.what << " " << aheadAfter;
+            EXPECT_EQ(pairs.back(), -1) << c.what << " " << aheadAfter;
+        }
+    }
+}
+
 // Scattered regions, many of them alike in size and spacing so that pairs tie, some touching and some empty.
 TEST(ChangedRegions, JoinedTheyAreThoseOfTheLeastWastefulPairAtEachStep) {
     std::uint32_t seed = 7;

@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstring>
+#include <span>
 #include <tuple>
 #include <vector>
 
@@ -47,21 +49,49 @@ TEST(ComposedLayers, RowsBlendAsOnePixelDoes) {
 }
 
 // A picture in memory whose columns hold, in stretches, what `held` says of each: 'c' clear, 'o' opaque, 'h' half
-// clear, each colour its own by the column and row.
+// clear, 'n' nearly opaque, 'f' faint, 'g' a glow of colour alone, each colour its own by the column and row.
 KeptPixels Striped(int width, int height, const auto& held) {
     KeptPixels pixels{.width = width, .height = height, .bytes = std::vector<std::uint8_t>(width * height * 4)};
     for (int y = 0; y < height; ++y) {
         for (int x = 0; x < width; ++x) {
             const char kind = held(x, y);
-            const auto alpha = static_cast<std::uint8_t>(kind == 'o' ? 255 : kind == 'h' ? 100 + x % 50 : 0);
+            const auto alpha = static_cast<std::uint8_t>(kind == 'o'   ? 255
+                                                         : kind == 'h' ? 100 + x % 50
+                                                         : kind == 'n' ? 254
+                                                         : kind == 'f' ? 1
+                                                                       : 0);
             std::uint8_t* pixel = pixels.bytes.data() + (static_cast<std::size_t>(y) * width + x) * 4;
-            for (int channel = 0; channel < 3; ++channel)
-                pixel[channel] = static_cast<std::uint8_t>(alpha * ((x * 3 + y * 5 + channel * 70) % 256) / 255);
+            for (int channel = 0; channel < 3; ++channel) {
+                const int colour = (x * 3 + y * 5 + channel * 70) % 256;
+                pixel[channel] = static_cast<std::uint8_t>(kind == 'g' ? colour / 4 : alpha * colour / 255);
+            }
             pixel[3] = alpha;
         }
     }
     MeasureRuns(pixels);
     return pixels;
+}
+
+// Every pixel of the regions composes as blending each layer over the one under it, pixel by pixel.
+void ExpectComposedAsBlendedOneByOne(std::span<const ComposedLayer> layers, std::span<const DrawList::Scissor> regions,
+                                     int width, int height) {
+    ComposedFrame frame{width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+    ComposeLayers(layers, regions, frame);
+    for (const DrawList::Scissor& region : regions) {
+        for (int y = region.bottom; y < region.top; ++y) {
+            for (int x = region.left; x < region.right; ++x) {
+                std::array<std::uint8_t, 4> expected{};
+                for (const ComposedLayer& layer : layers) {
+                    if (!Contains(layer.Shown(), {x, y, x + 1, y + 1})) continue;
+                    const std::uint8_t* over = layer.pixels->Row(y - layer.y) + (x - layer.x) * 4;
+                    for (int channel = 0; channel < 4; ++channel)
+                        expected[channel] = Over(over[channel], over[3], expected[channel]);
+                }
+                const std::uint8_t* composed = frame.Row(y) + x * 4;
+                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), composed)) << x << "," << y;
+            }
+        }
+    }
 }
 
 // Clear stretches long and short between what rows hold, opaque ones long and short, layers that hide one another
@@ -84,22 +114,58 @@ TEST(ComposedLayers, LeaveOutOnlyWhatIsClearOrHidden) {
     const std::vector<ComposedLayer> layers = {
         {&back, 0, 0, whole}, {&middle, 5, 0, whole}, {&front, -6, 3, {10, 0, 280, 36}}};
     const std::array<DrawList::Scissor, 2> regions = {{{0, 0, 150, kHeight}, {150, 10, kWidth, 30}}};
-    ComposedFrame frame{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
-    ComposeLayers(layers, regions, frame);
-    for (const DrawList::Scissor& region : regions) {
-        for (int y = region.bottom; y < region.top; ++y) {
-            for (int x = region.left; x < region.right; ++x) {
-                std::array<std::uint8_t, 4> expected{};
-                for (const ComposedLayer& layer : layers) {
-                    if (!Contains(layer.Shown(), {x, y, x + 1, y + 1})) continue;
-                    const std::uint8_t* over = layer.pixels->Row(y - layer.y) + (x - layer.x) * 4;
-                    for (int channel = 0; channel < 4; ++channel)
-                        expected[channel] = Over(over[channel], over[3], expected[channel]);
-                }
-                const std::uint8_t* composed = frame.Row(y) + x * 4;
-                ASSERT_TRUE(std::equal(expected.begin(), expected.end(), composed)) << x << "," << y;
-            }
-        }
+    ExpectComposedAsBlendedOneByOne(layers, regions, kWidth, kHeight);
+}
+
+// Opaque runs of two layers that meet at a pixel or overlap by one, runs a pixel long, a layer clear only at a row's
+// very ends, alphas of 254 and 1, colour with no alpha, layers that leave the picture on any side.
+TEST(ComposedLayers, ComposeAtTheEdgesOfTheirRuns) {
+    constexpr int kWidth = 150, kHeight = 12;
+    const KeptPixels back = Striped(kWidth, kHeight, [](int, int) { return 'o'; });
+    const auto stripes = [](const char* held) {
+        return [held](int x, int) { return held[std::min<std::size_t>(x, std::strlen(held) - 1)]; };
+    };
+    const auto opaqueTo = [](int end) { return [end](int x, int) { return x < end ? 'o' : 'c'; }; };
+    const auto opaqueFrom = [](int start) { return [start](int x, int) { return x < start ? 'c' : 'o'; }; };
+    struct Case {
+        const char* name;
+        KeptPixels middle, front;
+        int middleX, frontX, frontY;
+    };
+    const auto cases = std::to_array<Case>({
+        {"opaque runs meet at a pixel", Striped(120, kHeight, opaqueTo(70)), Striped(120, kHeight, opaqueFrom(40)), 0,
+         30, 0},
+        {"opaque runs overlap by a pixel", Striped(120, kHeight, opaqueTo(71)), Striped(120, kHeight, opaqueFrom(40)),
+         0, 30, 0},
+        {"runs a pixel long",
+         Striped(100, kHeight,
+                 stripes("cccccoccccnccccfccccgccccccccccccccccccccccccoooooooooooo"
+                         "oooooooooooooooooooooooooooooooocoooooooooooooooooooooo")),
+         Striped(90, kHeight, [](int x, int y) { return (x + y) % 37 == 0   ? 'o'
+                                                        : (x + y) % 41 == 0 ? 'f'
+                                                                            : 'c'; }), 3,
+         17, 0},
+        {"clear only at the very ends", Striped(97, kHeight, [](int x, int) { return x == 0 || x == 96 ? 'c' : 'h'; }),
+         Striped(61, kHeight, [](int x, int) { return x == 0 || x == 60 ? 'c'
+                                                      : x % 2           ? 'n'
+                                                                        : 'f'; }), 1, 40, 0},
+        {"nearly opaque and faint", Striped(120, kHeight, [](int x, int) { return x < 60 ? 'n' : 'f'; }),
+         Striped(120, kHeight, [](int x, int) { return x < 50   ? 'f'
+                                                       : x < 90 ? 'g'
+                                                                : 'n'; }), 2, 20, 0},
+        {"off the picture", Striped(80, kHeight, opaqueTo(50)),
+         Striped(60, kHeight + 4, [](int x, int y) { return (x / 9 + y) % 3 == 0 ? 'o' : 'h'; }), -30, 110, -5},
+        {"off the picture on the left", Striped(80, kHeight, [](int x, int) { return x < 45 ? 'o' : 'g'; }),
+         Striped(60, kHeight, [](int x, int) { return x < 35 ? 'o' : 'h'; }), 90, -35, 3},
+    });
+    const DrawList::Scissor whole{0, 0, kWidth, kHeight};
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.name);
+        const std::vector<ComposedLayer> layers = {{&back, 0, 0, whole},
+                                                   {&test.middle, test.middleX, 0, whole},
+                                                   {&test.front, test.frontX, test.frontY, whole}};
+        const std::array<DrawList::Scissor, 2> regions = {{{0, 0, 77, kHeight}, {77, 2, kWidth, kHeight - 1}}};
+        ExpectComposedAsBlendedOneByOne(layers, regions, kWidth, kHeight);
     }
 }
 
