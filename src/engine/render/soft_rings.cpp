@@ -12,8 +12,10 @@ namespace {
 
 constexpr int kLeastCorners = 8;
 constexpr int kMostCorners = 96;
-// The longest side along the picture's edge, in fractions of it.
+// Along the picture's edge, a side no shorter than this is halved where the shape's strength bends by more than
+// `kEdgeLevels` along it.
 constexpr float kEdgeStep = 1.0f / 48;
+constexpr float kEdgeLevels = 0.5f;
 
 float StrengthByDistance(std::span<const FalloffStop> stops, float distance) {
     if (stops.empty()) return 0;
@@ -113,13 +115,25 @@ private:
             const Point& a = polygon[(start + step) % polygon.size()];
             const Point& b = polygon[(start + step + 1) % polygon.size()];
             _polygon.push_back(a);
-            if (!onEdge(a.at, b.at)) continue;
-            const int pieces = static_cast<int>(std::ceil((b.at - a.at).Length() / kEdgeStep));
-            for (int piece = 1; piece < pieces; ++piece) {
-                const Vec2 at = LerpUnclamped(a.at, b.at, static_cast<float>(piece) / static_cast<float>(pieces));
-                _polygon.push_back({at, StrengthAt(_shape, at)});
-            }
+            if (onEdge(a.at, b.at)) AddBetween(a, b);
         }
+    }
+
+    // Corners between two along an edge, halving the side until the shape's strength is straight along each piece
+    // within half a level, or the piece is short.
+    void AddBetween(const Point& a, const Point& b) {
+        if ((b.at - a.at).Length() <= kEdgeStep) return;
+        const auto straight = [&](float t) {
+            const float off =
+                StrengthAt(_shape, LerpUnclamped(a.at, b.at, t)) - LerpUnclamped(a.strength, b.strength, t);
+            return 255 * _picture[0].color.a * std::abs(off) <= kEdgeLevels;
+        };
+        if (straight(0.25f) && straight(0.5f) && straight(0.75f)) return;
+        const Vec2 at = LerpUnclamped(a.at, b.at, 0.5f);
+        const Point middle{at, StrengthAt(_shape, at)};
+        AddBetween(a, middle);
+        _polygon.push_back(middle);
+        AddBetween(middle, b);
     }
 
     Vertex VertexAt(const Point& p) const {
