@@ -12,8 +12,10 @@ namespace {
 
 constexpr int kLeastCorners = 8;
 constexpr int kMostCorners = 96;
-// The longest side along the picture's edge, in fractions of it.
+// Along the picture's edge, a side no shorter than this is halved where the shape's strength bends by more than
+// `kEdgeLevels` along it.
 constexpr float kEdgeStep = 1.0f / 48;
+constexpr float kEdgeLevels = 0.5f;
 
 float StrengthByDistance(std::span<const FalloffStop> stops, float distance) {
     if (stops.empty()) return 0;
@@ -113,13 +115,25 @@ private:
             const Point& a = polygon[(start + step) % polygon.size()];
             const Point& b = polygon[(start + step + 1) % polygon.size()];
             _polygon.push_back(a);
-            if (!onEdge(a.at, b.at)) continue;
-            const int pieces = static_cast<int>(std::ceil((b.at - a.at).Length() / kEdgeStep));
-            for (int piece = 1; piece < pieces; ++piece) {
-                const Vec2 at = LerpUnclamped(a.at, b.at, static_cast<float>(piece) / static_cast<float>(pieces));
-                _polygon.push_back({at, StrengthAt(_shape, at)});
-            }
+            if (onEdge(a.at, b.at)) AddBetween(a, b);
         }
+    }
+
+    // Corners between two along an edge, halving the side until the shape's strength is straight along each piece
+    // within half a level, or the piece is short.
+    void AddBetween(const Point& a, const Point& b) {
+        if ((b.at - a.at).Length() <= kEdgeStep) return;
+        const auto straight = [&](float t) {
+            const float off =
+                StrengthAt(_shape, LerpUnclamped(a.at, b.at, t)) - LerpUnclamped(a.strength, b.strength, t);
+            return 255 * _picture[0].color.a * std::abs(off) <= kEdgeLevels;
+        };
+        if (straight(0.25f) && straight(0.5f) && straight(0.75f)) return;
+        const Vec2 at = LerpUnclamped(a.at, b.at, 0.5f);
+        const Point middle{at, StrengthAt(_shape, at)};
+        AddBetween(a, middle);
+        _polygon.push_back(middle);
+        AddBetween(middle, b);
     }
 
     Vertex VertexAt(const Point& p) const {
@@ -136,6 +150,37 @@ private:
     std::vector<std::uint16_t> _indices;
 };
 
+// A ring of corners at a distance from the middle, in the shape's radii, each as strong as the shape there, less
+// `below`.
+std::vector<Point> Circle(const SoftRings& shape, float distance, int corners, float below) {
+    std::vector<Point> points;
+    for (int i = 0; i < corners; ++i) {
+        const float angle = kTau * static_cast<float>(i) / static_cast<float>(corners);
+        const Vec2 at = shape.middle + Vec2{std::cos(angle), std::sin(angle)} * (distance * shape.radius);
+        points.push_back({at, std::clamp(StrengthAt(shape, at) - below, 0.0f, 1.0f)});
+    }
+    return points;
+}
+
+// The band between two rings, each with as many corners as its own strength needs, both starting at the same angle:
+// its triangles take the next corner of whichever ring comes first round, so that none spans more than a side of
+// either.
+void AddBand(Builder& builder, std::span<const Point> inner, std::span<const Point> outer) {
+    const std::size_t in = inner.size();
+    const std::size_t out = outer.size();
+    std::size_t i = 0;
+    std::size_t o = 0;
+    while (i < in || o < out) {
+        if (o < out && (i == in || (o + 1) * in <= (i + 1) * out)) {
+            builder.Add(inner[i % in], outer[o], outer[(o + 1) % out]);
+            ++o;
+        } else {
+            builder.Add(inner[i], outer[o % out], inner[(i + 1) % in]);
+            ++i;
+        }
+    }
+}
+
 }  // namespace
 
 float StrengthAt(const SoftRings& shape, Vec2 fraction) {
@@ -146,59 +191,59 @@ float StrengthAt(const SoftRings& shape, Vec2 fraction) {
     return StrengthByDistance(shape.stops, (fraction - shape.middle).Length() / shape.radius);
 }
 
-int RingCorners(std::span<const FalloffStop> stops, float peak, float levels) {
+int RingCorners(std::span<const FalloffStop> stops, std::size_t stop, float peak, float levels) {
     // A side of n corners at distance d lies d (1 - cos(pi / n)) nearer the middle at its own middle.
-    float sag = 1;
-    for (std::size_t i = 0; i < stops.size(); ++i) {
-        const float error = 255 * peak * SlopeAround(stops, i) * stops[i].distance;
-        if (error > levels) sag = std::min(sag, levels / error);
-    }
+    const float error = 255 * peak * SlopeAround(stops, stop) * stops[stop].distance;
+    const float sag = error > levels ? levels / error : 1;
     const int corners = static_cast<int>(std::ceil(kPi / std::acos(1 - sag)));
     return std::clamp((corners + 3) / 4 * 4, kLeastCorners, kMostCorners);
 }
 
 void AddSoftRings(DrawList& list, const Quad& picture, const SoftRings& shape, Blend blend) {
     if (shape.stops.empty() || shape.radius <= 0) return;
-    const int corners = RingCorners(shape.stops, picture[0].color.a);
-    // Between two corners a ring's straight side runs nearer the middle than the circle, where the shape is as strong
-    // as a little way in: each corner meets it halfway, so that the side's middle lies as far off the other way.
-    const float sag = 1 - std::cos(kPi / static_cast<float>(corners));
+    const float peak = picture[0].color.a;
+    int most = 0;
+    for (std::size_t stop = 0; stop < shape.stops.size(); ++stop)
+        most = std::max(most, RingCorners(shape.stops, stop, peak));
     const auto ring = [&](std::size_t stop) {
-        std::vector<Point> points;
+        // Between two corners a ring's straight side runs nearer the middle than the circle, where the shape is as
+        // strong as a little way in: each corner meets it halfway, so that the side's middle lies as far off the
+        // other way.
+        const int corners = shape.ownCorners ? RingCorners(shape.stops, stop, peak) : most;
+        const float sag = 1 - std::cos(kPi / static_cast<float>(corners));
         const FalloffStop& here = shape.stops[stop];
         const FalloffStop& in = shape.stops[stop > 0 ? stop - 1 : 0];
         const float inward =
             here.distance > in.distance ? (here.strength - in.strength) / (here.distance - in.distance) : 0;
-        const float halfway = inward * here.distance * sag / 2;
-        for (int i = 0; i < corners; ++i) {
-            const float angle = kTau * static_cast<float>(i) / static_cast<float>(corners);
-            const Vec2 at = shape.middle + Vec2{std::cos(angle), std::sin(angle)} * (here.distance * shape.radius);
-            points.push_back({at, std::clamp(StrengthAt(shape, at) - halfway, 0.0f, 1.0f)});
-        }
-        return points;
+        return Circle(shape, here.distance, corners, inward * here.distance * sag / 2);
     };
 
     Builder builder(picture, shape);
     const Point middle{shape.middle, StrengthAt(shape, shape.middle)};
+    const auto disc = [&](const std::vector<Point>& outline) {
+        for (std::size_t i = 0; i < outline.size(); ++i)
+            builder.Add(middle, outline[i], outline[(i + 1) % outline.size()]);
+    };
     std::size_t next = 1;
     std::vector<Point> inner;
     if (shape.stops.front().distance <= 0 && shape.stops.size() > 1) {
         inner = ring(next++);
-        for (int i = 0; i < corners; ++i) builder.Add(middle, inner[i], inner[(i + 1) % corners]);
-    } else {
+        disc(inner);
+    } else if (shape.stops.front().strength > 0) {
+        // Inside the first stop the shape is as strong as there.
         inner = ring(0);
-        // Inside the first stop the shape is as strong as there: nothing to paint where that is nothing.
-        if (shape.stops.front().strength > 0) {
-            for (int i = 0; i < corners; ++i) builder.Add(middle, inner[i], inner[(i + 1) % corners]);
-        }
+        disc(inner);
+    } else {
+        // Nothing to paint where that is nothing: the hole's sides touch its circle, so that it holds the whole of
+        // it, and its corners lie out where the shape is still within half a level of clear.
+        const FalloffStop& clear = shape.stops.front();
+        const int corners = RingCorners(shape.stops, 0, peak, 0.5f);
+        inner = Circle(shape, clear.distance / std::cos(kPi / static_cast<float>(corners)), corners, 0);
+        for (Point& corner : inner) corner.strength = clear.strength;
     }
     for (std::size_t stop = next; stop < shape.stops.size(); ++stop) {
         const std::vector<Point> outer = ring(stop);
-        for (int i = 0; i < corners; ++i) {
-            const int j = (i + 1) % corners;
-            builder.Add(inner[i], outer[i], outer[j]);
-            builder.Add(inner[i], outer[j], inner[j]);
-        }
+        AddBand(builder, inner, outer);
         if (builder.Full()) builder.Flush(list, blend);
         inner = outer;
     }

@@ -27,14 +27,18 @@ struct SoftRings {
     // clamped read gives the edge texel, the shape is as strong as there. None for a shape that lies within its
     // picture.
     int texels = 0;
+    // Each ring with only the corners that its own strength needs, the weak ones far fewer than the strongest, for a
+    // shape that stands for its stops alone; a picture read through its mipmaps is softer than straight between its
+    // stops, and takes for every ring the corners of the one that needs most.
+    bool ownCorners = false;
 };
 
 // The strength of the shape at a point of its picture, in fractions from its bottom-left corner.
 float StrengthAt(const SoftRings& shape, Vec2 fraction);
 
-// How many corners each ring needs so that its straight sides keep every pixel within `levels` of the round shape,
-// where its strongest pixel is `peak` of full strength.
-int RingCorners(std::span<const FalloffStop> stops, float peak, float levels = 1);
+// How many corners the ring at a stop needs so that its straight sides keep every pixel within `levels` of the round
+// shape, where its strongest pixel is `peak` of full strength: the weak or gentle rings need fewer than the strongest.
+int RingCorners(std::span<const FalloffStop> stops, std::size_t stop, float peak, float levels = 1);
 
 // Adds the shape's triangles, in plain colour, over the parallelogram of an upright quad of its picture (corners as in
 // `Quad`, each with the picture's colour and any position, as a turned or stretched quad has), cut to that quad.

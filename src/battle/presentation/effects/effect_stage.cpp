@@ -218,7 +218,8 @@ SoftRings EffectStage::VignetteShape() {
     return {.stops = VignetteFalloff(),
             .middle = {(kHalf + 0.5f) / kVignetteTexels, (kHalf + 0.5f) / kVignetteTexels},
             .radius = kVignetteCorner / kVignetteTexels,
-            .texels = kVignetteTexels};
+            .texels = kVignetteTexels,
+            .ownCorners = true};
 }
 
 // Clear in the middle, thickening towards the corners.
