@@ -275,6 +275,8 @@ private:
     void UploadRest();
     // `ahead` where the frame shows a target only by quads of no size, to be painted before the frames that show it.
     void Prepare(TextureState& texture, bool ahead = false);
+    // Whether the rasteriser has painted all that was drawn so far.
+    static bool DrawnSoFar();
     // A target's new picture, whole or the rows that its bands painted ahead left, then read back if kept in memory.
     void PaintTarget(TextureState& texture, bool fresh);
     // The next band of a target's new picture that the frame has room for: true once the picture is whole.
@@ -360,6 +362,7 @@ private:
     std::array<GLuint, 2> _squarePixels = {};
     HiddenParts _hidden;
     std::uint64_t _windowFrame = 0;  // of frames of the window's so far
+    GLsync _framesDone = nullptr;    // signalled once the rasteriser has painted the frames so far
     // The pixels painted into targets in the window's frame `_targetPixelsFrame` so far.
     double _targetPixels = 0;
     std::uint64_t _targetPixelsFrame = 0;

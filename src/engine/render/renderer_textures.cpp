@@ -1,5 +1,6 @@
 // The textures' storage on the graphics card, and the upload of every picture but a file's: generated pictures, fields
 // and render targets, and the levels of their mipmaps.
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -58,20 +59,36 @@ void UploadGenerated(TextureState& texture, Bitmap bitmap) {
     UploadLevels(*texture.gpu, PictureLevels(std::move(bitmap), 0, smooth), 0, smooth, nullptr);
 }
 
-// A fresh texture starts from zeros and takes every piece, made again where it was uploaded before.
-void UploadField(const TextureState& texture, FieldSource& field, bool fresh) {
-    if (!fresh && field.uploaded == field.pieces.size()) return;
-    glBindTexture(GL_TEXTURE_2D, texture.gpu->name);
-    if (fresh) {
-        const std::vector<std::uint8_t> zeros(static_cast<std::size_t>(texture.width) * texture.height);
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture.width, texture.height, 0, GL_RED, GL_UNSIGNED_BYTE, zeros.data());
-        field.uploaded = 0;
+// The pieces waiting are written into the page's bytes, and the rows that they take go to the graphics card: all the
+// rows that hold fields, into new storage, or those from the pieces' lowest up. The rows are whole, and reach a row
+// past the fields, so that whatever a field's filtering reads beside it is zero.
+void UploadField(const TextureState& texture, FieldSource& field, bool newStorage) {
+    const auto width = static_cast<std::size_t>(texture.width);
+    const int held = field.rows;
+    int from = texture.height, to = 0;
+    for (const FieldPiece& piece : field.pieces) {
+        from = std::min(from, piece.y);
+        to = std::max(to, piece.y + piece.height);
     }
-    for (; field.uploaded < field.pieces.size(); ++field.uploaded) {
-        FieldPiece& piece = field.pieces[field.uploaded];
-        const std::vector<std::uint8_t> bytes = piece.writing.valid() ? piece.writing.get() : piece.make();
-        glTexSubImage2D(GL_TEXTURE_2D, 0, piece.x, piece.y, piece.width, piece.height, GL_RED, GL_UNSIGNED_BYTE,
-                        bytes.data());
+    to = std::min(to + 1, texture.height);
+    field.rows = std::max(held, to);
+    field.bytes.resize(width * field.rows);
+    for (FieldPiece& piece : field.pieces) {
+        const std::vector<std::uint8_t> bytes = piece.writing.get();
+        for (int row = 0; row < piece.height; ++row) {
+            std::memcpy(&field.bytes[(piece.y + row) * width + piece.x],
+                        &bytes[row * static_cast<std::size_t>(piece.width)], piece.width);
+        }
+    }
+    field.pieces.clear();
+    from = newStorage ? 0 : std::min(from, held);
+    if (newStorage) to = field.rows;
+    glBindTexture(GL_TEXTURE_2D, texture.gpu->name);
+    if (newStorage)
+        glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, texture.width, texture.height, 0, GL_RED, GL_UNSIGNED_BYTE, nullptr);
+    if (from < to) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, from, texture.width, to - from, GL_RED, GL_UNSIGNED_BYTE,
+                        &field.bytes[from * width]);
     }
 }
 
@@ -86,6 +103,13 @@ void PremultiplyAlpha(Bitmap& bitmap) {
             PremultiplyPixels(bytes + pixels * part / parts * 4, bytes + pixels * (part + 1) / parts * 4);
         },
         static_cast<double>(pixels));
+}
+
+bool Renderer::Device::DrawnSoFar() {
+    GLsync drawn = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    const bool done = glClientWaitSync(drawn, 0, 0) != GL_TIMEOUT_EXPIRED;
+    glDeleteSync(drawn);
+    return done;
 }
 
 bool NeedsUpload(const TextureState& texture) { return !texture.gpu || texture.gpu->context.expired(); }
@@ -163,6 +187,15 @@ void Renderer::Device::PaintAdded(const TargetSource& target, const Surface& sur
 
 // Everything but a file's picture.
 void Renderer::Device::Prepare(TextureState& texture, bool ahead) {
+    if (auto* field = std::get_if<FieldSource>(&texture.source)) {
+        const bool fresh = NeedsUpload(texture);
+        if (!fresh && field->pieces.empty()) return;
+        // Written into while the frames before may still read it, a page would first wait for them (3 to 36 ms at a
+        // pan's end): it takes new storage then instead.
+        const bool newStorage = fresh || !DrawnSoFar();
+        if (newStorage) texture.gpu = NewTexture(texture.options);
+        return UploadField(texture, *field, newStorage);
+    }
     if (auto* target = std::get_if<TargetSource>(&texture.source); target && target->cell) {
         return PrepareCell(texture, *target);
     }
@@ -170,9 +203,7 @@ void Renderer::Device::Prepare(TextureState& texture, bool ahead) {
     if (fresh) texture.gpu = NewTexture(texture.options);
     GpuTexture& gpu = *texture.gpu;
 
-    if (auto* field = std::get_if<FieldSource>(&texture.source)) {
-        UploadField(texture, *field, fresh);
-    } else if (std::holds_alternative<TargetSource>(texture.source)) {
+    if (std::holds_alternative<TargetSource>(texture.source)) {
         if (fresh) {
             gpu.windowOrder = _windowOrder;
             MakeTarget(gpu, texture.width, texture.height);

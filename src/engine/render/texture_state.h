@@ -35,21 +35,20 @@ struct PixelSource {
     std::function<Bitmap()> make;
 };
 
-// A rectangle of a field, worked out on another thread. Its bytes are kept only until they are uploaded; a new context
-// has them made again.
+// A rectangle of a field, worked out on another thread.
 struct FieldPiece {
     int x = 0;
     int y = 0;
     int width = 0;
     int height = 0;
-    std::future<std::vector<std::uint8_t>> writing;   // until it is first uploaded
-    std::function<std::vector<std::uint8_t>()> make;  // width by height bytes, on the game's thread
+    std::future<std::vector<std::uint8_t>> writing;  // width by height bytes
 };
 
-// One byte a pixel, zero but for its pieces; those from `uploaded` on await upload.
+// One byte a pixel, zero but for its fields: those in `bytes` and the pieces that await upload.
 struct FieldSource {
     std::vector<FieldPiece> pieces;
-    std::size_t uploaded = 0;
+    std::vector<std::uint8_t> bytes;  // the rows from the bottom that hold fields, `rows` of them
+    int rows = 0;
 };
 
 // The cells of a TargetAtlas, and its picture on the graphics card.

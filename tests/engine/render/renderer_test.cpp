@@ -700,6 +700,23 @@ TEST(GlyphPages, ShowTheSameInTheContextAfter) {
     EXPECT_TRUE(picture().bytes == first.bytes);
 }
 
+// Glyphs that come to a page after a frame read it are written into the rows it holds, and show as a new context, which
+// takes the page whole, shows them.
+TEST(GlyphPages, GlyphsAddedLaterShowAsThePageTakenWhole) {
+    const auto text = [](const char* words) {
+        DrawList list;
+        TextLayout(words, {.size = 40}, {0, 0, 256, 64}).Draw(list, {}, {});
+        return list;
+    };
+    const Bitmap later = [&] {
+        Window window({.offscreen = true});
+        window.GetRenderer().DrawToBitmap(text("Wv"), 256, 64);
+        return window.GetRenderer().DrawToBitmap(text("Wv Qz#"), 256, 64);
+    }();
+    EXPECT_GT(std::ranges::count_if(later.bytes, [](std::uint8_t byte) { return byte > 128; }), 1000);
+    EXPECT_TRUE(Window({.offscreen = true}).GetRenderer().DrawToBitmap(text("Wv Qz#"), 256, 64).bytes == later.bytes);
+}
+
 TEST_F(RendererTest, APngKeepsItsWayUp) {
     Fill({0, 0, 64, 32}, kRed);
     const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / fmt::format("qv-{}.png", getpid());

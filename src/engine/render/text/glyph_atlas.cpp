@@ -153,10 +153,7 @@ public:
                                .width = size.width,
                                .height = size.height,
                                .writing = WorkerPool::Shared().Run(
-                                   [coverage = std::move(coverage), reach] { return MakeField(coverage, reach); }),
-                               .make = [&face, glyph, em, reach] {
-                                   return MakeField(face.Rasterise(glyph, em * kOversampling), reach);
-                               }});
+                                   [coverage = std::move(coverage), reach] { return MakeField(coverage, reach); })});
         return field;
     }
 
