@@ -310,6 +310,36 @@ TEST_F(RendererTest, APictureFromAFileKeepsOnlyTheLevelsItsDrawsRead) {
     std::filesystem::remove(file);
 }
 
+// A draw that reads one level of a picture alone leaves nothing of it to the next draws of that picture, which read
+// another level, all of them through the mipmaps, or its own size: each frame paints what the same draws of a picture
+// never drawn before paint.
+TEST_F(RendererTest, ALevelReadAloneLeavesNothingToOtherDrawsOfThePicture) {
+    const auto shades = [](int x, int y) { return Color{x / 64.0f, y % 5 / 4.0f, (x * y) % 7 / 6.0f, 1}; };
+    const std::filesystem::path file = test::SavedPicture(64, 64, shades, "alone");
+    const auto drawn = [&](const Texture& picture, const std::vector<Rect>& rects) {
+        list.Clear();
+        for (const Rect& rect : rects) list.AddQuad(picture, MakeQuad({}, rect, kWholeTexture, kWhite));
+        return Draw();
+    };
+    const std::vector<Rect> mixed = {{0, 0, 16, 16}, {0, 0, 64, 64}};
+    const Texture texture = Texture::FromFile(file, 64, 64);
+    // Read whole with its mipmaps first; then its second level alone, its third, both in one draw, its own size.
+    const std::vector<std::vector<Rect>> frames = {mixed,
+                                                   {{0, 0, 16, 16}},
+                                                   {{8, 8, 40, 40}},
+                                                   {{0, 0, 16, 16}, {20, 20, 52, 52}},
+                                                   {{0, 0, 64, 64}},
+                                                   {{0, 0, 16, 16}},
+                                                   mixed};
+    for (std::size_t frame = 0; frame < frames.size(); ++frame) {
+        const Bitmap shown = drawn(texture, frames[frame]);
+        EXPECT_EQ(texture.State()->gpu->skippedLevels, 0) << frame;
+        const Texture fresh = Texture::FromFile(file, 64, 64);
+        EXPECT_TRUE(shown.bytes == drawn(fresh, frames[frame]).bytes) << frame;
+    }
+    std::filesystem::remove(file);
+}
+
 // A picture wider than the target, as a backdrop on a narrower screen, is kept only as far as its draws reach, on whole
 // cells of its smallest mipmap with one to spare, and paints as the whole does, a rounding apart; a draw that reaches
 // further reads it again whole, and one that keeps most of it keeps all.
