@@ -63,6 +63,11 @@ struct Scene {
     // A mote drifting across the mover's clear corners, under it or over it, from this frame on.
     std::optional<int> crossingUnder;
     std::optional<int> crossingOver;
+    // Another figure breathing out of step with it, beside it and reaching some of its cells, drawn before or after it,
+    // as far across from it as given.
+    std::optional<float> neighbourUnder;
+    std::optional<float> neighbourOver;
+    bool hidden = false;
 };
 
 // Across the mover's area low down, where the corners of its turned picture are clear in every pose, and then up.
@@ -80,13 +85,23 @@ DrawList Frame(const Scene& scene, int frame) {
     list.AddSprite({}, {}, {static_cast<float>(frame % 200), frame < 120 ? 100.0f : 20.0f, 6, 6},
                    kWhite.WithAlpha(0.6f));
     if (scene.crossingUnder) list.AddSprite({}, {}, Crossing(*scene.crossingUnder, frame), kRed.WithAlpha(0.8f));
-    list.BeginRepeating();
-    const int step = frame / 3 % scene.poses;
-    const float turn = scene.poses == 4 ? kPoses[step] : static_cast<float>(step) * 3;
-    list.AddQuad(scene.mover, MakeQuad(Transform2D::From({128, 120}, turn),
-                                       {-50 * scene.scale, -50 * scene.scale, 100 * scene.scale, 100 * scene.scale},
-                                       kWholeTexture, kWhite));
-    list.EndRepeating();
+    const auto neighbour = [&](float across) {
+        list.BeginRepeating();
+        list.AddQuad(scene.mover, MakeQuad(Transform2D::From({128 + across, 130}, kPoses[frame / 5 % 4] + 2),
+                                           {-40, -40, 80, 80}, kWholeTexture, kWhite));
+        list.EndRepeating();
+    };
+    if (scene.neighbourUnder) neighbour(*scene.neighbourUnder);
+    if (!scene.hidden) {
+        list.BeginRepeating();
+        const int step = frame / 3 % scene.poses;
+        const float turn = scene.poses == 4 ? kPoses[step] : static_cast<float>(step) * 3;
+        list.AddQuad(scene.mover, MakeQuad(Transform2D::From({128, 120}, turn),
+                                           {-50 * scene.scale, -50 * scene.scale, 100 * scene.scale, 100 * scene.scale},
+                                           kWholeTexture, kWhite));
+        list.EndRepeating();
+    }
+    if (scene.neighbourOver) neighbour(*scene.neighbourOver);
     if (scene.beside) list.AddQuad(scene.beside, MakeQuad({}, {kSide, 0, kSide, kSide}, kWholeTexture, kWhite));
     if (scene.crossingOver) list.AddSprite({}, {}, Crossing(*scene.crossingOver, frame), kGreen.WithAlpha(0.8f));
     // Over the mover, as a drifting mote and a lesson's ring stepping round it.
@@ -241,6 +256,16 @@ const Attack kAttacks[] = {
          r.NewScreen();
      },
      nullptr},
+    // Another figure comes to reach some of its cells, over it or under it, then steps nearer, and goes; it is hidden a
+    // while and comes back.
+    {"NeighbourOver", nullptr, 90, [](Scene& s, Renderer&) { s.neighbourOver = 70; },
+     [](Scene& s, Renderer&) { s.neighbourOver.reset(); }},
+    {"NeighbourUnder", nullptr, 90, [](Scene& s, Renderer&) { s.neighbourUnder = -70; },
+     [](Scene& s, Renderer&) { s.neighbourUnder.reset(); }},
+    {"NeighbourSteppingNearer", [](Scene& s) { s.neighbourOver = 90; }, 70,
+     [](Scene& s, Renderer&) { s.neighbourOver = 50; }, [](Scene& s, Renderer&) { s.neighbourOver.reset(); }},
+    {"Hidden", nullptr, 40, [](Scene& s, Renderer&) { s.hidden = true; },
+     [](Scene& s, Renderer&) { s.hidden = false; }},
     // Its many turns' pictures fill the room kept for them; those that reach the still shape under it go once it has
     // settled, giving back their cells but those that the others share, and newer ones are kept in the room freed.
     // Then the shape goes and they go again.
