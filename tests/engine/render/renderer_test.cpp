@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -338,6 +340,36 @@ TEST_F(RendererTest, ALevelReadAloneLeavesNothingToOtherDrawsOfThePicture) {
         EXPECT_TRUE(shown.bytes == drawn(fresh, frames[frame]).bytes) << frame;
     }
     std::filesystem::remove(file);
+}
+
+// A call that reads two levels of a picture that falls off softly reads the larger alone, a level or so from the
+// mipmaps' pixels; one of a picture with hard edges reads them through the mipmaps, as a picture generated does.
+TEST_F(RendererTest, OnlyASoftPictureReadsTheLargerOfTwoLevelsAlone) {
+    const auto disc = [](bool soft) {
+        return [soft](int x, int y) {
+            const float from = std::hypot(x + 0.5f - 32, y + 0.5f - 32) / 32;
+            const float strength = soft ? std::clamp(1 - from, 0.0f, 1.0f) : from < 0.6f ? 1.0f : 0.0f;
+            return Color{strength, strength * 0.7f, 0.2f * strength, strength};
+        };
+    };
+    // At 1.88 and 2.06 texels a pixel, where the bias picks the largest level and the next.
+    const std::vector<Rect> rects = {{0, 0, 34, 34}, {33, 0, 31, 31}};
+    const auto drawn = [&](const Texture& picture) {
+        list.Clear();
+        for (const Rect& rect : rects) list.AddQuad(picture, MakeQuad({}, rect, kWholeTexture, kWhite));
+        return Draw();
+    };
+    for (const bool soft : {true, false}) {
+        SCOPED_TRACE(soft);
+        const std::filesystem::path file = test::SavedPicture(64, 64, disc(soft), "softly");
+        const Texture texture = Texture::FromFile(file, 64, 64);
+        const Bitmap shown = drawn(texture);
+        EXPECT_EQ(texture.State()->softLevels & 1, soft ? 1U : 0U);
+        const Bitmap mipmaps = drawn(Texture::Generate(64, 64, disc(soft)));
+        EXPECT_LE(test::LargestDifference(shown, mipmaps), soft ? 16 : 0);
+        if (soft) EXPECT_GT(test::DifferentPixels(shown, mipmaps), 0);
+        std::filesystem::remove(file);
+    }
 }
 
 // A picture wider than the target, as a backdrop on a narrower screen, is kept only as far as its draws reach, on whole
