@@ -282,8 +282,12 @@ INSTANTIATE_TEST_SUITE_P(Attacks, MoversPicturesInAWindow, testing::ValuesIn(std
 INSTANTIATE_TEST_SUITE_P(Bound, MoversPicturesInAWindow, testing::ValuesIn(std::span(kAttacks).last(1)), NameOf);
 
 // A small dot in a large clear picture, turning round its centre as a breath would: once its poses' pictures are
-// kept, a step repaints only the cells where they differ, a tenth of what its quad's changed rectangles cover.
-TEST(MoversPicturesCounted, AStepRepaintsOnlyTheCellsWhosePixelsDiffer) {
+// kept, a step repaints only the cells where they differ, a tenth of what its quad's changed rectangles cover. So too
+// after it has first turned on and on, as a figure coming in, in poses that never come back.
+class MoversPicturesCounted : public testing::TestWithParam<int> {};
+
+TEST_P(MoversPicturesCounted, AStepRepaintsOnlyTheCellsWhosePixelsDiffer) {
+    const int turning = GetParam();  // the frames that it turns on and on first
     Window window(WindowOptions{.offscreen = true});
     Renderer& renderer = window.GetRenderer();
     const Texture backdrop = Texture::Generate(
@@ -294,12 +298,12 @@ TEST(MoversPicturesCounted, AStepRepaintsOnlyTheCellsWhosePixelsDiffer) {
     std::vector<std::int32_t> pairs;
     double painted = 0, changed = 0;
     renderer.CountPixels(true);
-    for (int frame = 0; frame < kSettled + 60; ++frame) {
+    for (int frame = 0; frame < turning + kSettled + 60; ++frame) {
         DrawList next;
         next.AddQuad(backdrop, MakeQuad({}, {0, 0, kSide, kSide}, kWholeTexture, kWhite));
         next.BeginRepeating();
-        next.AddQuad(dot, MakeQuad(Transform2D::From({128, 120}, kPoses[frame / 3 % 4]), {-60, -60, 120, 120},
-                                   kWholeTexture, kWhite));
+        const float turn = frame < turning ? 20 + static_cast<float>(frame) * 0.3f : kPoses[frame / 3 % 4];
+        next.AddQuad(dot, MakeQuad(Transform2D::From({128, 120}, turn), {-60, -60, 120, 120}, kWholeTexture, kWhite));
         next.EndRepeating();
         const std::vector<DrawList::Scissor> regions = ChangedRegions(shown, next, kSide, kSide, &pairs);
         shown = std::move(next);
@@ -307,7 +311,7 @@ TEST(MoversPicturesCounted, AStepRepaintsOnlyTheCellsWhosePixelsDiffer) {
         renderer.DrawToWindow(shown, kSide, kSide, regions, pairs);
         ASSERT_LE(test::LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(shown, kSide, kSide)), 1)
             << frame;
-        if (frame < kSettled) continue;
+        if (frame < turning + kSettled) continue;
         painted += renderer.LastPainted().Total();
         for (const DrawList::Scissor& region : regions)
             changed += static_cast<double>(region.right - region.left) * (region.top - region.bottom);
@@ -315,6 +319,8 @@ TEST(MoversPicturesCounted, AStepRepaintsOnlyTheCellsWhosePixelsDiffer) {
     EXPECT_GT(painted, 0);
     EXPECT_LT(painted, changed / 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Turning, MoversPicturesCounted, testing::Values(0, 300));
 
 }  // namespace
 }  // namespace qv
