@@ -6,6 +6,7 @@
 #include <cstring>
 #include <string_view>
 #include <tuple>
+#include <utility>
 
 #include "base/hash.h"
 #include "engine/render/rectangles.h"
@@ -42,6 +43,8 @@ void RepeatedPictures::Follow(const DrawList& moving, const DrawList& under, std
                               std::span<const std::uint8_t> still) {
     _areas.clear();
     _toKeep.clear();
+    ++_frames;
+    if (std::exchange(_wanting, false)) LetUnshownGo();
     if (!Measure(moving, triangles, width, height, still)) return;
     _mostPixels = std::min(static_cast<long long>(kKeptScreens) * width * height, kMostKeptPixels);
     std::vector<Area> areas = MoversAreas();
@@ -53,12 +56,18 @@ void RepeatedPictures::Follow(const DrawList& moving, const DrawList& under, std
         if (!Contains(box, area.pixels) || !Reached(area, regions)) continue;
         Key key = KeyOf(moving, area);
         area.kept = Find(key);
+        if (area.kept >= 0) _kept[static_cast<std::size_t>(area.kept)].shown = _frames;
         if (area.kept < 0) {
             long long pixels = 0;  // should no cell of it be held yet
             for (const Scissor& cells : area.cells) pixels += qv::Area(CellsOf(cells)) * kCell * kCell;
-            if ((!key.moversOnly && !SeenBefore(key.hash)) || HeldPixels() + taking + pixels > _mostPixels) continue;
+            if (!key.moversOnly && !SeenBefore(key.hash)) continue;
+            if (HeldPixels() + taking + pixels > _mostPixels) {
+                _wanting = true;
+                continue;
+            }
             area.keep = true;
             key.under = UnderOf(under, area.cells);
+            key.shown = _frames;
             taking += pixels;
             _toKeep.push_back(std::move(key));
         }
@@ -329,6 +338,14 @@ std::vector<std::size_t> RepeatedPictures::Renewed(const DrawList& under) {
     }
     _kept = std::move(kept);
     return stay;
+}
+
+void RepeatedPictures::LetUnshownGo() {
+    std::erase_if(_kept, [this](const Key& key) {
+        if (_frames - key.shown <= kUnshownFrames) return false;
+        GiveCells(key);
+        return true;
+    });
 }
 
 void RepeatedPictures::Forget() {

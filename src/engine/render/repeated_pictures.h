@@ -22,9 +22,11 @@ public:
     using Scissor = DrawList::Scissor;
 
     // The cells that the pictures kept hold, each once, are at most this many screens of pixels, and never more than
-    // 16 MiB of them; once they would be, no more pictures are kept.
+    // 16 MiB of them; once they would be, no more pictures are kept, and at the next frame those not shown for this
+    // many frames are let go, as a figure's poses while it came in, kept at once and never seen again.
     static constexpr int kKeptScreens = 4;
     static constexpr long long kMostKeptPixels = 16LL * 1024 * 1024 / 4;
+    static constexpr std::uint64_t kUnshownFrames = 120;
 
     // Of the grid's cells, in pixels.
     static constexpr int kCell = 16;
@@ -106,6 +108,7 @@ private:
         std::uint64_t under = 0;  // of what the picture under what moves paints in the cells, which a key found lacks
         std::vector<std::uint64_t> cellPixels;  // of its cells once it is painted (see CellPixels); none before
         std::vector<std::uint32_t> slots;       // of the rectangle's cells, as cellPixels; none outside its cells
+        std::uint64_t shown = 0;                // the frame followed that last found it, or kept it
         // Compared byte for byte, as the corners are painted.
         bool operator==(const Key& other) const;
     };
@@ -126,6 +129,7 @@ private:
     bool Reaches(std::size_t shape, const Area& area) const;
     int Find(const Key& key) const;
     bool SeenBefore(std::uint64_t hash);
+    void LetUnshownGo();
     // Of each cell within a shown picture's area, the triangles painted over the picture there, in order.
     void HashFollowers(const DrawList& moving);
     std::size_t CellAt(int column, int row) const { return static_cast<std::size_t>(row) * _columns + column; }
@@ -158,6 +162,8 @@ private:
     std::vector<Key> _kept;
     std::vector<Key> _toKeep;  // of the areas to keep, in order
     std::vector<std::uint64_t> _seen;
+    std::uint64_t _frames = 0;  // followed
+    bool _wanting = false;      // room for a picture to keep, at the frame before
     KeptCells _cells;
     long long _mostPixels = 0;
     std::vector<Shown> _shown;           // of each cell, as the window last painted it

@@ -63,6 +63,11 @@ struct Scene {
     // A mote drifting across the mover's clear corners, under it or over it, from this frame on.
     std::optional<int> crossingUnder;
     std::optional<int> crossingOver;
+    // Another figure breathing out of step with it, beside it and reaching some of its cells, drawn before or after it,
+    // as far across from it as given.
+    std::optional<float> neighbourUnder;
+    std::optional<float> neighbourOver;
+    bool hidden = false;
 };
 
 // Across the mover's area low down, where the corners of its turned picture are clear in every pose, and then up.
@@ -80,13 +85,23 @@ DrawList Frame(const Scene& scene, int frame) {
     list.AddSprite({}, {}, {static_cast<float>(frame % 200), frame < 120 ? 100.0f : 20.0f, 6, 6},
                    kWhite.WithAlpha(0.6f));
     if (scene.crossingUnder) list.AddSprite({}, {}, Crossing(*scene.crossingUnder, frame), kRed.WithAlpha(0.8f));
-    list.BeginRepeating();
-    const int step = frame / 3 % scene.poses;
-    const float turn = scene.poses == 4 ? kPoses[step] : static_cast<float>(step) * 3;
-    list.AddQuad(scene.mover, MakeQuad(Transform2D::From({128, 120}, turn),
-                                       {-50 * scene.scale, -50 * scene.scale, 100 * scene.scale, 100 * scene.scale},
-                                       kWholeTexture, kWhite));
-    list.EndRepeating();
+    const auto neighbour = [&](float across) {
+        list.BeginRepeating();
+        list.AddQuad(scene.mover, MakeQuad(Transform2D::From({128 + across, 130}, kPoses[frame / 5 % 4] + 2),
+                                           {-40, -40, 80, 80}, kWholeTexture, kWhite));
+        list.EndRepeating();
+    };
+    if (scene.neighbourUnder) neighbour(*scene.neighbourUnder);
+    if (!scene.hidden) {
+        list.BeginRepeating();
+        const int step = frame / 3 % scene.poses;
+        const float turn = scene.poses == 4 ? kPoses[step] : static_cast<float>(step) * 3;
+        list.AddQuad(scene.mover, MakeQuad(Transform2D::From({128, 120}, turn),
+                                           {-50 * scene.scale, -50 * scene.scale, 100 * scene.scale, 100 * scene.scale},
+                                           kWholeTexture, kWhite));
+        list.EndRepeating();
+    }
+    if (scene.neighbourOver) neighbour(*scene.neighbourOver);
     if (scene.beside) list.AddQuad(scene.beside, MakeQuad({}, {kSide, 0, kSide, kSide}, kWholeTexture, kWhite));
     if (scene.crossingOver) list.AddSprite({}, {}, Crossing(*scene.crossingOver, frame), kGreen.WithAlpha(0.8f));
     // Over the mover, as a drifting mote and a lesson's ring stepping round it.
@@ -241,6 +256,16 @@ const Attack kAttacks[] = {
          r.NewScreen();
      },
      nullptr},
+    // Another figure comes to reach some of its cells, over it or under it, then steps nearer, and goes; it is hidden a
+    // while and comes back.
+    {"NeighbourOver", nullptr, 90, [](Scene& s, Renderer&) { s.neighbourOver = 70; },
+     [](Scene& s, Renderer&) { s.neighbourOver.reset(); }},
+    {"NeighbourUnder", nullptr, 90, [](Scene& s, Renderer&) { s.neighbourUnder = -70; },
+     [](Scene& s, Renderer&) { s.neighbourUnder.reset(); }},
+    {"NeighbourSteppingNearer", [](Scene& s) { s.neighbourOver = 90; }, 70,
+     [](Scene& s, Renderer&) { s.neighbourOver = 50; }, [](Scene& s, Renderer&) { s.neighbourOver.reset(); }},
+    {"Hidden", nullptr, 40, [](Scene& s, Renderer&) { s.hidden = true; },
+     [](Scene& s, Renderer&) { s.hidden = false; }},
     // Its many turns' pictures fill the room kept for them; those that reach the still shape under it go once it has
     // settled, giving back their cells but those that the others share, and newer ones are kept in the room freed.
     // Then the shape goes and they go again.
@@ -257,8 +282,12 @@ INSTANTIATE_TEST_SUITE_P(Attacks, MoversPicturesInAWindow, testing::ValuesIn(std
 INSTANTIATE_TEST_SUITE_P(Bound, MoversPicturesInAWindow, testing::ValuesIn(std::span(kAttacks).last(1)), NameOf);
 
 // A small dot in a large clear picture, turning round its centre as a breath would: once its poses' pictures are
-// kept, a step repaints only the cells where they differ, a tenth of what its quad's changed rectangles cover.
-TEST(MoversPicturesCounted, AStepRepaintsOnlyTheCellsWhosePixelsDiffer) {
+// kept, a step repaints only the cells where they differ, a tenth of what its quad's changed rectangles cover. So too
+// after it has first turned on and on, as a figure coming in, in poses that never come back.
+class MoversPicturesCounted : public testing::TestWithParam<int> {};
+
+TEST_P(MoversPicturesCounted, AStepRepaintsOnlyTheCellsWhosePixelsDiffer) {
+    const int turning = GetParam();  // the frames that it turns on and on first
     Window window(WindowOptions{.offscreen = true});
     Renderer& renderer = window.GetRenderer();
     const Texture backdrop = Texture::Generate(
@@ -269,12 +298,12 @@ TEST(MoversPicturesCounted, AStepRepaintsOnlyTheCellsWhosePixelsDiffer) {
     std::vector<std::int32_t> pairs;
     double painted = 0, changed = 0;
     renderer.CountPixels(true);
-    for (int frame = 0; frame < kSettled + 60; ++frame) {
+    for (int frame = 0; frame < turning + kSettled + 60; ++frame) {
         DrawList next;
         next.AddQuad(backdrop, MakeQuad({}, {0, 0, kSide, kSide}, kWholeTexture, kWhite));
         next.BeginRepeating();
-        next.AddQuad(dot, MakeQuad(Transform2D::From({128, 120}, kPoses[frame / 3 % 4]), {-60, -60, 120, 120},
-                                   kWholeTexture, kWhite));
+        const float turn = frame < turning ? 20 + static_cast<float>(frame) * 0.3f : kPoses[frame / 3 % 4];
+        next.AddQuad(dot, MakeQuad(Transform2D::From({128, 120}, turn), {-60, -60, 120, 120}, kWholeTexture, kWhite));
         next.EndRepeating();
         const std::vector<DrawList::Scissor> regions = ChangedRegions(shown, next, kSide, kSide, &pairs);
         shown = std::move(next);
@@ -282,7 +311,7 @@ TEST(MoversPicturesCounted, AStepRepaintsOnlyTheCellsWhosePixelsDiffer) {
         renderer.DrawToWindow(shown, kSide, kSide, regions, pairs);
         ASSERT_LE(test::LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(shown, kSide, kSide)), 1)
             << frame;
-        if (frame < kSettled) continue;
+        if (frame < turning + kSettled) continue;
         painted += renderer.LastPainted().Total();
         for (const DrawList::Scissor& region : regions)
             changed += static_cast<double>(region.right - region.left) * (region.top - region.bottom);
@@ -290,6 +319,8 @@ TEST(MoversPicturesCounted, AStepRepaintsOnlyTheCellsWhosePixelsDiffer) {
     EXPECT_GT(painted, 0);
     EXPECT_LT(painted, changed / 10);
 }
+
+INSTANTIATE_TEST_SUITE_P(Turning, MoversPicturesCounted, testing::Values(0, 300));
 
 }  // namespace
 }  // namespace qv

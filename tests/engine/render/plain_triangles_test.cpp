@@ -3,12 +3,18 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstdint>
+#include <cstring>
+#include <future>
 #include <memory>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "base/math.h"
+#include "engine/async/worker_pool.h"
 #include "engine/host/window.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/draw_list.h"
@@ -160,6 +166,46 @@ TEST(PlainTriangles, PaintEachPixelThatTheRasteriserGivesThem) {
             }
         }
         EXPECT_EQ(apart, 0) << c;
+    }
+}
+
+// Laid over a kept picture on the workers' threads, every region shows that picture and the triangles over it, each
+// band of rows painted once, whether it is asked for on the game's thread or from workers that are all busy with such
+// paintings themselves.
+TEST(PlainTriangles, PaintOverEachRegionOnceFromAnyThread) {
+    DrawList list;
+    AddBeam(list, 0.5f, {1, 0.92f, 0.55f, 1}, -0.31f, {150, 120});
+    AddBeam(list, 0.4f, {0.85f, 0.92f, 1, 1}, -0.2f, {210, 100});
+    const DrawList::Scissor whole{0, 0, kWidth, kHeight};
+    const std::optional<std::vector<PlainTriangle>> triangles = PlainTriangles(list, 0, whole);
+    ASSERT_TRUE(triangles);
+    constexpr int kUnderX = 7, kUnderY = 5;
+    KeptPixels under{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
+    for (std::size_t i = 0; i < under.bytes.size(); ++i)
+        under.bytes[i] = i % 4 == 3 ? 255 : static_cast<std::uint8_t>(i * 7 % 251);
+    const std::vector<DrawList::Scissor> regions = {{10, 6, 300, 20}, {12, 20, 90, 230}, {90, 40, 310, 229}};
+    const ComposedFrame blank{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4, 9)};
+    ComposedFrame expected = blank;
+    double pixels = 0;
+    for (const DrawList::Scissor& region : regions) {
+        for (int row = region.bottom; row < region.top; ++row) {
+            std::memcpy(expected.Row(row) + region.left * 4, under.Row(row - kUnderY) + (region.left - kUnderX) * 4,
+                        static_cast<std::size_t>(region.right - region.left) * 4);
+        }
+        pixels += PaintPlainTriangles(*triangles, expected, region);
+    }
+    ASSERT_GT(pixels, 0);
+    const auto paint = [&] {
+        ComposedFrame frame = blank;
+        return std::pair{PaintOver(under, kUnderX, kUnderY, *triangles, regions, frame), frame.bytes};
+    };
+    EXPECT_EQ(paint(), std::pair(pixels, expected.bytes));
+    std::vector<std::future<std::pair<double, std::vector<std::uint8_t>>>> busy;
+    for (int job = 0; job < 2 * static_cast<int>(std::thread::hardware_concurrency()) + 2; ++job)
+        busy.push_back(WorkerPool::Shared().Run(paint));
+    for (auto& painted : busy) {
+        ASSERT_EQ(painted.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+        EXPECT_EQ(painted.get(), std::pair(pixels, expected.bytes));
     }
 }
 

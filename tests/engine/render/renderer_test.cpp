@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -308,6 +310,66 @@ TEST_F(RendererTest, APictureFromAFileKeepsOnlyTheLevelsItsDrawsRead) {
     EXPECT_EQ(uneven.State()->gpu->skippedLevels, 0);
     EXPECT_TRUE(uneven.State()->gpu->mipmapped);
     std::filesystem::remove(file);
+}
+
+// A draw that reads one level of a picture alone leaves nothing of it to the next draws of that picture, which read
+// another level, all of them through the mipmaps, or its own size: each frame paints what the same draws of a picture
+// never drawn before paint.
+TEST_F(RendererTest, ALevelReadAloneLeavesNothingToOtherDrawsOfThePicture) {
+    const auto shades = [](int x, int y) { return Color{x / 64.0f, y % 5 / 4.0f, (x * y) % 7 / 6.0f, 1}; };
+    const std::filesystem::path file = test::SavedPicture(64, 64, shades, "alone");
+    const auto drawn = [&](const Texture& picture, const std::vector<Rect>& rects) {
+        list.Clear();
+        for (const Rect& rect : rects) list.AddQuad(picture, MakeQuad({}, rect, kWholeTexture, kWhite));
+        return Draw();
+    };
+    const std::vector<Rect> mixed = {{0, 0, 16, 16}, {0, 0, 64, 64}};
+    const Texture texture = Texture::FromFile(file, 64, 64);
+    // Read whole with its mipmaps first; then its second level alone, its third, both in one draw, its own size.
+    const std::vector<std::vector<Rect>> frames = {mixed,
+                                                   {{0, 0, 16, 16}},
+                                                   {{8, 8, 40, 40}},
+                                                   {{0, 0, 16, 16}, {20, 20, 52, 52}},
+                                                   {{0, 0, 64, 64}},
+                                                   {{0, 0, 16, 16}},
+                                                   mixed};
+    for (std::size_t frame = 0; frame < frames.size(); ++frame) {
+        const Bitmap shown = drawn(texture, frames[frame]);
+        EXPECT_EQ(texture.State()->gpu->skippedLevels, 0) << frame;
+        const Texture fresh = Texture::FromFile(file, 64, 64);
+        EXPECT_TRUE(shown.bytes == drawn(fresh, frames[frame]).bytes) << frame;
+    }
+    std::filesystem::remove(file);
+}
+
+// A call that reads two levels of a picture that falls off softly reads the larger alone, a level or so from the
+// mipmaps' pixels; one of a picture with hard edges reads them through the mipmaps, as a picture generated does.
+TEST_F(RendererTest, OnlyASoftPictureReadsTheLargerOfTwoLevelsAlone) {
+    const auto disc = [](bool soft) {
+        return [soft](int x, int y) {
+            const float from = std::hypot(x + 0.5f - 32, y + 0.5f - 32) / 32;
+            const float strength = soft ? std::clamp(1 - from, 0.0f, 1.0f) : from < 0.6f ? 1.0f : 0.0f;
+            return Color{strength, strength * 0.7f, 0.2f * strength, strength};
+        };
+    };
+    // At 1.88 and 2.06 texels a pixel, where the bias picks the largest level and the next.
+    const std::vector<Rect> rects = {{0, 0, 34, 34}, {33, 0, 31, 31}};
+    const auto drawn = [&](const Texture& picture) {
+        list.Clear();
+        for (const Rect& rect : rects) list.AddQuad(picture, MakeQuad({}, rect, kWholeTexture, kWhite));
+        return Draw();
+    };
+    for (const bool soft : {true, false}) {
+        SCOPED_TRACE(soft);
+        const std::filesystem::path file = test::SavedPicture(64, 64, disc(soft), "softly");
+        const Texture texture = Texture::FromFile(file, 64, 64);
+        const Bitmap shown = drawn(texture);
+        EXPECT_EQ(texture.State()->softLevels & 1, soft ? 1U : 0U);
+        const Bitmap mipmaps = drawn(Texture::Generate(64, 64, disc(soft)));
+        EXPECT_LE(test::LargestDifference(shown, mipmaps), soft ? 16 : 0);
+        if (soft) EXPECT_GT(test::DifferentPixels(shown, mipmaps), 0);
+        std::filesystem::remove(file);
+    }
 }
 
 // A picture wider than the target, as a backdrop on a narrower screen, is kept only as far as its draws reach, on whole
