@@ -33,18 +33,24 @@ int LargestDifference(const Bitmap& a, const Bitmap& b);
 // when the sizes differ.
 int DifferentPixels(const Bitmap& a, const Bitmap& b, int levels = 0);
 
-// The area of the list's triangles that show the texture.
-inline float AreaShowing(const DrawList& list, const Texture& texture) {
-    float area = 0;
+// Calls `each` with the three corners of every triangle of the list that shows the texture.
+template <typename Each>
+void ForEachTriangleShowing(const DrawList& list, const Texture& texture, Each&& each) {
     for (const DrawList::Run& run : list.Runs()) {
         if (run.texture != texture) continue;
         for (std::uint32_t i = run.firstIndex; i + 2 < run.firstIndex + run.indexCount; i += 3) {
-            const auto& a = list.Vertices()[list.Indices()[i]];
-            const auto& b = list.Vertices()[list.Indices()[i + 1]];
-            const auto& c = list.Vertices()[list.Indices()[i + 2]];
-            area += std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+            each(list.Vertices()[list.Indices()[i]], list.Vertices()[list.Indices()[i + 1]],
+                 list.Vertices()[list.Indices()[i + 2]]);
         }
     }
+}
+
+// The area of the list's triangles that show the texture.
+inline float AreaShowing(const DrawList& list, const Texture& texture) {
+    float area = 0;
+    ForEachTriangleShowing(list, texture, [&](const auto& a, const auto& b, const auto& c) {
+        area += std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+    });
     return area;
 }
 

@@ -360,6 +360,16 @@ struct Bench {
         shape = drawn;
     }
 
+    // Triangles to be laid over the whole window, blended, from the first texture unit.
+    void UploadOverTheWindow(const std::vector<Packed>& vertices, const std::vector<std::uint32_t>& indices) {
+        Upload(vertices, indices, Shape::Whole);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        glViewport(0, 0, windowWidth, windowHeight);
+        glDisable(GL_SCISSOR_TEST);
+        glEnable(GL_BLEND);
+        glActiveTexture(GL_TEXTURE0);
+    }
+
     // The pixels that one draw paints.
     double Prepare(const Road& road) {
         std::vector<Packed> vertices;
@@ -587,12 +597,7 @@ void MeasureDiscs(Bench& bench) {
                     AddDisc(vertices, indices, {x, y}, diameter / 2, corners);
                 }
             }
-            bench.Upload(vertices, indices, Shape::Whole);
-            glBindFramebuffer(GL_FRAMEBUFFER, 0);
-            glViewport(0, 0, bench.windowWidth, bench.windowHeight);
-            glDisable(GL_SCISSOR_TEST);
-            glEnable(GL_BLEND);
-            glActiveTexture(GL_TEXTURE0);
+            bench.UploadOverTheWindow(vertices, indices);
             glBindTexture(GL_TEXTURE_2D, picture);
             if (mesh) {
                 plainColour.Use(bench.windowWidth, bench.windowHeight);
@@ -663,12 +668,7 @@ void MeasureShrunk(Bench& bench) {
                          Corner(x + side, y, 1, 0)});
             }
         }
-        bench.Upload(vertices, indices, Shape::Whole);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        glViewport(0, 0, bench.windowWidth, bench.windowHeight);
-        glDisable(GL_SCISSOR_TEST);
-        glEnable(GL_BLEND);
-        glActiveTexture(GL_TEXTURE0);
+        bench.UploadOverTheWindow(vertices, indices);
         bench.game->Use(bench.windowWidth, bench.windowHeight);
         // The level that the mipmaps' bias picks.
         const int level = std::clamp(static_cast<int>(std::floor(std::log2(scale) - 0.4f + 0.5f)), 0, 3);

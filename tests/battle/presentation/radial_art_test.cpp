@@ -99,15 +99,8 @@ float SharedSides(const DrawList& list, const Texture& texture) {
         const bool ordered = std::tie(a.x, a.y) < std::tie(b.x, b.y);
         ++sides[ordered ? std::array{a.x, a.y, b.x, b.y} : std::array{b.x, b.y, a.x, a.y}];
     };
-    for (const DrawList::Run& run : list.Runs()) {
-        if (run.texture != texture) continue;
-        for (std::uint32_t i = run.firstIndex; i + 2 < run.firstIndex + run.indexCount; i += 3) {
-            const auto& a = list.Vertices()[list.Indices()[i]];
-            const auto& b = list.Vertices()[list.Indices()[i + 1]];
-            const auto& c = list.Vertices()[list.Indices()[i + 2]];
-            add(a, b), add(b, c), add(c, a);
-        }
-    }
+    test::ForEachTriangleShowing(list, texture,
+                                 [&](const auto& a, const auto& b, const auto& c) { add(a, b), add(b, c), add(c, a); });
     float length = 0;
     for (const auto& [side, count] : sides) {
         if (count > 1) length += std::hypot(side[2] - side[0], side[3] - side[1]);
