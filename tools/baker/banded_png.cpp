@@ -100,6 +100,11 @@ private:
 
 }  // namespace
 
+int BandsFor(std::size_t pixels) {
+    const auto bands = static_cast<int>((pixels + kBandPixels / 2) / kBandPixels);
+    return std::clamp(bands, kFewestBands, kMostBands);
+}
+
 std::string EncodeInBands(const Bitmap& bitmap, int bands) {
     const auto width = static_cast<std::size_t>(bitmap.Width());
     const int height = bitmap.Height();

@@ -11,9 +11,13 @@
 
 namespace qv::baker {
 
-constexpr std::size_t kBandedPixels = 1 << 20;
-constexpr int kBands = 8;
+// A picture of half a million pixels or more is written in bands of about 160 thousand pixels each, which a worker
+// inflates and unfilters in about 2 ms, from 4 to 16 of them.
+constexpr std::size_t kBandedPixels = 1 << 19;
+constexpr std::size_t kBandPixels = 160'000;
+constexpr int kFewestBands = 4, kMostBands = 16;
 
+int BandsFor(std::size_t pixels);
 std::string EncodeInBands(const Bitmap& bitmap, int bands);
 
 }  // namespace qv::baker

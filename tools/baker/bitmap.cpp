@@ -23,8 +23,8 @@ Bitmap Bitmap::Load(const fs::path& png) {
 }
 
 void Bitmap::Save(const fs::path& png) const {
-    if (static_cast<std::size_t>(_width) * _height >= kBandedPixels)
-        return WriteFile(png, EncodeInBands(*this, kBands));
+    if (const std::size_t pixels = static_cast<std::size_t>(_width) * _height; pixels >= kBandedPixels)
+        return WriteFile(png, EncodeInBands(*this, BandsFor(pixels)));
     png_image image{};
     image.version = PNG_IMAGE_VERSION;
     image.width = _width;

@@ -13,7 +13,7 @@ namespace qv::baker {
 namespace {
 
 // Raise it when the same source would now be drawn differently.
-constexpr int kCacheVersion = 3;
+constexpr int kCacheVersion = 4;
 constexpr int kMaxSide = 4096;
 // Clear pixels round a trimmed part keep its edge smooth when it is rotated.
 constexpr int kPartMargin = 2;

@@ -204,12 +204,12 @@ void AddSoftRings(DrawList& list, const Quad& picture, const SoftRings& shape, B
     const float peak = picture[0].color.a;
     int most = 0;
     for (std::size_t stop = 0; stop < shape.stops.size(); ++stop)
-        most = std::max(most, RingCorners(shape.stops, stop, peak));
+        most = std::max(most, RingCorners(shape.stops, stop, peak, shape.levels));
     const auto ring = [&](std::size_t stop) {
         // Between two corners a ring's straight side runs nearer the middle than the circle, where the shape is as
         // strong as a little way in: each corner meets it halfway, so that the side's middle lies as far off the
         // other way.
-        const int corners = shape.ownCorners ? RingCorners(shape.stops, stop, peak) : most;
+        const int corners = shape.ownCorners ? RingCorners(shape.stops, stop, peak, shape.levels) : most;
         const float sag = 1 - std::cos(kPi / static_cast<float>(corners));
         const FalloffStop& here = shape.stops[stop];
         const FalloffStop& in = shape.stops[stop > 0 ? stop - 1 : 0];

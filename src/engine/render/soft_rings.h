@@ -31,6 +31,8 @@ struct SoftRings {
     // shape that stands for its stops alone; a picture read through its mipmaps is softer than straight between its
     // stops, and takes for every ring the corners of the one that needs most.
     bool ownCorners = false;
+    // How far a ring's straight sides may lie from the round shape, in levels of its strongest pixel.
+    float levels = 1;
 };
 
 // The strength of the shape at a point of its picture, in fractions from its bottom-left corner.

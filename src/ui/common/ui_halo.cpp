@@ -15,6 +15,9 @@ namespace {
 constexpr std::array<FalloffStop, 4> kHaloFalloff{{{0, 1}, {0.3f, 0.62f}, {0.65f, 0.16f}, {1, 0}}};
 // Under this size across, the rings' triangles cost more than the picture's pixels.
 constexpr float kLeastRingPixels = 32;
+// A halo blended over what lies under it, as a dark shade, misses its picture by its strength's error against the whole
+// of that ground, and the picture's own roundings take a level of it already: its rings' sides lie nearer the circle.
+constexpr float kBlendedRingLevels = 0.25f;
 
 }  // namespace
 
@@ -25,7 +28,9 @@ void UIHalo::Draw(const DrawContext& context) const {
     const Color color = GetColor() * context.tint;
     if (AddAgain(context, color)) return;
     context.list.BeginPiece(_added.piece);
-    const bool rings = DrawSoftRings(*this, context, context.rect, Shape(), kLeastRingPixels);
+    SoftRings shape = Shape();
+    if (!IsAdditive()) shape.levels = kBlendedRingLevels;
+    const bool rings = DrawSoftRings(*this, context, context.rect, shape, kLeastRingPixels);
     context.list.EndPiece();
     if (!rings) {
         _added.piece.Clear();

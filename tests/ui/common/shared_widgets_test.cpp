@@ -95,17 +95,17 @@ TEST_F(SharedWidgetsTest, APulsePacedByVisibleStepsMovesACornerThatFarOrNotAtAll
     EXPECT_LT(steps, frames / 4 * 9 / 10) << "fewer than a step at every tick of its rate";
 }
 
-// Drawn large, as the main menu's Play glow, the kit's halo paints as rings of plain colour within two levels of its
-// picture, and but for a few pixels within one, over a ground and stretched into an oval of either shape; drawn small,
-// where its triangles would cost more than its pixels, as its picture.
+// Drawn large, as the main menu's Play glow and the collection's shade and light behind a hero, the kit's halo paints
+// as rings of plain colour within two levels of its picture over a ground, blended or added, and stretched into an oval
+// of either shape: but for a few pixels within one, and for a dark shade strong enough that the picture's own roundings
+// show, but for a sixtieth; drawn small, where its triangles would cost more than its pixels, as its picture.
 TEST_F(SharedWidgetsTest, AHaloPaintsAsItsPictureInRingsOfPlainColour) {
     Window window{{.offscreen = true}};
     const Vec2 screen{1920, 1080};
     Screen::SetSize(screen);
     const Widget halo = root.Add("Halo");
     UIHalo& rings = halo->AddComponent<UIHalo>();
-    halo.Image("ui/glow_oval", Color::Hex(0xFFB84D, 0xB0 / 255.0f)).Additive();
-    const Widget picture = root.Add("Picture").Image("ui/glow_oval", Color::Hex(0xFFB84D, 0xB0 / 255.0f)).Additive();
+    const Widget picture = root.Add("Picture");
     const auto frame = [&](bool asRings, float* shown = nullptr) {
         halo.Active(asRings);
         picture.Active(!asRings);
@@ -115,8 +115,23 @@ TEST_F(SharedWidgetsTest, AHaloPaintsAsItsPictureInRingsOfPlainColour) {
         if (shown) *shown = test::AreaShowing(list, rings.GetSprite().GetTexture());
         return window.GetRenderer().DrawToBitmap(list, static_cast<int>(screen.x), static_cast<int>(screen.y));
     };
-    for (const Vec2 size : {Vec2{760, 340}, Vec2{420, 600}, Vec2{24, 16}}) {
-        for (const Widget& glow : {halo, picture}) glow.Centered(size, {301.3f, -140.6f});
+    struct Case {
+        const char* sprite;
+        Color color;
+        bool additive;
+        Vec2 size;
+        int share = 500;  // of the pixels, at most one in so many more than a level off
+    };
+    const Color playGlow = Color::Hex(0xFFB84D, 0xB0 / 255.0f);
+    for (const auto& [sprite, color, additive, size, share] :
+         {Case{"ui/glow_oval", playGlow, true, {760, 340}}, Case{"ui/glow_oval", playGlow, true, {420, 600}},
+          Case{"ui/glow_oval", playGlow, true, {24, 16}},
+          Case{"ui/glow", Color::Hex(0x0C0719, 0xE0 / 255.0f), false, {1200, 1200}, 60},
+          Case{"ui/glow", Color::Hex(0xFFFFFF, 0x70 / 255.0f), true, {900, 900}}}) {
+        for (const Widget& glow : {halo, picture}) {
+            glow.Image(sprite, color).Centered(size, {301.3f, -140.6f});
+            glow.With<Image>().SetAdditive(additive);
+        }
         float shown = 0;
         const Bitmap drawn = frame(true, &shown);
         const Bitmap whole = frame(false);
@@ -128,7 +143,7 @@ TEST_F(SharedWidgetsTest, AHaloPaintsAsItsPictureInRingsOfPlainColour) {
         }
         EXPECT_EQ(shown, 0) << size.x;
         EXPECT_LE(test::LargestDifference(drawn, whole), 2) << size.x;
-        EXPECT_LE(test::DifferentPixels(drawn, whole, 1), pixels / 500) << size.x;
+        EXPECT_LE(test::DifferentPixels(drawn, whole, 1), pixels / share) << size.x;
         EXPECT_GT(test::DifferentPixels(drawn, whole, 0), 0) << "drawn another way";
     }
 }
