@@ -10,6 +10,7 @@
 #include <ctime>
 #include <memory>
 #include <numbers>
+#include <optional>
 #include <span>
 #include <stdexcept>
 #include <string>
@@ -506,9 +507,10 @@ std::vector<Road> Roads() {
     return roads;
 }
 
-// Soft round shapes of one colour, as the glows are: a disc of a radial picture, read through its mipmaps by the game's
-// program, against a mesh of rings whose corners carry the falloff, painted by the game's plain-colour program. Each
-// tiles the target with discs of one size, so that the triangles' setup weighs as it does in a frame.
+// Soft round shapes of one colour, as the glows are: a disc of a radial picture, read by the game's program, against a
+// mesh of rings whose corners carry the falloff, painted by the game's plain-colour program, and against a quad whose
+// falloff a program works out. Each tiles the target with discs of one size, so that the triangles' setup weighs as it
+// does in a frame.
 constexpr int kDiscPicture = 256;
 constexpr std::array<float, 4> kDiscRings = {0, 0.3f, 0.65f, 1};
 constexpr std::array<float, 4> kDiscStrengths = {1, 0.62f, 0.16f, 0};
@@ -579,17 +581,43 @@ void AddDisc(std::vector<Packed>& vertices, std::vector<std::uint32_t>& indices,
     }
 }
 
-// Prints, for discs of each size, the processor time of a disc and of a pixel within it, by either road.
+// The disc's falloff as its stops.
+std::array<FalloffStop, kDiscRings.size()> DiscFalloff() {
+    std::array<FalloffStop, kDiscRings.size()> stops{};
+    for (std::size_t ring = 0; ring < kDiscRings.size(); ++ring) stops[ring] = {kDiscRings[ring], kDiscStrengths[ring]};
+    return stops;
+}
+
+// The level of the disc's picture that a disc of that size reads alone, as the glows read theirs: the larger of the
+// two nearest, at up to twice its texels a pixel.
+int DiscLevel(float diameter) {
+    int level = 0;
+    while (level < 8 && static_cast<float>(kDiscPicture >> (level + 1)) >= diameter) ++level;
+    return level;
+}
+
+// Reads the picture from that level alone, without its mipmaps, or through them.
+void ReadDiscLevel(std::optional<int> level) {
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_BASE_LEVEL, level.value_or(0));
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, level ? GL_LINEAR : GL_LINEAR_MIPMAP_LINEAR);
+}
+
+// Prints, for discs of each size, the processor time of a disc and of a pixel within it, by each road: the picture
+// through its mipmaps and from its level alone, rings of 12 and 24 corners, and a quad whose falloff the falloff
+// program works out at each pixel.
 void MeasureDiscs(Bench& bench) {
+    enum DiscRoad { kMipmaps, kLevelAlone, kRings12, kRings24, kWorkedOut, kRoads };
     const GLuint picture = MakeDiscPicture();
     GpuProgram plainColour(GpuProgram::Kind::Paint, 0);
+    GpuProgram falloff(GpuProgram::Kind::Falloff, 0, DiscFalloff());
     fmt::print("# soft discs tiling {}x{} into the window, over: ns of processor time a disc, then a pixel of it; "
-               "picture, rings of 12 corners ({} triangles), of 24 ({})\n",
+               "picture through its mipmaps, from its level alone, rings of 12 corners ({} triangles), of 24 ({}), "
+               "worked out by the falloff program\n",
                kTargetWidth, kTargetHeight, 12 * (2 * kDiscRings.size() - 3), 24 * (2 * kDiscRings.size() - 3));
     for (const float diameter : {16.0f, 32.0f, 64.0f, 128.0f, 256.0f, 512.0f, 1080.0f}) {
-        std::array<double, 3> perDisc{};
-        for (const int corners : {0, 12, 24}) {
-            const bool mesh = corners > 0;
+        std::array<double, kRoads> perDisc{};
+        for (int road = 0; road < kRoads; ++road) {
+            const int corners = road == kRings12 ? 12 : road == kRings24 ? 24 : 0;
             std::vector<Packed> vertices;
             std::vector<std::uint32_t> indices;
             for (float y = diameter / 2; y + diameter / 2 <= kTargetHeight; y += diameter) {
@@ -599,22 +627,24 @@ void MeasureDiscs(Bench& bench) {
             }
             bench.UploadOverTheWindow(vertices, indices);
             glBindTexture(GL_TEXTURE_2D, picture);
-            if (mesh) {
-                plainColour.Use(bench.windowWidth, bench.windowHeight);
-            } else {
-                bench.game->Use(bench.windowWidth, bench.windowHeight);
-            }
+            ReadDiscLevel(road == kLevelAlone ? std::optional(DiscLevel(diameter)) : std::nullopt);
+            const GpuProgram& program = corners > 0 ? plainColour : road == kWorkedOut ? falloff : *bench.game;
+            program.Use(bench.windowWidth, bench.windowHeight);
             for (int draw = 0; draw < kWarmDraws; ++draw) {
                 bench.Draw();
                 glFinish();
             }
             const double discs = static_cast<double>(vertices.size()) /
-                                 (mesh ? 1 + static_cast<double>(corners) * (kDiscRings.size() - 1) : 4);
-            perDisc[corners / 12] = TimeDraws(bench, true).first / kTimedDraws / discs;
+                                 (corners > 0 ? 1 + static_cast<double>(corners) * (kDiscRings.size() - 1) : 4);
+            perDisc[road] = TimeDraws(bench, true).first / kTimedDraws / discs;
         }
+        ReadDiscLevel(std::nullopt);
         const double area = std::numbers::pi * diameter * diameter / 4;
-        fmt::print("{:6.0f} px: {:9.0f} {:9.0f} {:9.0f} ns a disc, {:6.2f} {:6.2f} {:6.2f} ns a pixel\n", diameter,
-                   perDisc[0], perDisc[1], perDisc[2], perDisc[0] / area, perDisc[1] / area, perDisc[2] / area);
+        std::string line = fmt::format("{:6.0f} px:", diameter);
+        for (const double time : perDisc) line += fmt::format(" {:9.0f}", time);
+        line += " ns a disc,";
+        for (const double time : perDisc) line += fmt::format(" {:6.2f}", time / area);
+        fmt::print("{} ns a pixel\n", line);
     }
     glDeleteTextures(1, &picture);
 }

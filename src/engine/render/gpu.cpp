@@ -64,6 +64,22 @@ vec4 Pair(float distance) {
 }
 void main() { result = texture(textures[0], uv) * 0.227028 + Pair(1.384615) * 0.316216 + Pair(3.230769) * 0.07027; })";
 
+// The strength at each pixel from its distance to the middle of the picture, in radii: each stretch between two
+// stops adds its slope over as much of it as lies nearer; beyond the last, the last stop's. The stops are the
+// program's constants, since a software rasteriser reads a uniform at every pixel, for half again what the sum costs.
+std::string FalloffMain(std::span<const FalloffStop> stops) {
+    std::string source =
+        fmt::format("void main() {{\n    float distance = length(uv * 2.0 - 1.0);\n    float strength = {:#.9g};\n",
+                    stops.empty() ? 0.0f : stops.front().strength);
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        const float length = stops[i].distance - stops[i - 1].distance;
+        if (length <= 0) continue;
+        source += fmt::format("    strength += {:#.9g} * clamp(distance - {:#.9g}, 0.0, {:#.9g});\n",
+                              (stops[i].strength - stops[i - 1].strength) / length, stops[i - 1].distance, length);
+    }
+    return source + "    result = color * strength;\n}";
+}
+
 // A strip of four corners covering the target, with no vertex buffer.
 constexpr const char* kMipmapVertexShader = R"(#version 300 es
 out vec2 uv;
@@ -94,11 +110,12 @@ std::string SampleFunction(int slots) {
 // One paint program serves plain pictures and glyphs alike. A software rasteriser's faster roads take no shader that
 // reads a texture, and on its general road the ink's choice and the bias cost a plain picture read without mipmaps a
 // few in a hundred, less than another program's compilation would.
-std::string FragmentShader(GpuProgram::Kind kind, int slots) {
+std::string FragmentShader(GpuProgram::Kind kind, int slots, std::span<const FalloffStop> falloff) {
     const std::string head = kFragmentHead + (slots > 0 ? SampleFunction(slots) + kInk : "");
     switch (kind) {
         case GpuProgram::Kind::Mask: return head + "void main() { if (Ink().a < 0.3) discard; result = vec4(0.0); }";
         case GpuProgram::Kind::Blur: return head + kBlur;
+        case GpuProgram::Kind::Falloff: return head + FalloffMain(falloff);
         case GpuProgram::Kind::Paint: break;
     }
     return head + (slots > 0 ? "void main() { result = Ink() * color; }" : "void main() { result = color; }");
@@ -204,9 +221,9 @@ void GpuTexture::KeepStencil(bool kept) {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, stencil);
 }
 
-GpuProgram::GpuProgram(Kind kind, int slots) : _program(glCreateProgram()) {
+GpuProgram::GpuProgram(Kind kind, int slots, std::span<const FalloffStop> falloff) : _program(glCreateProgram()) {
     AttachShader(_program, GL_VERTEX_SHADER, VertexShader(slots).c_str());
-    AttachShader(_program, GL_FRAGMENT_SHADER, FragmentShader(kind, slots).c_str());
+    AttachShader(_program, GL_FRAGMENT_SHADER, FragmentShader(kind, slots, falloff).c_str());
     Link(_program);
 
     glUseProgram(_program);

@@ -11,10 +11,12 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/render/composed_layers.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/soft_rings.h"
 
 namespace qv {
 
@@ -103,11 +105,13 @@ private:
 
 class GpuProgram {
 public:
-    enum class Kind : std::uint8_t { Paint, Mask, Blur };
+    // A falloff program paints a round falloff of one colour, straight between its stops, worked out at each pixel from
+    // where its texture coordinates lie in a picture of the falloff filling it, which it never reads.
+    enum class Kind : std::uint8_t { Paint, Mask, Blur, Falloff };
     enum Attribute : std::uint8_t { kPosition, kUv, kColor, kField, kSlot };
 
     // Each vertex picks one of `slots` textures; none paints plain colour. Throws when the driver refuses the shaders.
-    GpuProgram(Kind kind, int slots);
+    GpuProgram(Kind kind, int slots, std::span<const FalloffStop> falloff = {});
     GpuProgram(const GpuProgram&) = delete;
     GpuProgram& operator=(const GpuProgram&) = delete;
     ~GpuProgram();

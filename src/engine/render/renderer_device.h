@@ -312,6 +312,7 @@ private:
     int _slotCount;
     GpuProgram _paint{GpuProgram::Kind::Paint, _slotCount};
     GpuProgram _plain{GpuProgram::Kind::Paint, 0};
+    GpuProgram _falloff{GpuProgram::Kind::Falloff, 0, HaloFalloff()};
     // Made with the others, however few screens draw it: the compiler is let go once all are made.
     GpuProgram _mask{GpuProgram::Kind::Mask, 1};
     // Only a popup's backdrop blurs, seldom: a program holds about 1 MiB of the driver's.

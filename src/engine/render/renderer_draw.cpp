@@ -231,6 +231,9 @@ void ReadFrom(GpuTexture& texture, int level) {
     texture.baseLevel = level;
 }
 
+// A picture of the halo's falloff alone, which the falloff program works out.
+bool WorkedOut(const TextureState* texture) { return texture && std::ranges::equal(texture->falloff, HaloFalloff()); }
+
 }  // namespace
 
 // Where a draw reads one level alone, it need not choose between them; where each pixel's centre falls on a texel's,
@@ -246,7 +249,9 @@ GLuint Renderer::Device::SamplerFor(const TextureState* texture, const Batch& ba
 
 const GpuProgram& Renderer::Device::ProgramFor(const Batch& batch) const {
     if (batch.state->stencil != Stencil::Test) return _mask;
-    return batch.textures.size() == 1 && !batch.textures.front() ? _plain : _paint;
+    if (batch.textures.size() != 1) return _paint;
+    const TextureState* texture = batch.textures.front();
+    return !texture ? _plain : WorkedOut(texture) ? _falloff : _paint;
 }
 
 void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep) {

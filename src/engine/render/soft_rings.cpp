@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "base/math.h"
+#include "engine/render/texture_state.h"
 
 namespace qv {
 namespace {
@@ -183,6 +184,11 @@ void AddBand(Builder& builder, std::span<const Point> inner, std::span<const Poi
 
 }  // namespace
 
+std::span<const FalloffStop> HaloFalloff() {
+    static constexpr std::array<FalloffStop, 4> kHalo{{{0, 1}, {0.3f, 0.62f}, {0.65f, 0.16f}, {1, 0}}};
+    return kHalo;
+}
+
 float StrengthAt(const SoftRings& shape, Vec2 fraction) {
     if (shape.texels > 0) {
         const float half = 0.5f / static_cast<float>(shape.texels);
@@ -197,6 +203,20 @@ int RingCorners(std::span<const FalloffStop> stops, std::size_t stop, float peak
     const float sag = error > levels ? levels / error : 1;
     const int corners = static_cast<int>(std::ceil(kPi / std::acos(1 - sag)));
     return std::clamp((corners + 3) / 4 * 4, kLeastCorners, kMostCorners);
+}
+
+Texture FalloffPicture(std::span<const FalloffStop> stops, int texels) {
+    std::vector<FalloffStop> kept(stops.begin(), stops.end());
+    const float side = static_cast<float>(texels);
+    Texture picture = Texture::Generate(texels, texels,
+                                        [kept, side](int x, int y) {
+                                            const Vec2 fraction{(static_cast<float>(x) + 0.5f) / side,
+                                                                (static_cast<float>(y) + 0.5f) / side};
+                                            return Color{1, 1, 1, StrengthAt({.stops = kept}, fraction)};
+                                        },
+                                        {.name = "falloff"});
+    picture.State()->falloff = std::move(kept);
+    return picture;
 }
 
 void AddSoftRings(DrawList& list, const Quad& picture, const SoftRings& shape, Blend blend) {

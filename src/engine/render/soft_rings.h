@@ -15,7 +15,12 @@ namespace qv {
 struct FalloffStop {
     float distance = 0;
     float strength = 0;
+    bool operator==(const FalloffStop&) const = default;
 };
+
+// The kit's halo (the radial gradient that its drawing's glows are filled with, assets/art/shared/defs.svg), which the
+// renderer's falloff program works out.
+std::span<const FalloffStop> HaloFalloff();
 
 struct SoftRings {
     std::span<const FalloffStop> stops;
@@ -41,6 +46,12 @@ float StrengthAt(const SoftRings& shape, Vec2 fraction);
 // How many corners the ring at a stop needs so that its straight sides keep every pixel within `levels` of the round
 // shape, where its strongest pixel is `peak` of full strength: the weak or gentle rings need fewer than the strongest.
 int RingCorners(std::span<const FalloffStop> stops, std::size_t stop, float peak, float levels = 1);
+
+// A square picture of `texels` a side of the falloff, white, round within it as a shape of the middle and radius of
+// SoftRings' own, that a renderer may paint by working the falloff out at each pixel instead of reading the picture,
+// where it has a program for that falloff: a software rasteriser reads a picture and blends it for about twice what
+// the sum costs it.
+Texture FalloffPicture(std::span<const FalloffStop> stops, int texels);
 
 // Adds the shape's triangles, in plain colour, over the parallelogram of an upright quad of its picture (corners as in
 // `Quad`, each with the picture's colour and any position, as a turned or stretched quad has), cut to that quad.

@@ -14,6 +14,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/picture_changes.h"
 #include "engine/render/row_coverage.h"
+#include "engine/render/soft_rings.h"
 #include "engine/render/texture.h"
 
 namespace qv {
@@ -126,6 +127,8 @@ struct TextureState {
     std::uint64_t lastDrawn = 0;   // the budget's frame
     RowCoverage rows = {};         // once its pixels are known: a file's or a generated picture's, or a target's
     std::uint32_t softLevels = 0;  // a file's, from the first level kept, once its levels are made here (SoftLevels)
+    // Of a picture that is only a round falloff (FalloffPicture), which a draw of it alone may work out instead.
+    std::vector<FalloffStop> falloff = {};
 
     // Asks a target's painter for its picture, and raises the version if that has changed.
     void Repaint();

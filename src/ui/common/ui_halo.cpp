@@ -3,6 +3,7 @@
 #include <array>
 
 #include "engine/scene_file/component_type.h"
+#include "engine/ui/mesh.h"
 #include "engine/ui/soft_shape.h"
 
 namespace qv {
@@ -11,20 +12,29 @@ QV_COMPONENT_AS(UIHalo, "Halo", "sprite");
 
 namespace {
 
-// The stops of the halo's radial gradient, as its drawing has them (assets/art/shared/defs.svg).
-constexpr std::array<FalloffStop, 4> kHaloFalloff{{{0, 1}, {0.3f, 0.62f}, {0.65f, 0.16f}, {1, 0}}};
 // Under this size across, the rings' triangles cost more than the picture's pixels.
 constexpr float kLeastRingPixels = 32;
 // A halo blended over what lies under it, as a dark shade, misses its picture by its strength's error against the whole
 // of that ground, and the picture's own roundings take a level of it already: its rings' sides lie nearer the circle.
 constexpr float kBlendedRingLevels = 0.25f;
+// Of the picture of the falloff alone, where a renderer reads it rather than working it out.
+constexpr int kFalloffTexels = 64;
 
 }  // namespace
 
-SoftRings UIHalo::Shape() { return {.stops = kHaloFalloff}; }
+SoftRings UIHalo::Shape() { return {.stops = HaloFalloff()}; }
+
+bool UIHalo::WorkedOut() const { return !_rings && Type() == ImageType::Simple && !PreservesAspect() && GetSprite(); }
+
+void UIHalo::BuildMesh(Mesh& mesh, Rect rect) const {
+    if (!WorkedOut() || rect.IsEmpty()) return Image::BuildMesh(mesh, rect);
+    static const Texture picture = FalloffPicture(HaloFalloff(), kFalloffTexels);
+    mesh.texture = picture;
+    mesh.Add(rect);
+}
 
 void UIHalo::Draw(const DrawContext& context) const {
-    if (Type() != ImageType::Simple || PreservesAspect()) return Image::Draw(context);
+    if (Type() != ImageType::Simple || PreservesAspect() || !_rings) return Image::Draw(context);
     const Color color = GetColor() * context.tint;
     if (AddAgain(context, color)) return;
     context.list.BeginPiece(_added.piece);

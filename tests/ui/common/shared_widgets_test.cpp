@@ -177,6 +177,50 @@ TEST_F(SharedWidgetsTest, AHaloAtOddWindowSizesAndEitherEndOfItsAlphaPaintsAsIts
     }
 }
 
+// Without rings, as the glows, shadows and lights at a battle's units' feet, the halo reads no picture of the kit's:
+// the renderer works out its falloff at each pixel, within two levels of the picture as it is read, and but for a pixel
+// or two within one, at the sizes and in the colours that a battle draws it.
+TEST_F(SharedWidgetsTest, AHaloWithoutRingsIsWorkedOutAsItsPicture) {
+    Window window{{.offscreen = true}};
+    const Vec2 screen{1920, 1080};
+    Screen::SetSize(screen);
+    const Widget halo = root.Add("Halo");
+    UIHalo& workedOut = halo->AddComponent<UIHalo>();
+    workedOut.SetRings(false);
+    const Widget picture = root.Add("Picture");
+    struct Case {
+        Vec2 size;
+        Color color;
+        bool additive;
+    };
+    const Case cases[] = {{{200, 66}, Color::Hex(0x4DB3FF, 0.55f), false},
+                          {{480, 102}, Color::Hex(0xFFC733, 0.55f), false},
+                          {{236, 82}, Color::Hex(0xFFD050, 0x99 / 255.0f), true},
+                          {{408, 68}, Color::Hex(0x0A0614, 0xD0 / 255.0f), false}};
+    for (const Case& shown : cases) {
+        for (const Widget& glow : {halo, picture}) {
+            glow.Image("ui/glow_oval", shown.color).Centered(shown.size, {-301.4f, -140.6f});
+            glow.With<Image>().SetAdditive(shown.additive);
+        }
+        const auto frame = [&](bool worked, float* read = nullptr) {
+            halo.Active(worked);
+            picture.Active(!worked);
+            test::StepFrames();
+            DrawList list;
+            Canvas::DrawAll(list);
+            if (read) *read = test::AreaShowing(list, workedOut.GetSprite().GetTexture());
+            return window.GetRenderer().DrawToBitmap(list, static_cast<int>(screen.x), static_cast<int>(screen.y));
+        };
+        float read = 0;
+        const Bitmap drawn = frame(true, &read);
+        const Bitmap whole = frame(false);
+        EXPECT_EQ(read, 0) << shown.size.x;
+        EXPECT_LE(test::LargestDifference(drawn, whole), 2) << shown.size.x;
+        EXPECT_LE(test::DifferentPixels(drawn, whole, 1), 4) << shown.size.x;
+        EXPECT_GT(test::DifferentPixels(drawn, whole, 0), 0) << "drawn another way";
+    }
+}
+
 TEST_F(SharedWidgetsTest, TheWeaknessBadgeNamesTheCounterAndExplainsIt) {
     EXPECT_FALSE(ElementBadge::AttachCorner(root, Element::Earth, 30));
     EXPECT_FALSE(ElementBadge::BuildWeaknessBadge(root, Element::Dark));
