@@ -306,7 +306,7 @@ RowCoverage PaintedRows(const DrawList& list, int width, int height) {
             .clearRight = clearRight,
             .cells = IsOneRunOfQuads(list)
                          ? PaintedCells(list, width, height, ClearRectsOf(list, list.Runs().front()), rects)
-                         : UnpaintedCells(list, width, height)};
+                         : PaintedCells(list, width, height, {}, rects)};
 }
 
 // What is known of the pictures' coverage may grow between two questions, as a picture is decoded, or change, as a

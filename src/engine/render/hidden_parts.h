@@ -67,7 +67,8 @@ void AddOpaqueRects(const DrawList& list, const DrawList::Run& run, std::vector<
 // Whether the rectangles together cover all of `area`.
 bool CoverAll(std::span<const DrawList::Scissor> rects, DrawList::Scissor area);
 // What a target of that size holds once the list is painted into it from clear: opaque where the list covers it all,
-// and else clear in the rows below and above all that it paints.
+// and else clear in the rows below and above all that it paints, and opaque in the largest rectangles that its runs
+// paint opaque, since whatever is blended over such a pixel afterwards leaves it opaque.
 RowCoverage PaintedRows(const DrawList& list, int width, int height);
 
 }  // namespace qv

@@ -422,6 +422,26 @@ TEST_F(HiddenPartsTest, ATargetOfOnePictureKnowsItsClearAndOpaqueCells) {
     }
 }
 
+// As a HUD's kept picture: an opaque panel with translucent and turned shapes over it stays opaque under them, since
+// each blends over what it covers, and hides what the target is laid over there.
+TEST_F(HiddenPartsTest, ATargetOfManyRunsKnowsWhereTheyPaintOpaque) {
+    DrawList hud;
+    hud.AddQuad(back, MakeQuad({}, {0, 0, 600, 200}, kWhole, kWhite));
+    hud.AddQuad(hill, MakeQuad({}, {100, 50, 200, 100}, kWhole, kWhite));
+    hud.AddQuad(ground, MakeQuad(Transform2D::From({400, 100}, 30), {-50, -50, 100, 100}, kWhole, kWhite));
+    const Texture kept = Texture::Snapshot(1024, kSize, hud);
+    DrawList list;
+    list.AddQuad(sky, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
+    list.AddQuad(kept, MakeQuad({}, {-100, 0, 1024, kSize}, kWhole, kWhite));
+    const Bitmap drawn = window.GetRenderer().DrawToBitmap(list, kSize, kSize);
+    const RowCoverage& rows = kept.State()->rows;
+    ASSERT_TRUE(rows.cells && !rows.cells->opaque.empty());
+    HiddenParts hidden;
+    ASSERT_TRUE(hidden.LeaveOut(list));
+    EXPECT_LT(Area(hidden.Visible(), sky), kSize * kSize - 0.75 * kSize * 190);
+    EXPECT_THAT(drawn, PaintsAs(Unoptimised(list)));
+}
+
 // A layer reaching past the target, as a battle's do while they pan, or a figure's turned part, with opaque shapes in
 // front that meet one of its triangles and not the other: the pixels on its diagonal are painted still, once each.
 TEST_F(HiddenPartsTest, WhatLiesInFrontLeavesNoPixelOnAQuadsDiagonalBare) {
