@@ -44,6 +44,7 @@ enum class Shape { Whole, Cut, Tiles, Strip, Unindexed };
 
 struct Road {
     bool bgraPicture = false;
+    bool oneChannel = false;  // a picture of one channel read as all four, as a white one premultiplied
     Shader shader = Shader::Plain;
     bool smooth = false;
     bool blended = false;
@@ -59,10 +60,14 @@ struct Road {
                                             "bare",  "es100",  "colour",       "game"};
         constexpr const char* kTargets[] = {"window", "bgra-target", "rgba-target"};
         constexpr const char* kShapes[] = {"whole", "cut", "tiles", "strip", "unindexed"};
-        return fmt::format("{}{} {} {} {} {}{}{} {}{}", bgraPicture ? "bgra" : "rgba", targetSized ? "-1920x1080" : "",
-                           kShaders[static_cast<int>(shader)], smooth ? "bilinear" : "nearest",
-                           blended ? "over" : "opaque", kTargets[static_cast<int>(target)], stencil ? "+stencil" : "",
-                           scissor ? "+scissor" : "", kShapes[static_cast<int>(shape)], scaled ? " scaled" : "");
+        return fmt::format("{}{} {} {} {} {}{}{} {}{}",
+                           oneChannel    ? "red"
+                           : bgraPicture ? "bgra"
+                                         : "rgba",
+                           targetSized ? "-1920x1080" : "", kShaders[static_cast<int>(shader)],
+                           smooth ? "bilinear" : "nearest", blended ? "over" : "opaque",
+                           kTargets[static_cast<int>(target)], stencil ? "+stencil" : "", scissor ? "+scissor" : "",
+                           kShapes[static_cast<int>(shape)], scaled ? " scaled" : "");
     }
 };
 
@@ -209,12 +214,26 @@ std::vector<std::uint8_t> PictureBytes(bool bgra, int width, int height) {
     return bytes;
 }
 
-GLuint MakePicture(bool bgra, int width, int height) {
+// One channel, the alpha of PictureBytes, read as all four.
+void StoreOneChannel(int width, int height) {
+    const std::vector<std::uint8_t> rgba = PictureBytes(false, width, height);
+    std::vector<std::uint8_t> alpha(rgba.size() / 4);
+    for (std::size_t i = 0; i < alpha.size(); ++i) alpha[i] = rgba[i * 4 + 3];
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_R8, width, height);
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+    for (const GLenum channel : {GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A}) {
+        glTexParameteri(GL_TEXTURE_2D, channel, GL_RED);
+    }
+}
+
+GLuint MakePicture(bool bgra, int width, int height, bool oneChannel = false) {
     GLuint name = 0;
     glGenTextures(1, &name);
     glBindTexture(GL_TEXTURE_2D, name);
     // OpenGL ES takes BGRA only as a format of its own, not as storage made apart.
-    if (bgra) {
+    if (oneChannel) {
+        StoreOneChannel(width, height);
+    } else if (bgra) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_BGRA_EXT, width, height, 0, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
                      PictureBytes(true, width, height).data());
     } else {
@@ -310,7 +329,7 @@ struct Bench {
     GLsizei indexCount = 0;
     GLsizei vertexCount = 0;
     Shape shape = Shape::Whole;
-    std::array<GLuint, 4> pictures = {};  // RGBA8 and BGRA8, large and of the target's size
+    std::array<GLuint, 6> pictures = {};  // RGBA8 and BGRA8, large and of the target's size, and R8
     std::array<std::unique_ptr<GpuTexture>, 2> targets;
     std::vector<std::unique_ptr<PlainProgram>> plain;
     std::unique_ptr<GpuProgram> game = std::make_unique<GpuProgram>(GpuProgram::Kind::Paint, 1);
@@ -321,8 +340,12 @@ struct Bench {
                                     Shader::Bare, Shader::Es100, Shader::Colour}) {
             plain.push_back(std::make_unique<PlainProgram>(shader));
         }
-        pictures = {MakePicture(false, kPictureSide, kPictureSide), MakePicture(true, kPictureSide, kPictureSide),
-                    MakePicture(false, kTargetWidth, kTargetHeight), MakePicture(true, kTargetWidth, kTargetHeight)};
+        pictures = {MakePicture(false, kPictureSide, kPictureSide),
+                    MakePicture(true, kPictureSide, kPictureSide),
+                    MakePicture(false, kTargetWidth, kTargetHeight),
+                    MakePicture(true, kTargetWidth, kTargetHeight),
+                    MakePicture(false, kPictureSide, kPictureSide, true),
+                    MakePicture(false, kTargetWidth, kTargetHeight, true)};
         for (const bool windowOrder : {true, false}) {
             auto target = std::make_unique<GpuTexture>(alive);
             target->windowOrder = windowOrder;
@@ -401,7 +424,9 @@ struct Bench {
             glDisable(GL_BLEND);
         }
         glActiveTexture(GL_TEXTURE0);
-        glBindTexture(GL_TEXTURE_2D, pictures[(road.bgraPicture ? 1 : 0) + (road.targetSized ? 2 : 0)]);
+        const std::size_t sized = road.targetSized ? 1 : 0;
+        glBindTexture(GL_TEXTURE_2D,
+                      road.oneChannel ? pictures[4 + sized] : pictures[(road.bgraPicture ? 1 : 0) + 2 * sized]);
         const GLint filter = road.smooth ? GL_LINEAR : GL_NEAREST;
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, filter);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, filter);
@@ -469,6 +494,7 @@ std::vector<Road> Roads() {
             roads.push_back(road);
         };
         vary([](Road& r) { r.bgraPicture = !r.bgraPicture; });
+        vary([](Road& r) { r.oneChannel = true; });
         for (const Shader shader : {Shader::Plain, Shader::Biased, Shader::UniformTint, Shader::VertexTint,
                                     Shader::Bare, Shader::Es100, Shader::Colour, Shader::Game}) {
             if (shader != base.shader) vary([=](Road& r) { r.shader = shader; });
@@ -728,6 +754,99 @@ void MeasureShrunk(Bench& bench) {
     glDeleteTextures(1, &picture);
 }
 
+// A white picture with a falloff, as the skills' effects are, tinted and added, turned and drawn at 1.35 texels a
+// pixel without mipmaps: eight of them over the window, by three roads in rounds alternated: read from four channels,
+// from one read as all four, and from four blended by adding alone instead of premultiplied over (their alpha is 0).
+GLuint MakeWhitePicture(int side, bool oneChannel) {
+    std::vector<std::uint8_t> alpha(static_cast<std::size_t>(side) * side);
+    for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+            const float half = static_cast<float>(side) / 2;
+            const float radius = std::hypot(x + 0.5f - half, y + 0.5f - half) / half;
+            const float strokes = 0.5f + 0.5f * std::sin(static_cast<float>(x + 2 * y) * 0.21f);
+            alpha[static_cast<std::size_t>(y) * side + x] =
+                static_cast<std::uint8_t>(std::lround(255 * DiscStrength(radius) * strokes));
+        }
+    }
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexStorage2D(GL_TEXTURE_2D, 1, oneChannel ? GL_R8 : GL_RGBA8, side, side);
+    if (oneChannel) {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, side, side, GL_RED, GL_UNSIGNED_BYTE, alpha.data());
+        for (const GLenum channel : {GL_TEXTURE_SWIZZLE_G, GL_TEXTURE_SWIZZLE_B, GL_TEXTURE_SWIZZLE_A}) {
+            glTexParameteri(GL_TEXTURE_2D, channel, GL_RED);
+        }
+    } else {
+        std::vector<std::uint8_t> four(alpha.size() * 4);
+        for (std::size_t i = 0; i < four.size(); ++i) four[i] = alpha[i / 4];
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, side, side, GL_RGBA, GL_UNSIGNED_BYTE, four.data());
+    }
+    for (const GLenum filter : {GL_TEXTURE_MIN_FILTER, GL_TEXTURE_MAG_FILTER})
+        glTexParameteri(GL_TEXTURE_2D, filter, GL_LINEAR);
+    return name;
+}
+
+// Eight quads of that side over the window, turned by 20 degrees, tinted and added.
+void AddTurnedQuads(std::vector<Packed>& vertices, std::vector<std::uint32_t>& indices, float side) {
+    const Transform2D turn = Transform2D::From({}, 20);
+    for (int row = 0; row < 2; ++row) {
+        for (int column = 0; column < 4; ++column) {
+            const Vec2 middle{240.0f + 480.0f * static_cast<float>(column), 270.0f + 540.0f * static_cast<float>(row)};
+            std::array<Packed, 4> quad{};
+            constexpr std::array<Vec2, 4> kCorners = {Vec2{0, 0}, Vec2{0, 1}, Vec2{1, 1}, Vec2{1, 0}};
+            for (std::size_t i = 0; i < 4; ++i) {
+                const Vec2 at = middle + turn.ApplyToVector((kCorners[i] - Vec2{0.5f, 0.5f}) * side);
+                quad[i] = {at.x, at.y, kCorners[i].x, kCorners[i].y, {220, 150, 60, 0}, 0, 0};
+            }
+            AddQuad(vertices, indices, quad);
+        }
+    }
+}
+
+void MeasureWhiteAdded(Bench& bench) {
+    constexpr int kSide = 512;
+    constexpr float kDrawn = 380;
+    constexpr int kRounds = 5;
+    const std::array<GLuint, 2> pictures = {MakeWhitePicture(kSide, false), MakeWhitePicture(kSide, true)};
+    std::vector<Packed> vertices;
+    std::vector<std::uint32_t> indices;
+    AddTurnedQuads(vertices, indices, kDrawn);
+    bench.UploadOverTheWindow(vertices, indices);
+    bench.game->Use(bench.windowWidth, bench.windowHeight);
+    const double pixels = 8.0 * kDrawn * kDrawn * kTimedDraws;
+    struct WhiteRoad {
+        GLuint picture;
+        GLenum under;  // what the blend keeps of the pixel under it
+    };
+    const std::array<WhiteRoad, 3> roads = {
+        {{pictures[0], GL_ONE_MINUS_SRC_ALPHA}, {pictures[1], GL_ONE_MINUS_SRC_ALPHA}, {pictures[0], GL_ONE}}};
+    std::array<std::vector<double>, 6> costs;
+    for (int round = 0; round < kRounds; ++round) {
+        for (std::size_t road = 0; road < roads.size(); ++road) {
+            glBindTexture(GL_TEXTURE_2D, roads[road].picture);
+            glBlendFunc(GL_ONE, roads[road].under);
+            for (int draw = 0; draw < kWarmDraws; ++draw) {
+                bench.Draw();
+                glFinish();
+            }
+            costs[road].push_back(TimeDraws(bench, true).first / pixels);
+            costs[3 + road].push_back(TimeDraws(bench, false).first / pixels);
+        }
+    }
+    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    fmt::print("# a white picture of {} texels a side with a falloff, tinted and added, turned, at {:.2f} texels a "
+               "pixel: ns/px of processor time, medians of {} rounds alternated, each draw a scene, then all in one "
+               "scene; road\n",
+               kSide, kSide / kDrawn, kRounds);
+    constexpr std::array<const char*, 3> kNames = {"four channels", "one channel read as four", "added alone"};
+    for (std::size_t road = 0; road < roads.size(); ++road) {
+        for (std::vector<double>* each : {&costs[road], &costs[3 + road]}) std::ranges::sort(*each);
+        fmt::print("{:7.2f} {:7.2f}  {}\n", costs[road][kRounds / 2], costs[3 + road][kRounds / 2], kNames[road]);
+    }
+    glDeleteTextures(2, pictures.data());
+}
+
 // Kept pictures laid over one another by the processor, as a frame's first layers are where it keeps them in memory
 // (ComposeLayers): over an opaque one of the target's size, one whose every pixel is half clear, and one in bands as
 // PictureBytes makes them, clear, half clear and opaque, on the workers' threads. In ns of processor and wall time a
@@ -780,6 +899,7 @@ void MeasureRasteriser(const Options& options) {
     }
     MeasureDiscs(bench);
     MeasureShrunk(bench);
+    MeasureWhiteAdded(bench);
     MeasureComposed();
 }
 
