@@ -13,6 +13,7 @@
 #include "base/time.h"
 #include "battle/presentation/battle_log.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/pictures_ahead.h"
 #include "engine/rig/rig.h"
 #include "engine/ui/screen.h"
 
@@ -61,6 +62,23 @@ std::optional<Rig> LoadIdling(const std::string& figure, const char* idle) {
 }
 
 int ScreenHeight() { return RoundToInt(Screen::Size().y); }
+
+// At the start of its idle, which takes no chance from the fight's: the same pictures at the same scale as any moment
+// of it.
+std::optional<Rig> AtStart(std::optional<Rig> rig, const char* idle) {
+    if (!rig) return rig;
+    rig->Play(idle);
+    rig->Advance(0);
+    return rig;
+}
+
+// As its texture of `multiplier` times the usual size that shows `frame` of it will draw it.
+void ReadAhead(const Rig& rig, Rect frame, int multiplier) {
+    const int width = BattleHeroRenderer::RT_WIDTH * multiplier, height = BattleHeroRenderer::RT_HEIGHT * multiplier;
+    DrawList picture;
+    rig.Draw(picture, ToPicture(frame, {width, height}));
+    ReadPicturesAhead(std::move(picture), width, height);
+}
 
 // Whether some corner of a part lies a visible step apart in the two poses, or a part comes or goes.
 bool MovesVisibly(const Rig& from, const Rig& to, const Transform2D& toPixels) {
@@ -256,6 +274,16 @@ Texture BattleHeroRenderer::Register(Slot filled, int multiplier) {
 BattleHeroRenderer::Slot* BattleHeroRenderer::Find(const Texture& texture) const {
     const auto found = std::ranges::find(_slots, texture, &Slot::renderTexture);
     return found == _slots.end() ? nullptr : found->get();
+}
+
+void BattleHeroRenderer::ReadHeroAhead(const std::string& figure) {
+    if (const std::optional<Rig> rig = AtStart(Rig::Load(figure), "Stand"))
+        ReadAhead(*rig, FrameHero(), ResolveHeroRenderMultiplier(ScreenHeight()));
+}
+
+void BattleHeroRenderer::ReadEnemyAhead(const std::string& figure, bool isBoss) {
+    if (const std::optional<Rig> rig = AtStart(Rig::Load(figure), "Idle"))
+        ReadAhead(*rig, FrameMonster(rig->Bounds(), isBoss), ResolveEnemyRenderMultiplier(ScreenHeight(), isBoss));
 }
 
 void BattleHeroRenderer::UnregisterHero(const Texture& texture) {

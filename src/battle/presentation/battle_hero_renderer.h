@@ -40,6 +40,10 @@ public:
     // No texture for a figure that does not exist.
     Texture RegisterHero(const std::string& figure);
     Texture RegisterEnemy(const std::string& figure, bool isBoss);
+    // A figure that comes soon, as one of the next wave's: its pictures are read ahead of the frame that first shows
+    // it, as its texture will draw them.
+    static void ReadHeroAhead(const std::string& figure);
+    static void ReadEnemyAhead(const std::string& figure, bool isBoss);
     void UnregisterHero(const Texture& texture);
     // The texture keeps its last picture.
     void SuspendRendering(const Texture& texture);

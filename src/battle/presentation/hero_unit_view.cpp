@@ -85,6 +85,12 @@ void HeroUnitView::OnPointerClick(const PointerEvent& event) { Clicked().Raise(*
 
 Node& HeroUnitView::PresentationTransform() const { return _animWrapper ? *_animWrapper : GetNode(); }
 
+void HeroUnitView::ReadFigureAhead(const BattleUnit& unit) {
+    if (HasHeroFigure(unit)) return BattleHeroRenderer::ReadHeroAhead(unit.data->battlePrefab);
+    if (!unit.IsPlayer() && !unit.enemyPrefab.empty())
+        BattleHeroRenderer::ReadEnemyAhead(unit.enemyPrefab, unit.isBoss);
+}
+
 void HeroUnitView::Setup(BattleUnitPtr unit) {
     _unit = std::move(unit);
     _hardBoss = _unit->useHardCampaignPresentation && _unit->isBoss && !_unit->IsPlayer();

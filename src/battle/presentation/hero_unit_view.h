@@ -23,6 +23,8 @@ public:
     // A tap on any view.
     static Event<HeroUnitView&>& Clicked();
 
+    // For a unit whose view comes soon, as one of the next wave's: its figure's pictures are read meanwhile.
+    static void ReadFigureAhead(const BattleUnit& unit);
     // Once, right after the view is made.
     void Setup(BattleUnitPtr unit);
     const BattleUnitPtr& Unit() const { return _unit; }

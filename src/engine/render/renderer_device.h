@@ -178,6 +178,8 @@ public:
     void CopyToWindow(const Base& base, std::span<const Scissor> regions);
     // The same by rows, from a target kept in the window's format and order of rows: false for any other picture.
     bool CopyRowsToWindow(const Base& base, std::span<const Scissor> regions);
+    // Starts reading on the workers what the game asked to be read ahead of the frames that draw it.
+    void ReadAsked();
     // A frame of the window's is over.
     void EndWindowFrame();
     // Flushes `scenes` empty scenes in a row, each waiting behind the one before, which take the old ones' places.

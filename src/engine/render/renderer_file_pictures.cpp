@@ -11,6 +11,7 @@
 
 #include "base/log.h"
 #include "engine/async/worker_pool.h"
+#include "engine/render/pictures_ahead.h"
 #include "engine/render/renderer_device.h"
 
 namespace qv {
@@ -131,6 +132,10 @@ bool Renderer::Device::FilesReadAhead(const DrawList& list, int width, int heigh
         read = read && ahead->levels.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
     }
     return read;
+}
+
+void Renderer::Device::ReadAsked() {
+    for (const PicturesAhead& ahead : TakePicturesAhead()) FilesReadAhead(ahead.picture, ahead.width, ahead.height);
 }
 
 std::future<Decoded> Renderer::Device::Read(const TextureState& texture, const Reading& reading) {

@@ -207,6 +207,9 @@ void Renderer::Device::Prepare(TextureState& texture, bool ahead) {
         if (fresh) {
             gpu.windowOrder = _windowOrder;
             MakeTarget(gpu, texture.width, texture.height);
+            // A pan's layers are painted ahead one after another from the back, each a little wider than the one
+            // before.
+            if (texture.options.paintedAheadInBands) RoomForNextTarget(texture.width * 5 / 4, texture.height);
         }
         if (!fresh && gpu.version == texture.version) {
             // Read back in the frame after the one that painted it, though no frame composes it yet, as a pan's

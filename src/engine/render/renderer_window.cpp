@@ -58,6 +58,7 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
     _device->drawCalls = 0;
     _device->paintedIntoTargets = 0;
     _device->composedIntoTargets = 0;
+    _device->ReadAsked();
     const Scissor whole{0, 0, width, height};
     // A frame that moves some whole repaints all of the screen, as after a new size. The next one that does not
     // repaints its regions, found against what the window shows, but knows nothing of what stood still meanwhile.

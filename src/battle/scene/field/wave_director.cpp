@@ -5,6 +5,7 @@
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
 #include "battle/presentation/battle_boss_intro.h"
+#include "battle/presentation/hero_unit_view.h"
 #include "battle/rules/enemy_wave_builder.h"
 #include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/fight/boss_ability_runner.h"
@@ -21,6 +22,8 @@ namespace {
 constexpr float kFadeSeconds = 0.4f;
 constexpr float kMarchSeconds = 1.25f;
 constexpr float kBossBannerHoldSeconds = 1;
+// Before the march's end, for the coming wave's figures: the pictures read ahead are kept for a second of frames.
+constexpr float kReadAheadSeconds = 0.5f;
 
 BattleUnitPtr FirstBoss(const BattleUnits& enemies) {
     const BattleUnitPtr* boss = FindIf(enemies, [](const BattleUnitPtr& enemy) { return enemy->isBoss; });
@@ -76,8 +79,20 @@ Routine WaveDirector::MarchOn() {
     Tween::Fade(field.enemyContainer.Group(), 0, kFadeSeconds);
     const float duration = kMarchSeconds * std::max(1.0f, Time::Scale());
     _screen.Backdrop().PanRight(_panAmount, duration);
+    StartRoutine(ReadWaveAhead(std::max(duration - kReadAheadSeconds, 0.0f)));
     co_await field.AnimateHeroesRunning(duration);
     field.ClearEnemyViews();
+}
+
+// The fight is decided before it is shown, so the coming wave is known while the squad marches on to it. A wave that
+// cannot be built is left to the transition, which ends the battle.
+Routine WaveDirector::ReadWaveAhead(float inSeconds) {
+    co_await Seconds(inSeconds);
+    try {
+        for (const BattleUnitPtr& enemy : _buildWave(_currentWaveIndex)) HeroUnitView::ReadFigureAhead(*enemy);
+    } catch (const std::exception&) {
+        co_return;
+    }
 }
 
 Routine WaveDirector::WaveTransitionRoutine() {

@@ -30,6 +30,7 @@ private:
     Routine SafeWaveTransition();
     Routine WaveTransitionRoutine();
     Routine MarchOn();
+    Routine ReadWaveAhead(float inSeconds);
     void StartRelicBossAbilities(const BattleUnits& enemies) const;
 
     BattleUI& _screen;

@@ -1,0 +1,23 @@
+// Pictures from files that a coming frame will draw, asked for ahead of it, as the figures of a wave that comes in once
+// a pan ends: the renderer reads them on the workers' threads meanwhile, as a draw of the list would read them, so that
+// the frame that first draws them waits for none.
+#pragma once
+
+#include <vector>
+
+#include "engine/render/draw_list.h"
+
+namespace qv {
+
+struct PicturesAhead {
+    DrawList picture;
+    int width = 0;  // of the surface that it will be drawn into
+    int height = 0;
+};
+
+// A reading that no draw takes within a second of frames goes.
+void ReadPicturesAhead(DrawList picture, int width, int height);
+// The renderer's, once a frame: those asked for since.
+std::vector<PicturesAhead> TakePicturesAhead();
+
+}  // namespace qv

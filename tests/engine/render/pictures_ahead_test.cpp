@@ -1,0 +1,72 @@
+// Pictures from files asked for ahead of the frames that draw them, as a coming wave's figures: read on the workers
+// meanwhile, and taken by the first draw that reads them as they were asked for, which reads no file.
+#include "engine/render/pictures_ahead.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <filesystem>
+#include <future>
+#include <thread>
+#include <vector>
+
+#include "engine/async/worker_pool.h"
+#include "engine/host/window.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/renderer.h"
+#include "support/pictures.h"
+
+namespace qv {
+namespace {
+
+constexpr int kSize = 64;
+
+// Once every worker runs a job queued after all that was queued before, none of those is still running.
+void AwaitWorkers() {
+    WorkerPool& pool = WorkerPool::Shared();
+    std::atomic<int> running = 0;
+    std::vector<std::future<void>> jobs;
+    for (int i = 0; i < pool.ThreadCount(); ++i) {
+        jobs.push_back(pool.Run([&running, &pool] {
+            ++running;
+            while (running < pool.ThreadCount()) std::this_thread::yield();
+        }));
+    }
+    for (std::future<void>& job : jobs) job.wait();
+}
+
+DrawList Showing(const Texture& picture, Rect rect) {
+    DrawList list;
+    list.AddQuad(picture, MakeQuad({}, rect, test::kWholeTexture, kWhite));
+    return list;
+}
+
+// At its own size, and shrunk to a quarter, which reads it without its largest levels: asked for as it is drawn, the
+// draw takes the reading, and shows the picture though its file is gone by then; asked for at another size, it is
+// read again as the draw needs it.
+TEST(PicturesReadAhead, AreTakenByTheDrawThatReadsThemAsAskedFor) {
+    Window window({.size = {kSize, kSize}, .offscreen = true});
+    Renderer& renderer = window.GetRenderer();
+    const auto shades = [](int x, int y) { return Color{x / 64.0f, y % 5 / 4.0f, (x * y) % 7 / 6.0f, 1}; };
+    const Texture generated = Texture::Generate(kSize, kSize, shades);
+    for (const Rect drawn : {Rect{0, 0, kSize, kSize}, Rect{8, 8, 16, 16}}) {
+        for (const bool asDrawn : {true, false}) {
+            const std::filesystem::path file = test::SavedPicture(kSize, kSize, shades, "ahead");
+            const Texture picture = Texture::FromFile(file, kSize, kSize);
+            const Rect asked = asDrawn ? drawn : Rect{4, 4, 4, 4};
+            ReadPicturesAhead(Showing(picture, asked), kSize, kSize);
+            renderer.DrawToWindow({}, kSize, kSize);
+            AwaitWorkers();
+            if (asDrawn) std::filesystem::remove(file);
+            EXPECT_LE(test::LargestDifference(renderer.DrawToBitmap(Showing(picture, drawn), kSize, kSize),
+                                              renderer.DrawToBitmap(Showing(generated, drawn), kSize, kSize)),
+                      1)
+                << "drawn at " << drawn.width << (asDrawn ? ", asked for so" : ", asked for at another size");
+            std::filesystem::remove(file);
+        }
+    }
+}
+
+}  // namespace
+}  // namespace qv
