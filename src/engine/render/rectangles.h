@@ -57,16 +57,23 @@ inline DrawList::Scissor BoundsOf(std::span<const DrawList::Scissor> rectangles)
     return bounds;
 }
 
-// What is left of `area` outside `hole`, in at most four rectangles.
-inline void AddOutside(const DrawList::Scissor& area, const DrawList::Scissor& hole,
-                       std::vector<DrawList::Scissor>& out) {
+// What is left of `area` outside `hole`, which it overlaps, in at most four rectangles.
+[[gnu::noinline]] inline void AddCutOutside(const DrawList::Scissor& area, const DrawList::Scissor& hole,
+                                            std::vector<DrawList::Scissor>& out) {
     const int bottom = std::max(area.bottom, hole.bottom), top = std::min(area.top, hole.top);
     const int left = std::max(area.left, hole.left), right = std::min(area.right, hole.right);
-    if (left >= right || bottom >= top) return out.push_back(area);
     if (area.bottom < bottom) out.push_back({area.left, area.bottom, area.right, bottom});
     if (top < area.top) out.push_back({area.left, top, area.right, area.top});
     if (area.left < left) out.push_back({area.left, bottom, left, top});
     if (right < area.right) out.push_back({right, bottom, area.right, top});
+}
+
+// What is left of `area` outside `hole`, in at most four rectangles. Most holes miss most areas, which then stand
+// whole.
+inline void AddOutside(const DrawList::Scissor& area, const DrawList::Scissor& hole,
+                       std::vector<DrawList::Scissor>& out) {
+    if (!Overlap(area, hole)) return out.push_back(area);
+    AddCutOutside(area, hole, out);
 }
 
 // Rectangles laid side by side in rows of one picture about as wide as it is high, in their order: where each one's

@@ -375,38 +375,47 @@ std::vector<std::uint64_t> RepeatedPictures::CellPixels(std::span<const std::uin
 }
 
 // A triangle painted over a kept picture's pixels in a cell changes them as its state and corners do. Of the cells
-// that the regions reach.
+// that the regions reach. A triangle is weighed only within the cells round each area that it follows, since every
+// other cell belongs to no area that a kept picture shows.
 void RepeatedPictures::HashFollowers(const DrawList& moving) {
     _followers.assign(_grid.size(), {});
     // Nothing before the first shown picture's mover ends follows any.
     std::size_t first = _shapes.size();
-    for (const Area& area : _areas) {
-        if (area.kept >= 0) first = std::min(first, area.end);
+    _areaCells.assign(_areas.size(), Scissor{0, 0, 0, 0});
+    for (std::size_t a = 0; a < _areas.size(); ++a) {
+        if (_areas[a].kept < 0) continue;
+        first = std::min(first, _areas[a].end);
+        _areaCells[a] = CellsOf(_areas[a].pixels);
     }
     for (std::size_t i = first; i < _shapes.size(); ++i) {
         const Shape& shape = _shapes[i];
         if (IsEmpty(shape.pixels)) continue;
         std::uint64_t triangle = 0;
         const Scissor cells = CellsOf(shape.pixels);
-        for (int row = cells.bottom; row < cells.top; ++row) {
-            for (int column = cells.left; column < cells.right; ++column) {
-                const std::size_t at = CellAt(column, row);
-                const std::uint16_t area = _grid[at];
-                if (area == 0 || !_reached[at] || _areas[area - 1].kept < 0 || i < _areas[area - 1].end) continue;
-                if (triangle == 0) {
-                    const Run& run = moving.Runs()[shape.run];
-                    std::array<DrawList::PackedVertex, 3> corners{};
-                    for (std::uint32_t c = 0; c < 3; ++c)
-                        corners[c] = moving.Vertices()[moving.Indices()[run.firstIndex + shape.first + c]];
-                    triangle = Checksum64({BytesOf(HashOf(run, 0)), BytesOf(corners)}) | 1;
+        for (std::size_t a = 0; a < _areas.size(); ++a) {
+            if (_areas[a].kept < 0 || i < _areas[a].end) continue;
+            const Scissor within = Intersection(cells, _areaCells[a]);
+            for (int row = within.bottom; row < within.top; ++row) {
+                for (int column = within.left; column < within.right; ++column) {
+                    const std::size_t at = CellAt(column, row);
+                    if (_grid[at] != a + 1 || !_reached[at]) continue;
+                    if (triangle == 0) triangle = TriangleHash(moving, shape);
+                    Followers& cell = _followers[at];
+                    cell.hash = (std::rotl(cell.hash, 23) ^ triangle) * 0x9E3779B97F4A7C15ULL;
+                    const Scissor part = Intersection(shape.pixels, CellPixelsAt(column, row));
+                    cell.reach = IsEmpty(cell.reach) ? part : Union(cell.reach, part);
                 }
-                Followers& cell = _followers[at];
-                cell.hash = (std::rotl(cell.hash, 23) ^ triangle) * 0x9E3779B97F4A7C15ULL;
-                const Scissor within = Intersection(shape.pixels, CellPixelsAt(column, row));
-                cell.reach = IsEmpty(cell.reach) ? within : Union(cell.reach, within);
             }
         }
     }
+}
+
+std::uint64_t RepeatedPictures::TriangleHash(const DrawList& moving, const Shape& shape) {
+    const Run& run = moving.Runs()[shape.run];
+    std::array<DrawList::PackedVertex, 3> corners{};
+    for (std::uint32_t c = 0; c < 3; ++c)
+        corners[c] = moving.Vertices()[moving.Indices()[run.firstIndex + shape.first + c]];
+    return Checksum64({BytesOf(HashOf(run, 0)), BytesOf(corners)}) | 1;
 }
 
 // A cell that the regions reach is painted this frame, as the kept picture of its area shows it or else anew.

@@ -132,6 +132,8 @@ private:
     void LetUnshownGo();
     // Of each cell within a shown picture's area, the triangles painted over the picture there, in order.
     void HashFollowers(const DrawList& moving);
+    // Of the triangle's run's state and its corners, never 0.
+    static std::uint64_t TriangleHash(const DrawList& moving, const Shape& shape);
     std::size_t CellAt(int column, int row) const { return static_cast<std::size_t>(row) * _columns + column; }
     // The cells that the regions reach and that no kept picture shows are no longer known.
     void ForgetReached(std::span<const Scissor> regions);
@@ -169,6 +171,7 @@ private:
     std::vector<Shown> _shown;           // of each cell, as the window last painted it
     std::vector<Followers> _followers;   // of each cell, this frame
     std::vector<std::uint8_t> _reached;  // of each cell, by this frame's regions
+    std::vector<Scissor> _areaCells;     // of each area, the cells round it, while its followers are hashed
 };
 
 }  // namespace qv

@@ -25,6 +25,7 @@ void RigView::Update() {
     if (frameRate > 0 && !Time::Ticks(frameRate)) return;
     if (visibleStep <= 0 || !_drawnAt) {
         _rig->Advance(std::exchange(_unspent, 0.0f));
+        _poseAt.reset();
         return;
     }
     // Poses held until they move visibly come from a grid of them, which come back loop after loop.
@@ -32,15 +33,21 @@ void RigView::Update() {
     next.AdvanceOnGrid(_unspent, frameRate > 0 ? frameRate : kFramesASecond);
     if (!MovesVisibly(next)) return;
     _rig = std::move(next);
+    std::swap(_pose, _nextPose);
     _unspent = 0;
 }
 
 // Whether a corner of some part would move by a visible step, or a part come or go.
 bool RigView::MovesVisibly(const Rig& next) const {
-    DrawList now;
-    DrawList then;
-    _rig->Draw(now, *_drawnAt);
-    next.Draw(then, *_drawnAt);
+    if (_poseAt != _drawnAt) {
+        _pose.Clear();
+        _rig->Draw(_pose, *_drawnAt);
+        _poseAt = _drawnAt;
+    }
+    _nextPose.Clear();
+    next.Draw(_nextPose, *_drawnAt);
+    const DrawList& now = _pose;
+    const DrawList& then = _nextPose;
     if (now.Vertices().size() != then.Vertices().size()) return true;
     for (std::size_t i = 0; i < now.Vertices().size(); ++i) {
         const DrawList::PackedVertex& a = now.Vertices()[i];

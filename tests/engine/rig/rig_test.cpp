@@ -135,7 +135,7 @@ float LargestMove(const DrawList& a, const DrawList& b) {
 
 // Through the slow stretches of a breath a figure keeps its pose until some part has moved a visible step, and then
 // shows the pose of the moment on its grid, as a view that shows every pose on it would; its poses come back exactly
-// in every loop, so that their pictures may be kept.
+// in every loop, so that their pictures may be kept. It holds its poses so too once it is drawn elsewhere.
 TEST(Rig, AViewShowingOnlyVisibleStepsHoldsAPoseUntilAPartHasMovedThatFar) {
     RigView& view = Node::Create("Figure").AddComponent<RigView>();
     view.frameRate = 30;
@@ -143,22 +143,31 @@ TEST(Rig, AViewShowingOnlyVisibleStepsHoldsAPoseUntilAPartHasMovedThatFar) {
     view.unitLength = 1;
     view.SetRig(Rig::Load("Slime"));
     std::optional<Rig> every = Rig::Load("Slime");
-    const Transform2D toPixels = Transform2D::From({}, 0, {100, 100});
+    Transform2D toPixels = Transform2D::From({}, 0, {100, 100});
     const auto shown = [&] {
         DrawList list;
         view.Draw({.list = list, .transform = toPixels, .rect = {}, .tint = kWhite, .effects = {}});
         return list;
     };
+    const auto drawnWith = [&](const Rig& rig) {
+        DrawList list;
+        rig.Draw(list, toPixels);
+        return list;
+    };
     DrawList last = shown();
     int changes = 0;
     for (int pose = 0; pose < 60; ++pose) {
+        if (pose == 30) {
+            toPixels = Transform2D::From({40, 25}, 0, {100, 100});
+            last = shown();
+        }
         test::StepFrames(2);
         every->AdvanceOnGrid(1.0f / 30, 30);
         const DrawList now = shown();
         if (now.PaintsSameAs(last)) continue;
         ++changes;
         EXPECT_GE(LargestMove(now, last), 1.5f) << pose;
-        EXPECT_LT(LargestMove(now, Drawn(*every)), 0.01f) << pose;
+        EXPECT_LT(LargestMove(now, drawnWith(*every)), 0.01f) << pose;
         last = now;
     }
     EXPECT_GT(changes, 5);
