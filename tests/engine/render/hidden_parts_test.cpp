@@ -13,6 +13,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/row_coverage.h"
 #include "engine/render/sprite.h"
+#include "engine/render/target_atlas.h"
 #include "engine/render/texture_state.h"
 
 namespace qv {
@@ -483,6 +484,35 @@ TEST_F(HiddenPartsTest, AKeptPictureOfManyRunsHidesOnlyWhereItIsOpaqueNow) {
         const bool hides = hidden.LeaveOut(list) && Area(hidden.Visible(), sky) < kSize * kSize - 1;
         EXPECT_EQ(hides, shown.hides) << static_cast<int>(shown.plate) << " at " << shown.placed.x;
         EXPECT_THAT(drawn, PaintsAs(Unoptimised(list))) << static_cast<int>(shown.plate) << " at " << shown.placed.x;
+    }
+}
+
+// A kept picture, alone or in an atlas as the figures' are, that shows another target painted anew in the same frame
+// hides what lies under it only where that target is opaque now, not where it was when last painted.
+TEST_F(HiddenPartsTest, AKeptPictureOfATargetPaintedAnewHidesOnlyWhereThatIsOpaqueNow) {
+    const TargetAtlas atlas(2048);
+    for (const bool inAtlas : {false, true}) {
+        float alpha = 1;
+        const Texture plate = Texture::Target(1024, kSize, [&](DrawList& picture) {
+            picture.AddQuad(back, MakeQuad({}, {0, 0, 600, 200}, kWhole, kWhite.WithAlpha(alpha)));
+        });
+        const Texture::Painter paint = [&](DrawList& hud) {
+            hud.AddQuad(plate, MakeQuad({}, {0, 0, 1024, kSize}, kWhole, kWhite));
+            hud.AddQuad(hill, MakeQuad({}, {100, 50, 200, 100}, kWhole, kWhite));
+        };
+        const Texture kept = inAtlas ? atlas.Target(1024, kSize, paint) : Texture::Target(1024, kSize, paint);
+        for (const float shown : {1.0f, 0.5f, 1.0f, 0.0f}) {
+            alpha = shown;
+            DrawList list;
+            list.AddQuad(sky, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
+            list.AddQuad(kept, MakeQuad({}, {-100, 0, 1024, kSize}, kWhole, kWhite));
+            const Bitmap drawn = window.GetRenderer().DrawToBitmap(list, kSize, kSize);
+            HiddenParts hidden;
+            const bool hides = hidden.LeaveOut(list) && Area(hidden.Visible(), sky) < kSize * kSize - 1;
+            const std::string at = (inAtlas ? "in an atlas, alpha " : "alone, alpha ") + std::to_string(shown);
+            EXPECT_EQ(hides, shown == 1) << at;
+            EXPECT_THAT(drawn, PaintsAs(Unoptimised(list))) << at;
+        }
     }
 }
 
