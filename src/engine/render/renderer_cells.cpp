@@ -54,6 +54,7 @@ void Renderer::Device::PaintCells() {
         AtlasState& atlas = std::get<TargetSource>(_cells.front()->source).cell->Atlas();
         DrawList pictures;
         std::vector<Scissor> regions;
+        std::vector<TextureState*> painted;
         for (auto it = _cells.begin(); it != _cells.end();) {
             TextureState& texture = **it;
             auto& target = std::get<TargetSource>(texture.source);
@@ -75,12 +76,18 @@ void Renderer::Device::PaintCells() {
             pictures.AddMoved(target.picture, pixels.left, pixels.bottom,
                               within ? std::nullopt : std::optional(pixels));
             texture.gpu->version = texture.version;
+            painted.push_back(&texture);
             it = _cells.erase(it);
         }
         GpuTexture& storage = *atlas.gpu;
         const Scissor whole{0, 0, storage.targetWidth, storage.targetHeight};
         if (std::exchange(storage.version, 1) == 0) regions.assign(1, whole);
         if (!regions.empty()) Draw(pictures, {&storage, whole.right, whole.top, 0, regions});
+        // What a picture hides is known only once the pictures that it shows are painted, in this same pass.
+        for (TextureState* texture : painted) {
+            texture->rows =
+                PaintedRows(std::get<TargetSource>(texture->source).picture, texture->width, texture->height);
+        }
     }
 }
 

@@ -13,6 +13,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/row_coverage.h"
 #include "engine/render/sprite.h"
+#include "engine/render/target_atlas.h"
 #include "engine/render/texture_state.h"
 
 namespace qv {
@@ -440,6 +441,79 @@ TEST_F(HiddenPartsTest, ATargetOfManyRunsKnowsWhereTheyPaintOpaque) {
     ASSERT_TRUE(hidden.LeaveOut(list));
     EXPECT_LT(Area(hidden.Visible(), sky), kSize * kSize - 0.75 * kSize * 190);
     EXPECT_THAT(drawn, PaintsAs(Unoptimised(list)));
+}
+
+// A HUD's kept picture of many runs claims no opaque rectangle where it is not opaque as it now stands: painted anew
+// with its plate translucent, clipped or gone, or laid over the window faded, tinted, moved by part of a pixel, shrunk,
+// or smaller than the window.
+TEST_F(HiddenPartsTest, AKeptPictureOfManyRunsHidesOnlyWhereItIsOpaqueNow) {
+    enum class Plate { Opaque, Translucent, Clipped, Gone };
+    Plate plate = Plate::Opaque;
+    const Texture kept = Texture::Target(1024, kSize, [&](DrawList& hud) {
+        if (plate == Plate::Clipped) hud.PushClip({0, 0, 600, 60});
+        if (plate != Plate::Gone)
+            hud.AddQuad(
+                back, MakeQuad({}, {0, 0, 600, 200}, kWhole, kWhite.WithAlpha(plate == Plate::Translucent ? 0.5f : 1)));
+        if (plate == Plate::Clipped) hud.PopClip();
+        hud.AddQuad(hill, MakeQuad({}, {100, 50, 200, 100}, kWhole, kWhite));
+        hud.AddSprite({}, {}, {300, 20, 40, 40}, kWhite.WithAlpha(0.3f));
+    });
+    struct Case {
+        Plate plate;
+        Rect placed;
+        bool hides;
+        Color color = kWhite;
+    };
+    const Rect over{-100, 0, 1024, kSize};
+    const Case cases[] = {{Plate::Opaque, over, true},
+                          {Plate::Translucent, over, false},
+                          {Plate::Clipped, over, true},
+                          {Plate::Gone, over, false},
+                          {Plate::Opaque, over, false, kWhite.WithAlpha(0.6f)},
+                          {Plate::Opaque, over, true, Color{1, 0.3f, 0.2f, 1}},
+                          {Plate::Opaque, {-99.5f, 0.5f, 1024, kSize}, true},
+                          {Plate::Opaque, {10, 10, 128, 64}, false},
+                          {Plate::Opaque, {40, -30, 1024, kSize}, true}};
+    for (const Case& shown : cases) {
+        plate = shown.plate;
+        DrawList list;
+        list.AddQuad(sky, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
+        list.AddQuad(kept, MakeQuad({}, shown.placed, kWhole, shown.color));
+        const Bitmap drawn = window.GetRenderer().DrawToBitmap(list, kSize, kSize);
+        HiddenParts hidden;
+        const bool hides = hidden.LeaveOut(list) && Area(hidden.Visible(), sky) < kSize * kSize - 1;
+        EXPECT_EQ(hides, shown.hides) << static_cast<int>(shown.plate) << " at " << shown.placed.x;
+        EXPECT_THAT(drawn, PaintsAs(Unoptimised(list))) << static_cast<int>(shown.plate) << " at " << shown.placed.x;
+    }
+}
+
+// A kept picture, alone or in an atlas as the figures' are, that shows another target painted anew in the same frame
+// hides what lies under it only where that target is opaque now, not where it was when last painted.
+TEST_F(HiddenPartsTest, AKeptPictureOfATargetPaintedAnewHidesOnlyWhereThatIsOpaqueNow) {
+    const TargetAtlas atlas(2048);
+    for (const bool inAtlas : {false, true}) {
+        float alpha = 1;
+        const Texture plate = Texture::Target(1024, kSize, [&](DrawList& picture) {
+            picture.AddQuad(back, MakeQuad({}, {0, 0, 600, 200}, kWhole, kWhite.WithAlpha(alpha)));
+        });
+        const Texture::Painter paint = [&](DrawList& hud) {
+            hud.AddQuad(plate, MakeQuad({}, {0, 0, 1024, kSize}, kWhole, kWhite));
+            hud.AddQuad(hill, MakeQuad({}, {100, 50, 200, 100}, kWhole, kWhite));
+        };
+        const Texture kept = inAtlas ? atlas.Target(1024, kSize, paint) : Texture::Target(1024, kSize, paint);
+        for (const float shown : {1.0f, 0.5f, 1.0f, 0.0f}) {
+            alpha = shown;
+            DrawList list;
+            list.AddQuad(sky, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
+            list.AddQuad(kept, MakeQuad({}, {-100, 0, 1024, kSize}, kWhole, kWhite));
+            const Bitmap drawn = window.GetRenderer().DrawToBitmap(list, kSize, kSize);
+            HiddenParts hidden;
+            const bool hides = hidden.LeaveOut(list) && Area(hidden.Visible(), sky) < kSize * kSize - 1;
+            const std::string at = (inAtlas ? "in an atlas, alpha " : "alone, alpha ") + std::to_string(shown);
+            EXPECT_EQ(hides, shown == 1) << at;
+            EXPECT_THAT(drawn, PaintsAs(Unoptimised(list))) << at;
+        }
+    }
 }
 
 // A layer reaching past the target, as a battle's do while they pan, or a figure's turned part, with opaque shapes in

@@ -221,6 +221,51 @@ TEST_F(SharedWidgetsTest, AHaloWithoutRingsIsWorkedOutAsItsPicture) {
     }
 }
 
+// At the sizes that a battle draws them in a window of 1194 by 672, turned, or in a large window, the halos without
+// rings still paint within two levels of their picture, but for a few pixels in a thousand within one.
+TEST_F(SharedWidgetsTest, AHaloWithoutRingsInASmallerWindowOrTurnedPaintsAsItsPicture) {
+    Window window{{.offscreen = true}};
+    const Widget halo = root.Add("Halo");
+    halo->AddComponent<UIHalo>().SetRings(false);
+    const Widget picture = root.Add("Picture");
+    struct Case {
+        Vec2 screen;
+        Vec2 size;
+        Color color;
+        bool additive = false;
+        float degrees = 0;
+    };
+    const Color glow = Color::Hex(0x4DB3FF, 0.55f), light = Color::Hex(0xFFD050, 0x99 / 255.0f);
+    const Case cases[] = {{{1194, 672}, {256, 84.5f}, glow},
+                          {{1194, 672}, {614, 130}, Color::Hex(0xFFC733, 0.55f)},
+                          {{1194, 672}, {302, 105}, light, true},
+                          {{1194, 672}, {218, 56}, Color::Hex(0x0A0614, 0xD0 / 255.0f)},
+                          {{1920, 1080}, {256, 84.5f}, glow, false, 30},
+                          {{2560, 1440}, {300, 300}, light, true, 90}};
+    for (const Case& shown : cases) {
+        Screen::SetSize(shown.screen);
+        for (const Widget& glow : {halo, picture}) {
+            glow.Image("ui/glow_oval", shown.color).Centered(shown.size, {-301.4f, -140.6f}).Rotation(shown.degrees);
+            glow.With<Image>().SetAdditive(shown.additive);
+        }
+        const auto frame = [&](bool worked) {
+            halo.Active(worked);
+            picture.Active(!worked);
+            test::StepFrames();
+            DrawList list;
+            Canvas::DrawAll(list);
+            return window.GetRenderer().DrawToBitmap(list, static_cast<int>(shown.screen.x),
+                                                     static_cast<int>(shown.screen.y));
+        };
+        const Bitmap drawn = frame(true), whole = frame(false);
+        const std::string at =
+            std::to_string(static_cast<int>(shown.size.x)) + " at " + std::to_string(static_cast<int>(shown.screen.x));
+        const Vec2 pixels = shown.size * (shown.screen.y / 1080);
+        EXPECT_LE(test::LargestDifference(drawn, whole), 2) << at;
+        EXPECT_LE(test::DifferentPixels(drawn, whole, 1), pixels.x * pixels.y / 400) << at;
+    }
+}
+
 TEST_F(SharedWidgetsTest, TheWeaknessBadgeNamesTheCounterAndExplainsIt) {
     EXPECT_FALSE(ElementBadge::AttachCorner(root, Element::Earth, 30));
     EXPECT_FALSE(ElementBadge::BuildWeaknessBadge(root, Element::Dark));
