@@ -30,6 +30,19 @@ namespace {
 class SharedWidgetsTest : public test::GameTest {
 protected:
     Widget root = Widget::Overlay("Canvas", 0).Image("ui/backdrop");
+
+    // The screen with the halo shown and the picture alike it hidden, or the other way round; where `showing` is given,
+    // the list's area that shows the halo's own sprite.
+    static Bitmap DrawnAs(Window& window, Vec2 screen, const Widget& halo, const Widget& picture, bool asHalo,
+                          float* showing = nullptr) {
+        halo.Active(asHalo);
+        picture.Active(!asHalo);
+        test::StepFrames();
+        DrawList list;
+        Canvas::DrawAll(list);
+        if (showing) *showing = test::AreaShowing(list, halo.With<UIHalo>().GetSprite().GetTexture());
+        return window.GetRenderer().DrawToBitmap(list, static_cast<int>(screen.x), static_cast<int>(screen.y));
+    }
 };
 
 TEST_F(SharedWidgetsTest, ARewardKeyDecidesItsTile) {
@@ -104,16 +117,10 @@ TEST_F(SharedWidgetsTest, AHaloPaintsAsItsPictureInRingsOfPlainColour) {
     const Vec2 screen{1920, 1080};
     Screen::SetSize(screen);
     const Widget halo = root.Add("Halo");
-    UIHalo& rings = halo->AddComponent<UIHalo>();
+    halo->AddComponent<UIHalo>();
     const Widget picture = root.Add("Picture");
     const auto frame = [&](bool asRings, float* shown = nullptr) {
-        halo.Active(asRings);
-        picture.Active(!asRings);
-        test::StepFrames();
-        DrawList list;
-        Canvas::DrawAll(list);
-        if (shown) *shown = test::AreaShowing(list, rings.GetSprite().GetTexture());
-        return window.GetRenderer().DrawToBitmap(list, static_cast<int>(screen.x), static_cast<int>(screen.y));
+        return DrawnAs(window, screen, halo, picture, asRings, shown);
     };
     struct Case {
         const char* sprite;
@@ -162,12 +169,7 @@ TEST_F(SharedWidgetsTest, AHaloAtOddWindowSizesAndEitherEndOfItsAlphaPaintsAsIts
         for (const float alpha : {0.0f, 1.0f}) {
             const auto frame = [&](bool asRings) {
                 for (const Widget& glow : {halo, picture}) glow.With<Image>().SetColor(Color::Hex(0xFFB84D, alpha));
-                halo.Active(asRings);
-                picture.Active(!asRings);
-                test::StepFrames();
-                DrawList list;
-                Canvas::DrawAll(list);
-                return window.GetRenderer().DrawToBitmap(list, static_cast<int>(screen.x), static_cast<int>(screen.y));
+                return DrawnAs(window, screen, halo, picture, asRings);
             };
             const Bitmap drawn = frame(true), whole = frame(false);
             const std::string at = std::to_string(static_cast<int>(screen.x)) + ", alpha " + std::to_string(alpha);
@@ -178,52 +180,10 @@ TEST_F(SharedWidgetsTest, AHaloAtOddWindowSizesAndEitherEndOfItsAlphaPaintsAsIts
 }
 
 // Without rings, as the glows, shadows and lights at a battle's units' feet, the halo reads no picture of the kit's:
-// the renderer works out its falloff at each pixel, within two levels of the picture as it is read, and but for a pixel
-// or two within one, at the sizes and in the colours that a battle draws it.
+// the renderer works out its falloff at each pixel, within two levels of the picture as it is read, at the sizes and in
+// the colours that a battle draws it: at 1920x1080 but for a pixel or two within one; in a window of 1194 by 672,
+// turned or in a large window, but for a few pixels in a thousand.
 TEST_F(SharedWidgetsTest, AHaloWithoutRingsIsWorkedOutAsItsPicture) {
-    Window window{{.offscreen = true}};
-    const Vec2 screen{1920, 1080};
-    Screen::SetSize(screen);
-    const Widget halo = root.Add("Halo");
-    UIHalo& workedOut = halo->AddComponent<UIHalo>();
-    workedOut.SetRings(false);
-    const Widget picture = root.Add("Picture");
-    struct Case {
-        Vec2 size;
-        Color color;
-        bool additive;
-    };
-    const Case cases[] = {{{200, 66}, Color::Hex(0x4DB3FF, 0.55f), false},
-                          {{480, 102}, Color::Hex(0xFFC733, 0.55f), false},
-                          {{236, 82}, Color::Hex(0xFFD050, 0x99 / 255.0f), true},
-                          {{408, 68}, Color::Hex(0x0A0614, 0xD0 / 255.0f), false}};
-    for (const Case& shown : cases) {
-        for (const Widget& glow : {halo, picture}) {
-            glow.Image("ui/glow_oval", shown.color).Centered(shown.size, {-301.4f, -140.6f});
-            glow.With<Image>().SetAdditive(shown.additive);
-        }
-        const auto frame = [&](bool worked, float* read = nullptr) {
-            halo.Active(worked);
-            picture.Active(!worked);
-            test::StepFrames();
-            DrawList list;
-            Canvas::DrawAll(list);
-            if (read) *read = test::AreaShowing(list, workedOut.GetSprite().GetTexture());
-            return window.GetRenderer().DrawToBitmap(list, static_cast<int>(screen.x), static_cast<int>(screen.y));
-        };
-        float read = 0;
-        const Bitmap drawn = frame(true, &read);
-        const Bitmap whole = frame(false);
-        EXPECT_EQ(read, 0) << shown.size.x;
-        EXPECT_LE(test::LargestDifference(drawn, whole), 2) << shown.size.x;
-        EXPECT_LE(test::DifferentPixels(drawn, whole, 1), 4) << shown.size.x;
-        EXPECT_GT(test::DifferentPixels(drawn, whole, 0), 0) << "drawn another way";
-    }
-}
-
-// At the sizes that a battle draws them in a window of 1194 by 672, turned, or in a large window, the halos without
-// rings still paint within two levels of their picture, but for a few pixels in a thousand within one.
-TEST_F(SharedWidgetsTest, AHaloWithoutRingsInASmallerWindowOrTurnedPaintsAsItsPicture) {
     Window window{{.offscreen = true}};
     const Widget halo = root.Add("Halo");
     halo->AddComponent<UIHalo>().SetRings(false);
@@ -234,35 +194,33 @@ TEST_F(SharedWidgetsTest, AHaloWithoutRingsInASmallerWindowOrTurnedPaintsAsItsPi
         Color color;
         bool additive = false;
         float degrees = 0;
+        int offByMore = -1;  // pixels more than a level off at most; where not given, one in 400 of the halo's
     };
-    const Color glow = Color::Hex(0x4DB3FF, 0.55f), light = Color::Hex(0xFFD050, 0x99 / 255.0f);
-    const Case cases[] = {{{1194, 672}, {256, 84.5f}, glow},
-                          {{1194, 672}, {614, 130}, Color::Hex(0xFFC733, 0.55f)},
-                          {{1194, 672}, {302, 105}, light, true},
-                          {{1194, 672}, {218, 56}, Color::Hex(0x0A0614, 0xD0 / 255.0f)},
-                          {{1920, 1080}, {256, 84.5f}, glow, false, 30},
-                          {{2560, 1440}, {300, 300}, light, true, 90}};
+    const Color glow = Color::Hex(0x4DB3FF, 0.55f), boss = Color::Hex(0xFFC733, 0.55f);
+    const Color light = Color::Hex(0xFFD050, 0x99 / 255.0f), shadow = Color::Hex(0x0A0614, 0xD0 / 255.0f);
+    const Vec2 full{1920, 1080}, window672{1194, 672};
+    const Case cases[] = {{full, {200, 66}, glow, false, 0, 4},  {full, {480, 102}, boss, false, 0, 4},
+                          {full, {236, 82}, light, true, 0, 4},  {full, {408, 68}, shadow, false, 0, 4},
+                          {window672, {256, 84.5f}, glow},       {window672, {614, 130}, boss},
+                          {window672, {302, 105}, light, true},  {window672, {218, 56}, shadow},
+                          {full, {256, 84.5f}, glow, false, 30}, {{2560, 1440}, {300, 300}, light, true, 90}};
     for (const Case& shown : cases) {
         Screen::SetSize(shown.screen);
         for (const Widget& glow : {halo, picture}) {
             glow.Image("ui/glow_oval", shown.color).Centered(shown.size, {-301.4f, -140.6f}).Rotation(shown.degrees);
             glow.With<Image>().SetAdditive(shown.additive);
         }
-        const auto frame = [&](bool worked) {
-            halo.Active(worked);
-            picture.Active(!worked);
-            test::StepFrames();
-            DrawList list;
-            Canvas::DrawAll(list);
-            return window.GetRenderer().DrawToBitmap(list, static_cast<int>(shown.screen.x),
-                                                     static_cast<int>(shown.screen.y));
-        };
-        const Bitmap drawn = frame(true), whole = frame(false);
+        float read = 0;
+        const Bitmap drawn = DrawnAs(window, shown.screen, halo, picture, true, &read);
+        const Bitmap whole = DrawnAs(window, shown.screen, halo, picture, false);
         const std::string at =
             std::to_string(static_cast<int>(shown.size.x)) + " at " + std::to_string(static_cast<int>(shown.screen.x));
         const Vec2 pixels = shown.size * (shown.screen.y / 1080);
+        const int offByMore = shown.offByMore >= 0 ? shown.offByMore : static_cast<int>(pixels.x * pixels.y / 400);
+        EXPECT_EQ(read, 0) << at;
         EXPECT_LE(test::LargestDifference(drawn, whole), 2) << at;
-        EXPECT_LE(test::DifferentPixels(drawn, whole, 1), pixels.x * pixels.y / 400) << at;
+        EXPECT_LE(test::DifferentPixels(drawn, whole, 1), offByMore) << at;
+        EXPECT_GT(test::DifferentPixels(drawn, whole, 0), 0) << "drawn another way, " << at;
     }
 }
 
