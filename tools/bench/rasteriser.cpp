@@ -71,11 +71,13 @@ struct Road {
     }
 };
 
-double ProcessNanoseconds() {
+double Nanoseconds(clockid_t clock) {
     timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    clock_gettime(clock, &now);
     return static_cast<double>(now.tv_sec) * 1e9 + static_cast<double>(now.tv_nsec);
 }
+
+double ProcessNanoseconds() { return Nanoseconds(CLOCK_PROCESS_CPUTIME_ID); }
 
 GLuint Compile(GLenum type, const std::string& source) {
     const GLuint shader = glCreateShader(type);
@@ -847,6 +849,57 @@ void MeasureWhiteAdded(Bench& bench) {
     glDeleteTextures(2, pictures.data());
 }
 
+// What a draw call costs beyond its pixels: the window tiled with squares of 64 pixels by the game's road from pages
+// of 512 texels a side, a texel a pixel, as one call and as a call a square, all of one page or each binding another as
+// a frame's calls do, all in one scene. In µs of processor time a call, of the whole process and of the game's thread,
+// which sets the calls up.
+void MeasureCalls(Bench& bench) {
+    constexpr int kRounds = 8;
+    constexpr int kPage = 512;
+    const std::array<GLuint, 2> pages = {MakePicture(false, kPage, kPage), MakePicture(false, kPage, kPage)};
+    for (const GLuint page : pages) {
+        glBindTexture(GL_TEXTURE_2D, page);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_REPEAT);
+        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_REPEAT);
+    }
+    Road road = Roads().front();
+    road.shape = Shape::Tiles;
+    bench.Prepare(road);
+    const GLsizei squares = bench.indexCount / 6;
+    const auto time = [&](bool apart, int count) {
+        const double process = ProcessNanoseconds(), thread = Nanoseconds(CLOCK_THREAD_CPUTIME_ID);
+        for (int round = 0; round < kRounds; ++round) {
+            glBindTexture(GL_TEXTURE_2D, pages[0]);
+            for (GLsizei square = 0; apart && square < squares; ++square) {
+                glBindTexture(GL_TEXTURE_2D, pages[square % count]);
+                glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, BufferOffset(square * 6 * sizeof(std::uint32_t)));
+            }
+            if (!apart) bench.Draw();
+            glFinish();
+        }
+        return std::pair(ProcessNanoseconds() - process, Nanoseconds(CLOCK_THREAD_CPUTIME_ID) - thread);
+    };
+    for (const int count : {1, 2}) {
+        time(true, count);
+        std::vector<double> process, thread;
+        const double calls = 1000.0 * kRounds * (squares - 1);
+        for (int run = 0; run < 3; ++run) {
+            const auto [oneProcess, oneThread] = time(false, 1);
+            const auto [apartProcess, apartThread] = time(true, count);
+            process.push_back((apartProcess - oneProcess) / calls);
+            thread.push_back((apartThread - oneThread) / calls);
+        }
+        std::ranges::sort(process);
+        std::ranges::sort(thread);
+        fmt::print("# a draw call of its own beyond its pixels, {} squares of 64 pixels by the game's road in one "
+                   "scene, {}: {:.1f} µs of processor time, {:.1f} of them the game's thread\n",
+                   squares, count == 1 ? "all from one page" : "each binding another page", process[1], thread[1]);
+    }
+    glDeleteTextures(2, pages.data());
+}
+
 // Kept pictures laid over one another by the processor, as a frame's first layers are where it keeps them in memory
 // (ComposeLayers): over an opaque one of the target's size, one whose every pixel is half clear, and one in bands as
 // PictureBytes makes them, clear, half clear and opaque, on the workers' threads. In ns of processor and wall time a
@@ -900,6 +953,7 @@ void MeasureRasteriser(const Options& options) {
     MeasureDiscs(bench);
     MeasureShrunk(bench);
     MeasureWhiteAdded(bench);
+    MeasureCalls(bench);
     MeasureComposed();
 }
 
