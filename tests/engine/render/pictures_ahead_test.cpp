@@ -16,6 +16,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
 #include "support/pictures.h"
+#include "support/test_time.h"
 
 namespace qv {
 namespace {
@@ -65,6 +66,17 @@ TEST(PicturesReadAhead, AreTakenByTheDrawThatReadsThemAsAskedFor) {
                 << "drawn at " << drawn.width << (asDrawn ? ", asked for so" : ", asked for at another size");
             std::filesystem::remove(file);
         }
+    }
+}
+
+// Asked for in steps that draw no frame, as a fight played with no window, they are not kept for a later frame, which
+// would read them all at once, long after.
+TEST(PicturesReadAhead, GoWithTheFrameThatAskedForThem) {
+    const Texture picture = Texture::Generate(kSize, kSize, [](int, int) { return kWhite; });
+    for (const int steps : {0, 1, 30}) {
+        ReadPicturesAhead(Showing(picture, {0, 0, kSize, kSize}), kSize, kSize);
+        test::StepFrames(steps);
+        EXPECT_EQ(TakePicturesAhead().size(), steps == 0 ? 1u : 0u) << steps << " steps later";
     }
 }
 
