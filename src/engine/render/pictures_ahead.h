@@ -15,9 +15,10 @@ struct PicturesAhead {
     int height = 0;
 };
 
-// A reading that no draw takes within a second of frames goes.
+// For the frame that asks: one that draws nothing lets them go. A reading that no draw takes within a second of frames
+// goes.
 void ReadPicturesAhead(DrawList picture, int width, int height);
-// The renderer's, once a frame: those asked for since.
+// The renderer's, once a frame: those asked for in it.
 std::vector<PicturesAhead> TakePicturesAhead();
 
 }  // namespace qv

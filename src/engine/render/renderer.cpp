@@ -93,6 +93,7 @@ void Renderer::NewScreen() {
     _device->ForgetMoversPictures();
     _device->RestoreCompilerCode();
     _device->MakeRoomForNewScreen();
+    _device->ForgetReadAhead();
     _device->NewStillScreen();
 }
 

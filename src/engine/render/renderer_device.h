@@ -190,6 +190,8 @@ public:
     void ReleaseIdleMemoryWhenDue();
     void RestoreCompilerCode();
     void MakeRoomForNewScreen() { _roomForNewScreen = true; }
+    // Readings begun ahead for the screen before, as a fight left while its next wave is read, go with it.
+    void ForgetReadAhead() { _readAhead.clear(); }
     void NewStillScreen() { _still.NewScreen(); }
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }

@@ -16,6 +16,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
 #include "support/pictures.h"
+#include "support/test_time.h"
 
 namespace qv {
 namespace {
@@ -65,6 +66,39 @@ TEST(PicturesReadAhead, AreTakenByTheDrawThatReadsThemAsAskedFor) {
                 << "drawn at " << drawn.width << (asDrawn ? ", asked for so" : ", asked for at another size");
             std::filesystem::remove(file);
         }
+    }
+}
+
+// Read for a screen that is left before any draw takes the reading, as a fight given up while its next wave is read,
+// the picture is not held on into the next screen: drawn there, it is read from its file as it stands then.
+TEST(PicturesReadAhead, GoWithTheScreenThatAskedForThem) {
+    Window window({.size = {kSize, kSize}, .offscreen = true});
+    Renderer& renderer = window.GetRenderer();
+    const auto before = [](int x, int) { return Color{x / 64.0f, 0, 0, 1}; };
+    const auto after = [](int, int y) { return Color{0, y / 64.0f, 1, 1}; };
+    const Rect whole{0, 0, kSize, kSize};
+    const std::filesystem::path file = test::SavedPicture(kSize, kSize, before, "screen-ahead");
+    const Texture picture = Texture::FromFile(file, kSize, kSize);
+    ReadPicturesAhead(Showing(picture, whole), kSize, kSize);
+    renderer.DrawToWindow({}, kSize, kSize);
+    AwaitWorkers();
+    renderer.NewScreen();
+    test::SavedPicture(kSize, kSize, after, "screen-ahead");
+    EXPECT_LE(test::LargestDifference(
+                  renderer.DrawToBitmap(Showing(picture, whole), kSize, kSize),
+                  renderer.DrawToBitmap(Showing(Texture::Generate(kSize, kSize, after), whole), kSize, kSize)),
+              1);
+    std::filesystem::remove(file);
+}
+
+// Asked for in steps that draw no frame, as a fight played with no window, they are not kept for a later frame, which
+// would read them all at once, long after.
+TEST(PicturesReadAhead, GoWithTheFrameThatAskedForThem) {
+    const Texture picture = Texture::Generate(kSize, kSize, [](int, int) { return kWhite; });
+    for (const int steps : {0, 1, 30}) {
+        ReadPicturesAhead(Showing(picture, {0, 0, kSize, kSize}), kSize, kSize);
+        test::StepFrames(steps);
+        EXPECT_EQ(TakePicturesAhead().size(), steps == 0 ? 1u : 0u) << steps << " steps later";
     }
 }
 
