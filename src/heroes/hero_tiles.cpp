@@ -7,6 +7,7 @@
 #include "base/math.h"
 #include "base/strings.h"
 #include "core/definitions/owned_hero.h"
+#include "engine/ui/mask.h"
 #include "ui/common/element_badge.h"
 #include "ui/common/hero_thumbnail.h"
 
@@ -23,6 +24,8 @@ Widget CreateTile(const HeroData& hero, const Widget& parent, std::string_view n
     tile.Shadow({0, 0, 0, 0.36f}, {3, -5});
     // Without a name below it, the figure has the whole tile.
     Widget mask = tile.Add("HeadMask").Stretch({6, 6, 6, showName ? 56 : 6}).Clip();
+    // A strip of tiles, each clipped apart, would take a draw call or more for each.
+    mask.With<RectMask>().SetCutsTriangles(true);
     Widget head = mask.Add("Window").AlongTop(112).Add("Head").Icon(HeroThumbnail(hero));
     ApplyCollectionPortraitFraming(head, &hero);
     if (!showName) return tile;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 
+#include "engine/render/polygon_cut.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture_state.h"
 
@@ -35,6 +36,21 @@ Rect BoundsOf(std::span<const Vertex> vertices) {
 int NearestPixel(float position, int low, int high) {
     if (!(position > static_cast<float>(low))) return low;
     return position < static_cast<float>(high) ? static_cast<int>(std::lround(position)) : high;
+}
+
+bool Encloses(const DrawList::Scissor& scissor, const DrawList::PackedVertex& corner) {
+    return corner.x >= static_cast<float>(scissor.left) && corner.x <= static_cast<float>(scissor.right) &&
+           corner.y >= static_cast<float>(scissor.bottom) && corner.y <= static_cast<float>(scissor.top);
+}
+
+// The part within the scissor of a convex polygon of three or four corners, at most eight, and their count.
+std::size_t CutTo(const DrawList::Scissor& scissor, std::array<DrawList::PackedVertex, 8>& corners, std::size_t count) {
+    std::array<DrawList::PackedVertex, 8> other;
+    const auto line = [](int pixel) { return static_cast<float>(pixel); };
+    count = CutAlong(std::span(corners.data(), count), other.data(), true, line(scissor.left), 1);
+    count = CutAlong(std::span(other.data(), count), corners.data(), true, line(scissor.right), -1);
+    count = CutAlong(std::span(corners.data(), count), other.data(), false, line(scissor.bottom), 1);
+    return CutAlong(std::span(other.data(), count), corners.data(), false, line(scissor.top), -1);
 }
 
 template <class T>
@@ -166,19 +182,51 @@ void DrawList::Append(const Texture& texture, std::span<const Vertex> vertices, 
     const auto solid = [](const Vertex& vertex) { return ChannelByte(vertex.color.a) == 255; };
     const bool opaque =
         !_shapingMask && blend == Blend::Normal && sharpness == 0 && std::ranges::all_of(vertices, solid);
-    RunFor(texture, opaque).indexCount += static_cast<std::uint32_t>(indices.size());
+    Run& run = RunFor(texture, opaque);
     const auto base = static_cast<std::uint32_t>(_vertices.size());
+    const std::size_t firstIndex = _indices.size();
     for (const Vertex& vertex : vertices) {
         _vertices.push_back({vertex.position.x, vertex.position.y, vertex.uv.x, vertex.uv.y,
                              Premultiply(vertex.color, blend), edge, sharpness});
     }
-    for (const std::uint16_t index : indices) _indices.push_back(base + index);
+    if (_clips.empty() || !_clips.back().cut) {
+        for (const std::uint16_t index : indices) _indices.push_back(base + index);
+    } else {
+        AppendWithin(_clips.back().pixels, base, indices);
+    }
+    run.indexCount += static_cast<std::uint32_t>(_indices.size() - firstIndex);
     if (_piece) {
-        _piece->_added.push_back(
-            {texture, opaque, static_cast<std::uint32_t>(vertices.size()), static_cast<std::uint32_t>(indices.size())});
-        _piece->_vertices.insert(_piece->_vertices.end(),
-                                 _vertices.end() - static_cast<std::ptrdiff_t>(vertices.size()), _vertices.end());
-        _piece->_indices.insert(_piece->_indices.end(), indices.begin(), indices.end());
+        _piece->_added.push_back({texture, opaque, static_cast<std::uint32_t>(_vertices.size() - base),
+                                  static_cast<std::uint32_t>(_indices.size() - firstIndex)});
+        _piece->_vertices.insert(_piece->_vertices.end(), _vertices.begin() + base, _vertices.end());
+        for (std::size_t i = firstIndex; i < _indices.size(); ++i) _piece->_indices.push_back(_indices[i] - base);
+    }
+}
+
+// A clip cut into the triangles, at its edges, which lie between pixels: each pixel is painted as a scissor would
+// leave it. A quad is cut whole, so that an upright one stays a quad, whose parts that paint nothing are found as
+// before; a shape wholly within keeps its corners.
+void DrawList::AppendWithin(const Scissor& scissor, std::uint32_t base, std::span<const std::uint16_t> indices) {
+    const bool quad = std::ranges::equal(indices, kQuadIndices);
+    const std::size_t sides = quad ? 4 : 3, step = quad ? 6 : 3;
+    for (std::size_t i = 0; i + step <= indices.size(); i += step) {
+        std::array<PackedVertex, 8> corners{};
+        for (std::size_t k = 0; k < sides; ++k) corners[k] = _vertices[base + (quad ? k : indices[i + k])];
+        const auto within = [&](const PackedVertex& corner) { return Encloses(scissor, corner); };
+        if (std::all_of(corners.begin(), corners.begin() + static_cast<std::ptrdiff_t>(sides), within)) {
+            for (std::size_t k = i; k < i + step; ++k) _indices.push_back(base + indices[k]);
+            continue;
+        }
+        const std::size_t count = CutTo(scissor, corners, sides);
+        if (count < 3) continue;
+        const auto first = static_cast<std::uint32_t>(_vertices.size());
+        _vertices.insert(_vertices.end(), corners.begin(), corners.begin() + static_cast<std::ptrdiff_t>(count));
+        if (quad && count == 4) {
+            for (const std::uint16_t index : kQuadIndices) _indices.push_back(first + index);
+            continue;
+        }
+        for (std::uint32_t k = 1; k + 1 < count; ++k)
+            _indices.insert(_indices.end(), {first, first + k, first + k + 1});
     }
 }
 
@@ -220,7 +268,7 @@ bool DrawList::AddPiece(const Piece& piece) {
 }
 
 DrawList::Run& DrawList::RunFor(const Texture& texture, bool opaque) {
-    const Scissor scissor = CurrentScissor();
+    const Scissor scissor = ScissorOfRuns();
     const Stencil stencil = _shapingMask ? Stencil::Raise : Stencil::Test;
     const int maskDepth = static_cast<int>(_masks.size()) - (_shapingMask ? 1 : 0);
     // A run moved whole is never joined by what follows it.
@@ -288,14 +336,21 @@ bool DrawList::LiesWithin(int width, int height) const {
     });
 }
 
-DrawList::Scissor DrawList::CurrentScissor() const { return _clips.empty() ? Scissor{} : _clips.back(); }
+DrawList::Scissor DrawList::CurrentScissor() const { return _clips.empty() ? Scissor{} : _clips.back().pixels; }
 
-void DrawList::PushClip(Rect rect) {
+// The innermost clip that is not cut into the triangles.
+DrawList::Scissor DrawList::ScissorOfRuns() const {
+    const auto kept = std::ranges::find_if(_clips.rbegin(), _clips.rend(), [](const Clip& clip) { return !clip.cut; });
+    return kept == _clips.rend() ? Scissor{} : kept->pixels;
+}
+
+void DrawList::PushClip(Rect rect, bool cut) {
     const Scissor outer = CurrentScissor();
     const int left = NearestPixel(rect.x, outer.left, outer.right);
     const int bottom = NearestPixel(rect.y, outer.bottom, outer.top);
-    _clips.push_back({left, bottom, NearestPixel(rect.x + rect.width, left, outer.right),
-                      NearestPixel(rect.y + rect.height, bottom, outer.top)});
+    _clips.push_back({{left, bottom, NearestPixel(rect.x + rect.width, left, outer.right),
+                       NearestPixel(rect.y + rect.height, bottom, outer.top)},
+                      cut});
 }
 
 void DrawList::PopClip() {

@@ -44,8 +44,10 @@ public:
     // A quad of a distance-field texture: ink lies where the field exceeds `edge`, and fades over 1 / `sharpness`.
     void AddGlyph(const Texture& field, const Quad& quad, float edge, float sharpness);
 
-    // Until the matching pop, nothing is drawn outside `rect`. Clips nest.
-    void PushClip(Rect rect);
+    // Until the matching pop, nothing is drawn outside `rect`. Clips nest. One that is `cut` cuts the triangles added
+    // within it at its edges instead of giving them a scissor of their own, so that they join the runs round them: for
+    // a small clip of a few triangles among many alike, as each portrait of a strip of them.
+    void PushClip(Rect rect, bool cut = false);
     void PopClip();
     // True when nothing inside `bounds` could show, so that a caller may skip its work.
     bool IsClippedAway(Rect bounds) const;
@@ -147,12 +149,18 @@ private:
     void Append(const Texture& texture, std::span<const Vertex> vertices, std::span<const std::uint16_t> indices,
                 Blend blend, float edge = 0, float sharpness = 0);
     void AddPlainQuad(const Quad& quad, Blend blend);
+    void AppendWithin(const Scissor& scissor, std::uint32_t base, std::span<const std::uint16_t> indices);
+    Scissor ScissorOfRuns() const;
     Run& RunFor(const Texture& texture, bool opaque);
 
     std::vector<PackedVertex> _vertices;
     std::vector<std::uint32_t> _indices;
     std::vector<Run> _runs;
-    std::vector<Scissor> _clips;
+    struct Clip {
+        Scissor pixels;
+        bool cut = false;
+    };
+    std::vector<Clip> _clips;
     std::vector<MaskRuns> _masks;
     bool _shapingMask = false;
     std::uint16_t _repeating = 0;  // the mover being added, or 0

@@ -91,7 +91,8 @@ private:
         const bool clipped = parts.rectMask || parts.cache || (parts.mask && !stencilled);
         if (clipped) {
             // NOLINTNEXTLINE(bugprone-unchecked-optional-access): a node with a mask has a window
-            _list.PushClip(transform.Bounds(*parts.Window(node)));
+            const bool cut = !parts.cache && !parts.mask && parts.rectMask->CutsTriangles();
+            _list.PushClip(transform.Bounds(*parts.Window(node)), cut);
             ++_clipDepth;
         }
         if (stencilled) {

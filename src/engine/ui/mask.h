@@ -12,11 +12,15 @@ public:
 
     Insets Padding() const { return _padding; }
     void SetPadding(Insets padding) { _padding = padding; }
+    // Whether what it holds is cut at its edges rather than given a scissor of its own (see `DrawList::PushClip`).
+    bool CutsTriangles() const { return _cutsTriangles; }
+    void SetCutsTriangles(bool cuts) { _cutsTriangles = cuts; }
 
     QV_RECORD(_padding)
 
 private:
     Insets _padding;
+    bool _cutsTriangles = false;
 };
 
 // Cuts to the shape of the node's image.

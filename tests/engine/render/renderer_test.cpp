@@ -202,6 +202,26 @@ TEST_F(RendererTest, ClipsAndMasksNestAndEnd) {
     for (const auto& [x, y] : {std::pair{4, 20}, {20, 4}, {40, 20}}) EXPECT_THAT(picture.At(x, y), IsColor(kBlack));
 }
 
+// Portraits clipped apart, each larger than its window and one of them turned, paint as under scissors, in one call.
+TEST_F(RendererTest, ClipsCutIntoTheTrianglesPaintAsScissorsDo) {
+    const Texture shades = Texture::Generate(16, 16, [](int x, int y) { return Color(x / 15.0f, y / 15.0f, 0.5f); });
+    const auto clipped = [&](bool cut) {
+        list.Clear();
+        for (int i = 0; i < 4; ++i) {
+            const float left = 3.3f + 15 * static_cast<float>(i);
+            list.PushClip({left, 10.6f, 12, 40}, cut);
+            const Transform2D turned = i == 2 ? Transform2D::From({}, 8) : Transform2D{};
+            list.AddQuad(shades, MakeQuad(turned, {left - 4, 2, 20, 56}, kWholeTexture, kWhite.WithAlpha(0.8f)));
+            list.PopClip();
+        }
+        return Draw();
+    };
+    const Bitmap scissored = clipped(false);
+    EXPECT_GT(window.GetRenderer().DrawCalls(), 1);
+    EXPECT_LE(test::LargestDifference(clipped(true), scissored), 1);
+    EXPECT_EQ(window.GetRenderer().DrawCalls(), 1);
+}
+
 TEST_F(RendererTest, TransparentPixelsDoNotTintTheirNeighbours) {
     Show(Texture::Generate(2, 1, [](int x, int) { return x == 0 ? kRed : kGreen.WithAlpha(0); }));
     EXPECT_THAT(Draw().At(32, 32), IsColor(Color{0.485f, 0, 0}));
