@@ -29,9 +29,10 @@ std::string_view BytesOf(const T& value) {
     return {reinterpret_cast<const char*>(&value), sizeof(T)};  // NOLINT(cppcoreguidelines-pro-type-reinterpret-cast)
 }
 
-// What of a run's state a triangle paints by; its place in the list is not.
+// What of a run's state a triangle paints by; its place in the list is not. The texture by its number, since another
+// may come to lie where one let go lay.
 std::uint64_t HashOf(const Run& run, std::uint64_t hash) {
-    const TextureState* texture = run.texture.State();
+    const std::uint64_t texture = run.texture ? run.texture.State()->serial : 0;
     return Checksum64(
         {BytesOf(hash), BytesOf(texture), BytesOf(run.textureVersion), BytesOf(run.scissor), BytesOf(run.opaque)});
 }

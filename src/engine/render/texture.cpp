@@ -1,6 +1,7 @@
 #include "engine/render/texture.h"
 
 #include <algorithm>
+#include <atomic>
 
 #include "base/log.h"
 #include "engine/render/changed_regions.h"
@@ -22,6 +23,11 @@ Texture MakeTexture(int width, int height, TextureOptions options, Source source
 }
 
 }  // namespace
+
+std::uint64_t NextTextureSerial() {
+    static std::atomic<std::uint64_t> made{0};
+    return ++made;
+}
 
 void TextureState::Repaint() {
     auto* target = std::get_if<TargetSource>(&source);

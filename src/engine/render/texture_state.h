@@ -117,6 +117,9 @@ struct BlurSource {
     std::vector<float> steps;
 };
 
+// Of the textures made so far, counting this one.
+std::uint64_t NextTextureSerial();
+
 struct TextureState {
     int width = 0;
     int height = 0;
@@ -129,6 +132,8 @@ struct TextureState {
     std::uint32_t softLevels = 0;  // a file's, from the first level kept, once its levels are made here (SoftLevels)
     // Of a picture that is only a round falloff (FalloffPicture), which a draw of it alone may work out instead.
     std::vector<FalloffStop> falloff = {};
+    // Tells it from every other texture made, as its address does not once another is made where it lay.
+    std::uint64_t serial = NextTextureSerial();
 
     // Asks a target's painter for its picture, and raises the version if that has changed.
     void Repaint();

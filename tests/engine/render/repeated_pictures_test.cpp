@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
+#include <cstddef>
 #include <map>
+#include <memory>
+#include <new>
 #include <optional>
 #include <set>
 #include <utility>
@@ -11,6 +15,7 @@
 
 #include "engine/render/rectangles.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture_state.h"
 
 namespace qv {
 namespace {
@@ -178,6 +183,35 @@ TEST(RepeatedPictures, ThePictureUnderWhatMovesPaintedAnewKeepsThoseWhoseCellsIt
     EXPECT_TRUE(pictures.Areas()[0].keep);
     EXPECT_EQ(pictures.Areas()[1].kept, 0);
     EXPECT_EQ(pictures.Areas()[1].pixels.left, 144);
+}
+
+// A texture made where one let go lay, as an allocator hands the same memory out again, is still another picture.
+TEST(RepeatedPictures, AKeptPictureGoesWhenATextureMadeWhereAnotherLayIsUnderIt) {
+    alignas(TextureState) std::array<std::byte, sizeof(TextureState)> place{};
+    const auto madeThere = [&place] {
+        auto* state = new (place.data()) TextureState{.width = 1, .height = 1, .source = PixelSource{}};
+        return Texture(std::shared_ptr<TextureState>(state, [](TextureState* made) { made->~TextureState(); }));
+    };
+    const auto under = [](const Texture& texture) {
+        DrawList list;
+        list.AddSprite(Sprite::Create(texture), {}, {10, 10, 60, 60}, kWhite);
+        return list;
+    };
+    DrawList moving;
+    Mover(moving, {20, 20, 40, 40}, 0);
+    RepeatedPictures pictures;
+    {
+        const Texture first = madeThere();
+        for (int frame = 0; frame < 3; ++frame) {
+            pictures.Follow(moving, under(first), std::span(&kScreen, 1), kScreen, kSide, kSide);
+            pictures.Kept();
+        }
+        ASSERT_EQ(pictures.KeptCount(), 1u);
+        EXPECT_EQ(pictures.Renewed(under(first)), (std::vector<std::size_t>{0}));
+    }
+    const Texture second = madeThere();
+    ASSERT_EQ(static_cast<void*>(second.State()), static_cast<void*>(place.data()));
+    EXPECT_TRUE(pictures.Renewed(under(second)).empty());
 }
 
 TEST(RepeatedPictures, KeepsNoMorePixelsThanSomeScreens) {
