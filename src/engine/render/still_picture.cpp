@@ -49,26 +49,36 @@ Scissor TrianglePixels(const DrawList& list, const Run& run, std::uint32_t first
             std::min(PixelBelow(right) + 2, run.scissor.right), std::min(PixelBelow(top) + 2, run.scissor.top)};
 }
 
-// Which parts of the target some triangles may have painted, in cells of a grid.
+// Which parts of the target some triangles may have painted, on a grid of cells, each knowing the rectangle round
+// what was marked within it: a shape that only meets a cell beside what was marked, as one half of a wide shape clipped
+// in two beside the other, does not overlap it. The room round what moves is marked by whole cells, so that it gives
+// the mover as much room to drift in as it ever had.
 class StillPicture::Cells {
 public:
     Cells(int width, int height)
         : _columns(std::max((width + kCell - 1) / kCell, 1)),
           _rows(std::max((height + kCell - 1) / kCell, 1)),
-          _marked(static_cast<std::size_t>(_columns) * _rows) {}
+          _marked(static_cast<std::size_t>(_columns) * _rows, Scissor{0, 0, 0, 0}) {}
 
     void Mark(const Scissor& pixels) {
-        Walk(pixels, [&](std::size_t cell) { return (_marked[cell] = 1, false); });
+        Walk(pixels, [&](std::size_t at, const Scissor& cell) {
+            const Scissor part = Intersection(pixels, cell);
+            _marked[at] = IsEmpty(_marked[at]) ? part : Union(_marked[at], part);
+            return false;
+        });
+    }
+    void MarkWholeCells(const Scissor& pixels) {
+        Walk(pixels, [&](std::size_t at, const Scissor& cell) { return (_marked[at] = cell, false); });
     }
     bool Overlaps(const Scissor& pixels) const {
-        return Walk(pixels, [&](std::size_t cell) { return _marked[cell] != 0; });
+        return Walk(pixels, [&](std::size_t at, const Scissor&) { return Overlap(_marked[at], pixels); });
     }
     // The marked cells, each row's neighbours joined, within `width` and `height`.
     std::vector<Scissor> Rectangles(int width, int height) const {
         std::vector<Scissor> rectangles;
         for (int row = 0; row < _rows; ++row) {
             for (int column = 0; column < _columns; ++column) {
-                const auto at = [&](int c) { return _marked[static_cast<std::size_t>(row) * _columns + c] != 0; };
+                const auto at = [&](int c) { return !IsEmpty(_marked[static_cast<std::size_t>(row) * _columns + c]); };
                 if (!at(column)) continue;
                 const int first = column;
                 while (column + 1 < _columns && at(column + 1)) ++column;
@@ -80,7 +90,8 @@ public:
     }
 
 private:
-    // True as soon as `stop` is, for one of the cells that the pixels touch; none when they lie off the grid.
+    // True as soon as `stop` is, for one of the cells that the pixels touch, given its place and its pixels; none
+    // when they lie off the grid.
     template <class Stop>
     bool Walk(const Scissor& pixels, Stop&& stop) const {
         const int width = _columns * kCell, height = _rows * kCell;
@@ -90,7 +101,8 @@ private:
         const int bottom = std::max(pixels.bottom, 0) / kCell, top = (std::min(pixels.top, height) - 1) / kCell;
         for (int row = bottom; row <= top; ++row) {
             for (int column = left; column <= right; ++column) {
-                if (stop(static_cast<std::size_t>(row) * _columns + column)) return true;
+                const Scissor cell{column * kCell, row * kCell, (column + 1) * kCell, (row + 1) * kCell};
+                if (stop(static_cast<std::size_t>(row) * _columns + column, cell)) return true;
             }
         }
         return false;
@@ -98,7 +110,7 @@ private:
 
     int _columns;
     int _rows;
-    std::vector<std::uint8_t> _marked;
+    std::vector<Scissor> _marked;
 };
 
 void TrianglesPixels(const DrawList& list, std::vector<Scissor>& out) {
@@ -219,7 +231,7 @@ double StillPicture::Settle(int width, int height) {
         _settled[i] = !still ? kMoving : above.Overlaps(pixels) || near.Overlaps(pixels) ? kOver : kUnder;
         if (_settled[i] != kUnder) above.Mark(pixels);
         // What moves is given room to drift in under what follows, before the pictures must be painted again.
-        if (_settled[i] == kMoving) near.Mark(Grown(pixels, kRoomToMove));
+        if (_settled[i] == kMoving) near.MarkWholeCells(Grown(pixels, kRoomToMove));
     }
     Cells moving(width, height);
     double area = 0;
@@ -228,7 +240,7 @@ double StillPicture::Settle(int width, int height) {
         const Scissor& pixels = _shapes[i].pixels;
         if (_settled[i] == kOver && moving.Overlaps(pixels)) _settled[i] = kMoving;
         if (_settled[i] == kMoving) {
-            moving.Mark(Grown(pixels, kRoomToMove));
+            moving.MarkWholeCells(Grown(pixels, kRoomToMove));
         } else if (pixels.right > pixels.left && pixels.top > pixels.bottom) {
             area += 0.5 * (pixels.right - pixels.left) * static_cast<double>(pixels.top - pixels.bottom);
         }

@@ -228,32 +228,40 @@ TEST(StillPicture, AMaskThatMovesTakesWhatItMasksWithIt) {
 }
 
 // A wide still shade with a square moving above it, near enough to drift onto its top, and another moving over it, as
-// the menu's bottom shade between the motes and the Play glow: whole, the shade is painted with what moves. Drawn as
-// two parts clipped at a row, the lower part, with nothing that moves near it underneath, settles under what moves.
+// the menu's bottom shade between the motes and the Play glow: whole, the shade is painted with what moves. Drawn in
+// parts clipped apart, each part with nothing that moves near it underneath settles under what moves: the lower one
+// of two clipped at a row, or the right one of two clipped at a column beyond the square's reach, though that column
+// lies within a cell of the grid that the sort weighs the shapes on.
 TEST(StillPicture, AWideShapeClippedInPartsIsSortedPartByPart) {
-    const auto scene = [](bool parted) {
-        return [parted](int frame) {
+    const auto scene = [](std::vector<Rect> clips) {
+        return [clips](int frame) {
             DrawList list;
             Fill(list, {0, 0, kSide, kSide}, {0.2f, 0.3f, 0.4f, 1});
             Fill(list, {static_cast<float>(frame % 100), 180, 20, 20}, kWhite);
-            for (const Rect clip : parted ? std::vector<Rect>{{0, 0, kSide, 64}, {0, 64, kSide, kSide}}
-                                          : std::vector<Rect>{{0, 0, kSide, kSide}}) {
+            for (const Rect clip : clips) {
                 list.PushClip(clip);
                 Fill(list, {0, 0, kSide, 140}, {0, 0, 0, 0.5f});
                 list.PopClip();
             }
-            Fill(list, {200, 10 + static_cast<float>(frame % 7), 40, 50}, {1, 0.8f, 0.3f, 0.5f});
+            Fill(list, {150, 10 + static_cast<float>(frame % 7), 90, 50}, {1, 0.8f, 0.3f, 0.5f});
             return list;
         };
     };
-    Frames whole(scene(false)), parted(scene(true));
-    ASSERT_GT(whole.UntilRepaint(), 0);
-    ASSERT_GT(parted.UntilRepaint(), 0);
-    EXPECT_EQ(Triangles(whole.still.Under()), 2);
-    EXPECT_EQ(Triangles(whole.still.Moving()), 6);
-    EXPECT_EQ(Triangles(parted.still.Under()), 4);
-    EXPECT_EQ(Triangles(parted.still.Moving()), 6);
-    for (int frame = 0; frame < 20; ++frame) ASSERT_EQ(parted.Next(), Use::Kept) << frame;
+    const struct {
+        std::vector<Rect> clips;
+        int under;
+    } cases[] = {
+        {{{0, 0, kSide, kSide}}, 2},
+        {{{0, 0, kSide, 64}, {0, 64, kSide, kSide}}, 4},
+        {{{0, 0, 200, kSide}, {200, 0, kSide - 200, kSide}}, 4},
+    };
+    for (const auto& [clips, under] : cases) {
+        Frames frames(scene(clips));
+        ASSERT_GT(frames.UntilRepaint(), 0) << clips.size();
+        EXPECT_EQ(Triangles(frames.still.Under()), under) << clips.front().width;
+        EXPECT_EQ(Triangles(frames.still.Moving()), 6) << clips.front().width;
+        for (int frame = 0; frame < 20 && under > 2; ++frame) ASSERT_EQ(frames.Next(), Use::Kept) << frame;
+    }
 }
 
 }  // namespace
