@@ -90,56 +90,67 @@ constexpr int kGroup = 4;
 using Levels = float __attribute__((vector_size(kGroup * 16)));
 using Group = std::uint8_t __attribute__((vector_size(kGroup * 4)));
 
-// A value for each channel, the same for each pixel of a group.
-[[gnu::always_inline]] inline void ForEachPixel(const std::array<float, 4>& channels, Levels& levels) {
-    using Four = float __attribute__((vector_size(16)));
-    const Four four = {channels[0], channels[1], channels[2], channels[3]};
-    [&]<std::size_t... I>(std::index_sequence<I...>) {
-        levels = __builtin_shufflevector(four, four, (I % 4)...);
-    }(std::make_index_sequence<kGroup * 4>());
-}
-
 // Each channel's pixel within its group.
 constexpr Levels kPixelOf = []<std::size_t... I>(std::index_sequence<I...>) {
     return Levels{static_cast<float>(I / 4)...};
 }(std::make_index_sequence<kGroup * 4>());
 
-// Each channel's level rounded to the nearest as the rasteriser rounds it, and blended over the pixels under them. A
-// group that reaches past the row's last pixel leaves those beyond it as they were, blending nothing over them, but
-// for one that reaches past the picture's edge. Sanitized, this loop would take most of a second for a step of the
-// battle's shafts.
+// A group's levels rounded to the nearest as the rasteriser rounds them and held to 0 to 255, as bytes; `pixels` holds
+// each channel's pixel in the row, from the first painted.
+[[gnu::always_inline]] inline Group Rounded(const Levels& starts, const Levels& across, const Levels& pixels) {
+    const Levels lowest = kPixelOf * 0, highest = lowest + 255;
+    Levels level = starts + across * pixels + 0.5f;
+    level = level < lowest ? lowest : level;
+    level = level > highest ? highest : level;
+    using Ints = std::int32_t __attribute__((vector_size(sizeof(Levels))));
+    return __builtin_convertvector(__builtin_convertvector(level, Ints), Group);
+}
+
+// The row's last group, which may reach past its last pixel: it leaves those beyond it as they were, blending nothing
+// over them, and one that reaches past the picture's edge is read and written only as far as the edge.
+[[gnu::always_inline]] inline void BlendLast(Group over, std::uint8_t* pixel, int left, bool withinPicture) {
+    if (left < kGroup) over &= __builtin_convertvector(kPixelOf < static_cast<float>(left), Group);
+    Group under;
+    if (withinPicture) {
+        std::memcpy(&under, pixel, sizeof under);
+        BlendPixels(over, under);
+        std::memcpy(pixel, &under, sizeof under);
+        return;
+    }
+    std::memcpy(&under, pixel, static_cast<std::size_t>(left) * 4);
+    BlendPixels(over, under);
+    std::memcpy(pixel, &under, static_cast<std::size_t>(left) * 4);
+}
+
+// Each channel's level blended over the pixels under them, the row's whole groups first and then its last. Sanitized,
+// this loop would take most of a second for a step of the battle's shafts.
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline int PaintRow(const PlainTriangle& t,
                                                                                        std::uint8_t* row, int width,
                                                                                        int y, int from, int to) {
     const int count = to - from;
     const float dx = static_cast<float>(from) + 0.5f - t.firstX, dy = static_cast<float>(y) + 0.5f - t.firstY;
-    std::array<float, 4> start;
-    for (int channel = 0; channel < 4; ++channel)
-        start[channel] = t.level[channel] + t.across[channel] * dx + t.up[channel] * dy;
-    Levels starts, across;
-    ForEachPixel(start, starts);
-    ForEachPixel(t.across, across);
-    const Levels lowest = kPixelOf * 0, highest = lowest + 255;
+    using Four = float __attribute__((vector_size(16)));
+    Four level, across, up;
+    std::memcpy(&level, t.level.data(), sizeof level);
+    std::memcpy(&across, t.across.data(), sizeof across);
+    std::memcpy(&up, t.up.data(), sizeof up);
+    // Each channel's level at the row's first pixel, worked out as one channel alone would be.
+    const Four start = level + across * dx + up * dy;
+    Levels starts, acrossEach;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        starts = __builtin_shufflevector(start, start, (I % 4)...);
+        acrossEach = __builtin_shufflevector(across, across, (I % 4)...);
+    }(std::make_index_sequence<kGroup * 4>());
     std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(from) * 4;
-    for (int x = 0; x < count; x += kGroup, pixel += sizeof(Group)) {
-        Levels level = starts + across * (kPixelOf + static_cast<float>(x)) + 0.5f;
-        level = level < lowest ? lowest : level;
-        level = level > highest ? highest : level;
-        using Ints = std::int32_t __attribute__((vector_size(sizeof(Levels))));
-        Group over = __builtin_convertvector(__builtin_convertvector(level, Ints), Group);
-        const int left = count - x;
-        if (left < kGroup) over &= __builtin_convertvector(kPixelOf < static_cast<float>(left), Group);
+    const int whole = (count - 1) / kGroup * kGroup;
+    Levels pixels = kPixelOf;
+    for (int x = 0; x < whole; x += kGroup, pixel += sizeof(Group), pixels += kGroup) {
         Group under;
-        if (from + x + kGroup <= width) {
-            std::memcpy(&under, pixel, sizeof under);
-            BlendPixels(over, under);
-            std::memcpy(pixel, &under, sizeof under);
-            continue;
-        }
-        std::memcpy(&under, pixel, static_cast<std::size_t>(left) * 4);
-        BlendPixels(over, under);
-        std::memcpy(pixel, &under, static_cast<std::size_t>(left) * 4);
+        std::memcpy(&under, pixel, sizeof under);
+        BlendPixels(Rounded(starts, acrossEach, pixels), under);
+        std::memcpy(pixel, &under, sizeof under);
     }
+    BlendLast(Rounded(starts, acrossEach, pixels), pixel, count - whole, from + whole + kGroup <= width);
     return count;
 }
 
