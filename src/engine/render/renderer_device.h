@@ -172,8 +172,8 @@ public:
     std::optional<Composed> ComposeFirst(const DrawList& list, std::span<const Scissor> regions);
     // Copies the regions of a picture into the surface.
     void CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions);
-    // Before a pass of the screen's whose batches those are.
-    void RenewScenesBefore(const Batcher& batcher);
+    // Before a pass whose batches those are, into a target or the screen.
+    void FinishScenesBefore(const Batcher& batcher);
     // Copies the regions of a picture into the window's framebuffer.
     void CopyToWindow(const Base& base, std::span<const Scissor> regions);
     // The same by rows, from a target kept in the window's format and order of rows: false for any other picture.
@@ -347,7 +347,7 @@ private:
     Texture _white = Texture::Generate(1, 1, [](int, int) { return Color{1, 1, 1, 1}; }, {.smooth = false});
     std::shared_ptr<GpuTexture> _scratch;  // a pixel, for ReleaseOldScenes
     const bool _pastScenesHoldTargets = PastScenesHoldTargets();
-    int _targetPasses = 0;  // since the driver's old scenes were last renewed
+    int _targetPasses = 0;  // since the rasteriser was last let finish before a pass that reads targets
     std::shared_ptr<LibraryCode> _compilerCode = SoftwareCompilerCode();
     int _framesSinceCodeReleased = 0;
     // Whether render targets are painted in the window's format and order of rows (see CopyRowsToWindow).

@@ -308,7 +308,6 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     if (!surface.target && !windowStencil && DrawMaskedApart(list, surface, regions, MaskedReach(pieces, _batcher)))
         return;
     if (surface.target) FitStencil(*surface.target, list);
-    if (surface.target != _screen.get()) ++_targetPasses;
     const std::optional<Base> base = copied                 ? std::optional(copied->base)
                                      : surface.base.picture ? std::optional(surface.base)
                                                             : std::nullopt;
@@ -321,7 +320,8 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
         Stream(GL_ARRAY_BUFFER, _slotBuffer, _pieces.Slots());
         Stream(GL_ELEMENT_ARRAY_BUFFER, _indexBuffer, _pieces.Indices());
     }
-    if (surface.target == _screen.get() && !list.IsEmpty()) RenewScenesBefore(_batcher);
+    if (!list.IsEmpty()) FinishScenesBefore(_batcher);
+    if (surface.target != _screen.get()) ++_targetPasses;
     Bind(surface);
     Scissor reach = regions.front();
     for (const Scissor& region : regions) {
@@ -341,17 +341,15 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
 
 // A software rasteriser's scenes hold on to the targets that they painted until they are used again, which may be
 // long after, and a draw that reads a target still held so cuts the scene that it joins: the part before is painted
-// at once, and the rest waits for a free scene. In a boss fight one or two draws a frame waited so for over a
-// millisecond (a tenth of one with the renewal), most of them reading the HUD's kept pictures and the figures' atlas.
-// So once two passes into targets have gone since the old scenes were last renewed, a pass of the screen's that reads
-// targets renews them first: four empty scenes, each taking the place of an old one. Renewed after every pass into a
-// target instead, the empty scenes cost about what the cuts did.
-void Renderer::Device::RenewScenesBefore(const Batcher& batcher) {
-    constexpr int kPassesRenewing = 2;
-    constexpr int kRenewedScenes = 4;
-    if (!_pastScenesHoldTargets || _targetPasses < kPassesRenewing || !ReadsTargets(batcher)) return;
+// at once, and the rest waits for a free scene. A new scene takes the first of them that is free, so a pass that reads
+// targets painted since the rasteriser last finished first lets it finish: its scene then takes the first of them,
+// which most often painted those targets and so holds them no longer. That costs the rasteriser no scene, as the four
+// empty ones that renewed the old scenes did. A pass into a target that waited so for the one before would keep the
+// cuts away too, but costs the frame more time than the cuts do.
+void Renderer::Device::FinishScenesBefore(const Batcher& batcher) {
+    if (!_pastScenesHoldTargets || _targetPasses == 0 || !ReadsTargets(batcher)) return;
     _targetPasses = 0;
-    ReleaseOldScenes(kRenewedScenes);
+    glFinish();
 }
 
 void Renderer::Device::CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions) {
