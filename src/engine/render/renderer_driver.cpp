@@ -1,5 +1,4 @@
 // What the renderer asks of the graphics driver, and what it does differently for a software rasteriser.
-#include <malloc.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -9,6 +8,7 @@
 
 #include "base/strings.h"
 #include "engine/async/worker_pool.h"
+#include "engine/render/free_heap.h"
 #include "engine/render/renderer_device.h"
 
 namespace qv {
@@ -80,12 +80,19 @@ std::shared_ptr<LibraryCode> SoftwareCompilerCode() {
 void Renderer::Device::ReleaseIdleMemoryWhenDue() {
     // A popup opened on a screen may compile shaders of its own: 20 seconds at 30 frames a second.
     constexpr int kFramesBetweenReleases = 600;
-    if (!budget.JustSettled() && ++_framesSinceCodeReleased < kFramesBetweenReleases) return;
+    // The frames since the last pictures were loaded leave the allocator's arenas with free pages that it would keep:
+    // the process's size, looked at once a second, hands them back as soon as they come to a few MiB.
+    constexpr int kFramesBetweenLooks = 30;
+    if (!budget.JustSettled() && ++_framesSinceCodeReleased < kFramesBetweenReleases) {
+        if (_framesSinceCodeReleased % kFramesBetweenLooks == 0 &&
+            FreeHeap::Shared().GrewSinceHandBack(FreeHeap::Resident()))
+            WorkerPool::Shared().Run([] { FreeHeap::Shared().HandBack(); });
+        return;
+    }
     _framesSinceCodeReleased = 0;
-    // The frames since the last pictures were loaded leave the allocator's arenas with free pages that it would keep.
     WorkerPool::Shared().Run([code = _compilerCode] {
         if (code) code->Release();
-        malloc_trim(0);
+        FreeHeap::Shared().HandBack();
     });
 }
 

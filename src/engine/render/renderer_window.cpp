@@ -1,6 +1,5 @@
 // What reaches the window: the kept picture of the screen, the copies into the window's framebuffer, and the end of
 // a frame of the window's.
-#include <malloc.h>
 
 #include <array>
 #include <cstdint>
@@ -8,6 +7,7 @@
 #include <utility>
 
 #include "engine/async/worker_pool.h"
+#include "engine/render/free_heap.h"
 #include "engine/render/rectangles.h"
 #include "engine/render/renderer_device.h"
 
@@ -82,7 +82,8 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
     _device->ReleaseIdleMemoryWhenDue();
     // Building a screen and decoding its pictures leave the allocator's arenas with free memory that it would keep.
     // Handing it back takes a millisecond or two, beside the game's thread.
-    if (std::exchange(_device->loadedFiles, false) || dropped) WorkerPool::Shared().Run([] { malloc_trim(0); });
+    if (std::exchange(_device->loadedFiles, false) || dropped)
+        WorkerPool::Shared().Run([] { FreeHeap::Shared().HandBack(); });
     if (screen != 0) {
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, screen);
