@@ -358,17 +358,17 @@ void RepeatedPictures::Forget() {
     _cells.Clear();
 }
 
-std::vector<std::uint64_t> RepeatedPictures::CellPixels(std::span<const std::uint8_t> rgba, const Scissor& pixels) {
+std::vector<std::uint64_t> RepeatedPictures::CellPixels(std::span<const std::uint8_t> bytes, const Scissor& pixels) {
     const int width = pixels.right - pixels.left, height = pixels.top - pixels.bottom;
     const int across = (width + kCell - 1) / kCell, up = (height + kCell - 1) / kCell;
     std::vector<std::uint64_t> cells(static_cast<std::size_t>(across) * up, 0);
-    if (rgba.size() < static_cast<std::size_t>(width) * height * 4) return {};
+    if (bytes.size() < static_cast<std::size_t>(width) * height * 4) return {};
     for (int y = 0; y < height; ++y) {
         for (int column = 0; column < across; ++column) {
             const int left = column * kCell, right = std::min(width, left + kCell);
             const std::size_t first = (static_cast<std::size_t>(y) * width + left) * 4;
             std::uint64_t& cell = cells[static_cast<std::size_t>(y / kCell) * across + column];
-            cell = Checksum64({BytesOf(cell), std::string_view(reinterpret_cast<const char*>(rgba.data() + first),
+            cell = Checksum64({BytesOf(cell), std::string_view(reinterpret_cast<const char*>(bytes.data() + first),
                                                                static_cast<std::size_t>(right - left) * 4)});
         }
     }
