@@ -64,12 +64,15 @@ Counted CountedOf(const DrawList& moving, std::span<const std::uint8_t> keep, st
     return counted;
 }
 
-// Read back once, as it is kept, so that the cells where two of its pictures show the same are known.
+// Read back once, as it is kept, so that the cells where two of its pictures show the same are known: in the picture's
+// own order of bytes, which the driver copies as they stand instead of converting each pixel, into bytes left unset
+// until then.
 std::vector<std::uint64_t> CellPixelsOf(const GpuTexture& picture, const Scissor& pixels) {
-    std::vector<std::uint8_t> rgba(static_cast<std::size_t>(picture.targetWidth) * picture.targetHeight * 4);
+    PixelBytes bytes(static_cast<std::size_t>(picture.targetWidth) * picture.targetHeight * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
-    glReadPixels(0, 0, picture.targetWidth, picture.targetHeight, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-    return RepeatedPictures::CellPixels(rgba, pixels);
+    glReadPixels(0, 0, picture.targetWidth, picture.targetHeight, picture.windowOrder ? GL_BGRA_EXT : GL_RGBA,
+                 GL_UNSIGNED_BYTE, bytes.data());
+    return RepeatedPictures::CellPixels(bytes, pixels);
 }
 
 std::vector<std::uint8_t> Not(std::vector<std::uint8_t> keep) {

@@ -358,18 +358,33 @@ void RepeatedPictures::Forget() {
     _cells.Clear();
 }
 
-std::vector<std::uint64_t> RepeatedPictures::CellPixels(std::span<const std::uint8_t> rgba, const Scissor& pixels) {
+namespace {
+
+// Of one cell, its rows laid one after another and hashed at once, with its size: a hash for each row costs more than
+// the row's bytes.
+std::uint64_t CellHash(std::span<const std::uint8_t> bytes, int width, const Scissor& cell) {
+    std::array<char, RepeatedPictures::kCell * RepeatedPictures::kCell * 4> rows{};
+    const auto rowBytes = static_cast<std::size_t>(cell.right - cell.left) * 4;
+    for (int y = cell.bottom; y < cell.top; ++y) {
+        std::memcpy(rows.data() + static_cast<std::size_t>(y - cell.bottom) * rowBytes,
+                    bytes.data() + (static_cast<std::size_t>(y) * width + cell.left) * 4, rowBytes);
+    }
+    const std::array<int, 2> size{cell.right - cell.left, cell.top - cell.bottom};
+    return Checksum64({BytesOf(size), std::string_view(rows.data(), rowBytes * size[1])});
+}
+
+}  // namespace
+
+std::vector<std::uint64_t> RepeatedPictures::CellPixels(std::span<const std::uint8_t> bytes, const Scissor& pixels) {
     const int width = pixels.right - pixels.left, height = pixels.top - pixels.bottom;
     const int across = (width + kCell - 1) / kCell, up = (height + kCell - 1) / kCell;
+    if (bytes.size() < static_cast<std::size_t>(width) * height * 4) return {};
     std::vector<std::uint64_t> cells(static_cast<std::size_t>(across) * up, 0);
-    if (rgba.size() < static_cast<std::size_t>(width) * height * 4) return {};
-    for (int y = 0; y < height; ++y) {
+    for (int row = 0; row < up; ++row) {
         for (int column = 0; column < across; ++column) {
-            const int left = column * kCell, right = std::min(width, left + kCell);
-            const std::size_t first = (static_cast<std::size_t>(y) * width + left) * 4;
-            std::uint64_t& cell = cells[static_cast<std::size_t>(y / kCell) * across + column];
-            cell = Checksum64({BytesOf(cell), std::string_view(reinterpret_cast<const char*>(rgba.data() + first),
-                                                               static_cast<std::size_t>(right - left) * 4)});
+            const Scissor cell{column * kCell, row * kCell, std::min(width, (column + 1) * kCell),
+                               std::min(height, (row + 1) * kCell)};
+            cells[static_cast<std::size_t>(row) * across + column] = CellHash(bytes, width, cell);
         }
     }
     return cells;

@@ -69,9 +69,9 @@ public:
     std::uint32_t SlotAt(const Area& area, int column, int row) const;
     // The pages of slots that the kept pictures' cells lie in (see KeptCells).
     std::size_t CellPages() const { return _cells.Pages(); }
-    // Of a picture read back over the area's rectangle, RGBA by rows from the bottom: a hash of each cell's pixels, the
-    // rectangle's cells row by row.
-    static std::vector<std::uint64_t> CellPixels(std::span<const std::uint8_t> rgba, const Scissor& pixels);
+    // Of a picture read back over the area's rectangle, four bytes a pixel in any one order, by rows from the bottom: a
+    // hash of each cell's pixels, the rectangle's cells row by row.
+    static std::vector<std::uint64_t> CellPixels(std::span<const std::uint8_t> bytes, const Scissor& pixels);
     // The pixels of this frame's areas that show what they showed when the window last painted them, as rectangles:
     // their cell's kept picture has the same pixels there, and nothing painted over them changed. The regions need not
     // reach them. None in a frame painted whole, since the window may have lost its picture. Of the frame's list

@@ -58,27 +58,41 @@ public:
     Cells(int width, int height)
         : _columns(std::max((width + kCell - 1) / kCell, 1)),
           _rows(std::max((height + kCell - 1) / kCell, 1)),
-          _marked(static_cast<std::size_t>(_columns) * _rows, Scissor{0, 0, 0, 0}) {}
+          _state(static_cast<std::size_t>(_columns) * _rows, kNone),
+          _marked(_state.size()) {}
 
+    // A cell that the walk passes off its edge lies in the pixels whole.
     void Mark(const Scissor& pixels) {
-        Walk(pixels, [&](std::size_t at, const Scissor& cell) {
-            const Scissor part = Intersection(pixels, cell);
-            _marked[at] = IsEmpty(_marked[at]) ? part : Union(_marked[at], part);
-            return false;
-        });
+        Walk(
+            pixels,
+            [&](std::size_t at, const Scissor& cell) {
+                if (_state[at] == kWhole) return false;
+                _marked[at] =
+                    _state[at] == kNone ? Intersection(pixels, cell) : Union(_marked[at], Intersection(pixels, cell));
+                _state[at] = kPart;
+                return false;
+            },
+            [&](std::size_t at) { return (_state[at] = kWhole, false); });
     }
     void MarkWholeCells(const Scissor& pixels) {
-        Walk(pixels, [&](std::size_t at, const Scissor& cell) { return (_marked[at] = cell, false); });
+        Walk(
+            pixels, [&](std::size_t at, const Scissor&) { return (_state[at] = kWhole, false); },
+            [&](std::size_t at) { return (_state[at] = kWhole, false); });
     }
     bool Overlaps(const Scissor& pixels) const {
-        return Walk(pixels, [&](std::size_t at, const Scissor&) { return Overlap(_marked[at], pixels); });
+        return Walk(
+            pixels,
+            [&](std::size_t at, const Scissor&) {
+                return _state[at] == kWhole || (_state[at] == kPart && Overlap(_marked[at], pixels));
+            },
+            [&](std::size_t at) { return _state[at] != kNone; });
     }
     // The marked cells, each row's neighbours joined, within `width` and `height`.
     std::vector<Scissor> Rectangles(int width, int height) const {
         std::vector<Scissor> rectangles;
         for (int row = 0; row < _rows; ++row) {
             for (int column = 0; column < _columns; ++column) {
-                const auto at = [&](int c) { return !IsEmpty(_marked[static_cast<std::size_t>(row) * _columns + c]); };
+                const auto at = [&](int c) { return _state[static_cast<std::size_t>(row) * _columns + c] != kNone; };
                 if (!at(column)) continue;
                 const int first = column;
                 while (column + 1 < _columns && at(column + 1)) ++column;
@@ -90,27 +104,37 @@ public:
     }
 
 private:
-    // True as soon as `stop` is, for one of the cells that the pixels touch, given its place and its pixels; none
-    // when they lie off the grid.
-    template <class Stop>
-    bool Walk(const Scissor& pixels, Stop&& stop) const {
+    // What a cell holds of what was marked: nothing, the rectangle kept for it, or all of it.
+    enum State : std::uint8_t { kNone, kPart, kWhole };
+
+    // True as soon as `edge` or `inner` is, for one of the cells that the pixels touch: `edge`, given the cell's
+    // pixels, where it lies on the edge of those touched, and `inner` elsewhere; none when they lie off the grid.
+    template <class Edge, class Inner>
+    bool Walk(const Scissor& pixels, Edge&& edge, Inner&& inner) const {
         const int width = _columns * kCell, height = _rows * kCell;
         if (pixels.right <= std::max(pixels.left, 0) || pixels.top <= std::max(pixels.bottom, 0)) return false;
         if (pixels.left >= width || pixels.bottom >= height) return false;
         const int left = std::max(pixels.left, 0) / kCell, right = (std::min(pixels.right, width) - 1) / kCell;
         const int bottom = std::max(pixels.bottom, 0) / kCell, top = (std::min(pixels.top, height) - 1) / kCell;
+        const auto cell = [](int column, int row) {
+            return Scissor{column * kCell, row * kCell, (column + 1) * kCell, (row + 1) * kCell};
+        };
         for (int row = bottom; row <= top; ++row) {
-            for (int column = left; column <= right; ++column) {
-                const Scissor cell{column * kCell, row * kCell, (column + 1) * kCell, (row + 1) * kCell};
-                if (stop(static_cast<std::size_t>(row) * _columns + column, cell)) return true;
+            const std::size_t first = static_cast<std::size_t>(row) * _columns;
+            if (edge(first + left, cell(left, row))) return true;
+            const bool edgeRow = row == bottom || row == top;
+            for (int column = left + 1; column < right; ++column) {
+                if (edgeRow ? edge(first + column, cell(column, row)) : inner(first + column)) return true;
             }
+            if (right > left && edge(first + right, cell(right, row))) return true;
         }
         return false;
     }
 
     int _columns;
     int _rows;
-    std::vector<Scissor> _marked;
+    std::vector<State> _state;
+    std::vector<Scissor> _marked;  // where a cell's state is kPart
 };
 
 void TrianglesPixels(const DrawList& list, std::vector<Scissor>& out) {
