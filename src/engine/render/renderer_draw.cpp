@@ -298,7 +298,10 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
                                 : list;
     const bool window = _countsHidden && _drawDepth == 1;
     if (window && painted) CountLeftOut(list, drawn, regions, AreaOf(inside), composed);
-    if (!window && painted) paintedIntoTargets += MovingPixels(drawn, regions, {}).moving;
+    // A window without a stencil takes its masked parts apart, and the rest is painted into it a level deeper: the
+    // window's all the same, counted once above.
+    const bool intoWindow = surface.target == _screen.get();
+    if (!window && !intoWindow && painted) paintedIntoTargets += MovingPixels(drawn, regions, {}).moving;
     if (!list.IsEmpty()) {
         _batcher.Sort(drawn);
         _pieces.Sort(drawn, _batcher, regions);

@@ -541,6 +541,26 @@ TEST_F(RendererTest, ATargetsPaintingAndItsPictureCopiedWholeAreCountedApart) {
     EXPECT_THAT(renderer.WindowPicture().At(8, 56), IsColor(kRed));
 }
 
+// A window without a stencil paints what a mask cuts into a picture apart and the rest straight into itself: only the
+// picture apart, a rounding round it, counts as painted into targets.
+TEST_F(RendererTest, AMaskedFramesOwnPaintingCountsAsTheWindowsNotATargets) {
+    Fill(kAll, kBlue);
+    list.BeginMask();
+    Fill({0, 0, 16, 16}, kWhite);
+    list.EndMask();
+    Fill({0, 0, 16, 16}, kRed);
+    list.PopMask();
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    renderer.DrawToWindow(list, 64, 64);
+    const PaintedPixels painted = renderer.LastPainted();
+    renderer.CountPixels(false);
+    EXPECT_GT(painted.targets, 0);
+    EXPECT_LT(painted.targets, 4 * 16 * 16);
+    EXPECT_THAT(renderer.WindowPicture().At(8, 8), IsColor(kRed));
+    EXPECT_THAT(renderer.WindowPicture().At(40, 40), IsColor(kBlue));
+}
+
 TEST_F(RendererTest, HairlinesNeverVanish) {
     Fill({0, 10.6f, 64, 0.5f}, kWhite);
     const Bitmap picture = Draw();
