@@ -99,5 +99,6 @@ qv_add_flags(qv_flags ${PROJECT_SOURCE_DIR}/cmake/pch.h)
 # pictures' bytes, and the layers and plain triangles that the processor composes.
 if(QV_DEV)
     qv_add_flags(qv_pixel_flags ${PROJECT_SOURCE_DIR}/cmake/pch.h -O2)
-    set(QV_PIXEL_FILES engine/render/pixel_bytes.cpp engine/render/composed_layers.cpp engine/render/plain_triangles.cpp)
+    set(QV_PIXEL_FILES engine/render/pixel_bytes.cpp engine/render/composed_layers.cpp engine/render/plain_triangles.cpp
+        engine/render/picture_triangles.cpp)
 endif()

@@ -94,6 +94,7 @@ void Renderer::NewScreen() {
     _device->RestoreCompilerCode();
     _device->MakeRoomForNewScreen();
     _device->ForgetReadAhead();
+    _device->ForgetCellsPainted();
     _device->NewStillScreen();
 }
 

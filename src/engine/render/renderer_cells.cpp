@@ -1,12 +1,16 @@
 // Render targets that are cells of an atlas, painted together with the others of their atlas that changed.
 #include <algorithm>
 #include <array>
+#include <cmath>
+#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
 
+#include "engine/render/picture_triangles.h"
 #include "engine/render/rectangles.h"
 #include "engine/render/renderer_device.h"
+#include "engine/render/texel_scale.h"
 
 namespace qv {
 namespace {
@@ -25,7 +29,104 @@ Scissor PaintedPart(const TextureState& target, bool blank) {
     return {rows.clearLeft, rows.clearBelow, target.width - rows.clearRight, target.height - rows.clearAbove};
 }
 
+// Corners within this many pixels of the origin, as the processor paints them.
+constexpr float kFarthest = 1 << 20;
+
+bool Untinted(const DrawList::PackedVertex& corner) {
+    return corner.color == std::array<std::uint8_t, 4>{255, 255, 255, 255} && corner.sharpness == 0 &&
+           std::abs(corner.x) <= kFarthest && std::abs(corner.y) <= kFarthest;
+}
+
+// A file's picture held whole, read as the pass would read it: from its first level held alone, by every triangle of
+// the run, bilinear and clamped, untinted and unmasked.
+bool PaintableRun(const DrawList& list, const DrawList::Run& run) {
+    const TextureState* texture = run.texture.State();
+    if (!texture || !std::holds_alternative<FileSource>(texture->source) || !texture->options.smooth ||
+        texture->options.repeat || !texture->gpu || NeedsUpload(*texture) || texture->gpu->part ||
+        run.stencil != DrawList::Stencil::Test || run.maskDepth != 0) {
+        return false;
+    }
+    const auto width = static_cast<float>(texture->width), height = static_cast<float>(texture->height);
+    const auto& vertices = list.Vertices();
+    for (std::uint32_t i = run.firstIndex; i + 3 <= run.firstIndex + run.indexCount; i += 3) {
+        const auto& a = vertices[list.Indices()[i]];
+        const auto& b = vertices[list.Indices()[i + 1]];
+        const auto& c = vertices[list.Indices()[i + 2]];
+        if (!Untinted(a) || !Untinted(b) || !Untinted(c)) return false;
+        const float squared = SquaredTexelsPerPixel(a, b, c, width, height);
+        if (!(squared == squared)) return false;
+        if (squared != 0 && BiasedLevel(squared, kLastMipmap) != texture->gpu->skippedLevels) return false;
+    }
+    return true;
+}
+
 }  // namespace
+
+// The first level that a file's texture holds, read back once into memory.
+PictureTexels Renderer::Device::HeldTexels(const TextureState& texture) {
+    const std::shared_ptr<GpuTexture>& gpu = texture.gpu;
+    int width = texture.width, height = texture.height;
+    for (int level = 0; level < gpu->skippedLevels; ++level) {
+        width = std::max(width / 2, 1);
+        height = std::max(height / 2, 1);
+    }
+    const auto bytes = static_cast<std::size_t>(width) * height * 4;
+    std::erase_if(_heldTexels, [](const HeldLevel& held) { return held.texture.expired(); });
+    auto held = std::ranges::find_if(_heldTexels, [&](const HeldLevel& h) { return h.texture.lock() == gpu; });
+    if (held == _heldTexels.end() || held->skipped != gpu->skippedLevels || held->rgba.size() != bytes) {
+        if (held == _heldTexels.end()) held = _heldTexels.insert(_heldTexels.end(), {gpu, 0, {}});
+        GLint bound = 0;
+        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        GLuint reading = 0;
+        glGenFramebuffers(1, &reading);
+        glBindFramebuffer(GL_FRAMEBUFFER, reading);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu->name, 0);
+        held->rgba.assign(bytes, 0);
+        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+            glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, held->rgba.data());
+        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+        glDeleteFramebuffers(1, &reading);
+        held->skipped = gpu->skippedLevels;
+    }
+    return {width, height, held->rgba};
+}
+
+// A software rasteriser wakes all its threads for a pass into a target, which costs three to four times what as many
+// pixels cost in the window; a figure's parts painted here cost a few nanoseconds a pixel.
+bool Renderer::Device::PaintCellsInMemory(GpuTexture& atlas, const DrawList& pictures,
+                                          std::span<const DrawList::Scissor> regions) {
+    if (!atlas.windowOrder) return false;
+    // A picture decoded but not uploaded yet is uploaded by the rasteriser's pass.
+    for (const DrawList::Run& run : pictures.Runs()) {
+        if (!PaintableRun(pictures, run) || Waiting(run.texture.State()) != _pending.end()) return false;
+    }
+    ComposedFrame& frame = _cellsPainted;
+    if (frame.width != atlas.targetWidth || frame.height != atlas.targetHeight) {
+        frame = {atlas.targetWidth, atlas.targetHeight,
+                 std::vector<std::uint8_t>(static_cast<std::size_t>(atlas.targetWidth) * atlas.targetHeight * 4)};
+    }
+    double painted = 0;
+    for (const Scissor& region : regions) {
+        for (int row = region.bottom; row < region.top; ++row) {
+            std::memset(frame.Row(row) + static_cast<std::ptrdiff_t>(region.left) * 4, 0,
+                        static_cast<std::size_t>(region.right - region.left) * 4);
+        }
+        for (const DrawList::Run& run : pictures.Runs()) {
+            const Scissor within = Intersection(region, run.scissor);
+            if (IsEmpty(within)) continue;
+            const PictureTexels texels = HeldTexels(*run.texture.State());
+            for (std::uint32_t i = run.firstIndex; i + 3 <= run.firstIndex + run.indexCount; i += 3) {
+                const std::array corners{pictures.Vertices()[pictures.Indices()[i]],
+                                         pictures.Vertices()[pictures.Indices()[i + 1]],
+                                         pictures.Vertices()[pictures.Indices()[i + 2]]};
+                painted += PaintPictureTriangle(corners, texels, frame, within);
+            }
+        }
+    }
+    UploadRows(atlas, frame, regions);
+    if (this->painted) composedIntoTargets += painted;
+    return true;
+}
 
 // A target of an atlas's waits to be painted with the others that changed. A cell taken anew is cleared whole, with the
 // clear texels round it, since it may have been another's.
@@ -82,7 +183,8 @@ void Renderer::Device::PaintCells() {
         GpuTexture& storage = *atlas.gpu;
         const Scissor whole{0, 0, storage.targetWidth, storage.targetHeight};
         if (std::exchange(storage.version, 1) == 0) regions.assign(1, whole);
-        if (!regions.empty()) Draw(pictures, {&storage, whole.right, whole.top, 0, regions});
+        if (!regions.empty() && !PaintCellsInMemory(storage, pictures, regions))
+            Draw(pictures, {&storage, whole.right, whole.top, 0, regions});
         // What a picture hides is known only once the pictures that it shows are painted, in this same pass.
         for (TextureState* texture : painted) {
             texture->rows =

@@ -28,6 +28,9 @@ const TextureState* Composable(const Run& run) {
 }
 
 // Rectangles of a picture in memory into a target kept in the window's order of rows, which are from the top there.
+
+}  // namespace
+
 void UploadRows(const GpuTexture& target, const ComposedFrame& frame, std::span<const Scissor> regions) {
     glBindTexture(GL_TEXTURE_2D, target.name);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, frame.width);
@@ -38,8 +41,6 @@ void UploadRows(const GpuTexture& target, const ComposedFrame& frame, std::span<
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
-
-}  // namespace
 
 bool PaintsNothing(const DrawList& list, const Run& run) {
     for (std::uint32_t i = run.firstIndex; i < run.firstIndex + run.indexCount; i += 3) {

@@ -24,6 +24,7 @@
 #include "engine/render/heap_room.h"
 #include "engine/render/hidden_parts.h"
 #include "engine/render/painted_pixels.h"
+#include "engine/render/picture_triangles.h"
 #include "engine/render/region_batches.h"
 #include "engine/render/renderer.h"
 #include "engine/render/repeated_pictures.h"
@@ -84,6 +85,9 @@ int BestSlotCount();
 std::shared_ptr<LibraryCode> SoftwareCompilerCode();
 // Where the driver's past scenes hold on to the targets that they painted until they are used again.
 bool PastScenesHoldTargets();
+
+// Uploads those rows of a picture painted in memory, in the window's format and order, into the target's.
+void UploadRows(const GpuTexture& target, const ComposedFrame& frame, std::span<const DrawList::Scissor> regions);
 
 // A run that paints no pixel, as the quads of no size that a held cache adds for the targets that it paints ahead.
 bool PaintsNothing(const DrawList& list, const DrawList::Run& run);
@@ -192,6 +196,11 @@ public:
     void MakeRoomForNewScreen() { _roomForNewScreen = true; }
     // Readings begun ahead for the screen before, as a fight left while its next wave is read, go with it.
     void ForgetReadAhead() { _readAhead.clear(); }
+    // What a pass into an atlas is painted from and in by the processor, let go as a new screen comes.
+    void ForgetCellsPainted() {
+        _cellsPainted = {};
+        _heldTexels.clear();
+    }
     void NewStillScreen() { _still.NewScreen(); }
     int ScreenWidth() const { return _screenWidth; }
     int ScreenHeight() const { return _screenHeight; }
@@ -293,6 +302,9 @@ private:
     void PaintAdded(const TargetSource& target, const Surface& surface);
     void PrepareCell(TextureState& texture, TargetSource& target);
     void PaintCells();
+    // Paints a pass into an atlas by the processor and uploads its regions, where every triangle reads one picture's
+    // first level held, untinted and unmasked; false, painting nothing, where one does not.
+    bool PaintCellsInMemory(GpuTexture& atlas, const DrawList& pictures, std::span<const DrawList::Scissor> regions);
     void Blur(TextureState& texture, const BlurSource& blur);
     // Reads back a target's picture into its memory once it is painted, but not in the frame that paints it, whose
     // painting the read would wait for: false then.
@@ -342,8 +354,17 @@ private:
     HeapRoom _nextTargetRoom;
     int _nextTargetRoomAge = 0;
     std::vector<TextureState*> _cells;  // targets of atlases whose pictures wait to be painted
-    int _drawDepth = 0;                 // of draws within draws, as a render target's within a frame
-    bool _countsHidden = false;         // while the screen's frame is drawn, counting
+    ComposedFrame _cellsPainted;        // an atlas's picture, in its regions painted in memory
+    // Files' first levels held, read back from their textures, with the levels of the whole left out then.
+    struct HeldLevel {
+        std::weak_ptr<GpuTexture> texture;
+        int skipped = 0;
+        std::vector<std::uint8_t> rgba;
+    };
+    std::vector<HeldLevel> _heldTexels;
+    PictureTexels HeldTexels(const TextureState& texture);
+    int _drawDepth = 0;          // of draws within draws, as a render target's within a frame
+    bool _countsHidden = false;  // while the screen's frame is drawn, counting
     Texture _white = Texture::Generate(1, 1, [](int, int) { return Color{1, 1, 1, 1}; }, {.smooth = false});
     std::shared_ptr<GpuTexture> _scratch;  // a pixel, for ReleaseOldScenes
     const bool _pastScenesHoldTargets = PastScenesHoldTargets();

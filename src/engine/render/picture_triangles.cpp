@@ -1,0 +1,204 @@
+#include "engine/render/picture_triangles.h"
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <utility>
+
+#include "engine/render/rectangles.h"
+
+namespace qv {
+namespace {
+
+using Scissor = DrawList::Scissor;
+using Corner = DrawList::PackedVertex;
+
+constexpr std::int64_t kSubpixels = 256;
+
+std::int64_t FloorDivided(std::int64_t value, std::int64_t divisor) {
+    const std::int64_t quotient = value / divisor;
+    return quotient * divisor > value ? quotient - 1 : quotient;
+}
+
+// The triangle's corners in 256ths of a pixel, counter-clockwise, and its texture coordinates in texels of the level,
+// less half a texel, with how much they grow a pixel across and up from the first corner.
+struct Placed {
+    std::array<std::int64_t, 3> x, y;
+    std::array<Corner, 3> corners;
+    float s = 0, t = 0, sAcross = 0, sUp = 0, tAcross = 0, tUp = 0;
+};
+
+bool Place(const std::array<Corner, 3>& given, const PictureTexels& texels, Placed& p) {
+    p.corners = given;
+    for (int i = 0; i < 3; ++i) {
+        p.x[i] = std::llround(static_cast<double>(given[i].x) * kSubpixels);
+        p.y[i] = std::llround(static_cast<double>(given[i].y) * kSubpixels);
+    }
+    const std::int64_t twice = (p.x[1] - p.x[0]) * (p.y[2] - p.y[0]) - (p.x[2] - p.x[0]) * (p.y[1] - p.y[0]);
+    if (twice == 0) return false;
+    if (twice < 0) {
+        std::swap(p.x[1], p.x[2]);
+        std::swap(p.y[1], p.y[2]);
+        std::swap(p.corners[1], p.corners[2]);
+    }
+    const std::array<Corner, 3>& c = p.corners;
+    const float x1 = c[1].x - c[0].x, y1 = c[1].y - c[0].y, x2 = c[2].x - c[0].x, y2 = c[2].y - c[0].y;
+    const float area = x1 * y2 - x2 * y1;
+    if (area == 0) return false;
+    const auto w = static_cast<float>(texels.width), h = static_cast<float>(texels.height);
+    const float s0 = c[0].u * w - 0.5f, s1 = c[1].u * w - 0.5f - s0, s2 = c[2].u * w - 0.5f - s0;
+    const float t0 = c[0].v * h - 0.5f, t1 = c[1].v * h - 0.5f - t0, t2 = c[2].v * h - 0.5f - t0;
+    p.s = s0;
+    p.t = t0;
+    p.sAcross = (s1 * y2 - s2 * y1) / area;
+    p.sUp = (s2 * x1 - s1 * x2) / area;
+    p.tAcross = (t1 * y2 - t2 * y1) / area;
+    p.tUp = (t2 * x1 - t1 * x2) / area;
+    return true;
+}
+
+// The row's columns within the triangle, from `from` to before `to`: a pixel whose centre lies on a side belongs to it
+// only where the side falls, or runs level to the right, as the plain triangles give it.
+void Narrow(const Placed& p, int y, int& from, int& to) {
+    const std::int64_t centre = static_cast<std::int64_t>(y) * kSubpixels + kSubpixels / 2;
+    for (int i = 0; i < 3 && from < to; ++i) {
+        const int j = (i + 1) % 3;
+        const std::int64_t dx = p.x[j] - p.x[i], dy = p.y[j] - p.y[i];
+        const std::int64_t least = dy < 0 || (dy == 0 && dx > 0) ? 0 : 1;
+        // Within it where dx (centre - y) - dy (column * 256 + 128 - x) >= least.
+        const std::int64_t k = dx * (centre - p.y[i]) + dy * p.x[i] - dy * (kSubpixels / 2) - least;
+        if (dy == 0) {
+            if (k < 0) to = from;
+        } else if (dy > 0) {
+            to = static_cast<int>(std::clamp<std::int64_t>(FloorDivided(k, dy * kSubpixels) + 1, from, to));
+        } else {
+            from = static_cast<int>(std::clamp<std::int64_t>(-FloorDivided(k, -dy * kSubpixels), from, to));
+        }
+    }
+}
+
+constexpr int kGroup = 8;
+using Floats = float __attribute__((vector_size(kGroup * 4)));
+using Ints = std::int32_t __attribute__((vector_size(kGroup * 4)));
+using Group = std::uint8_t __attribute__((vector_size(kGroup * 4)));
+
+constexpr Floats kLane = {0, 1, 2, 3, 4, 5, 6, 7};
+
+// Wide vectors go by reference: passed by value, their layout would depend on the registers at hand.
+[[gnu::always_inline]] inline void Floor(const Floats& value, Ints& floor) {
+    const Ints truncated = __builtin_convertvector(value, Ints);
+    floor = truncated + (value < __builtin_convertvector(truncated, Floats));
+}
+
+[[gnu::always_inline]] inline void Clamp(Ints& value, int most) {
+    value = value < 0 ? 0 : value;
+    value = value > most ? most : value;
+}
+
+// Eight pixels' colours, bilinear between the four texels round each, rounded once, in BGRA order.
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline void Sample(const PictureTexels& texels,
+                                                                                      const Floats& s, const Floats& t,
+                                                                                      Group& group) {
+    Ints i, j;
+    Floor(s, i);
+    Floor(t, j);
+    const Floats across = s - __builtin_convertvector(i, Floats), up = t - __builtin_convertvector(j, Floats);
+    Ints left = i, right = i + 1, lower = j, upper = j + 1;
+    Clamp(left, texels.width - 1);
+    Clamp(right, texels.width - 1);
+    Clamp(lower, texels.height - 1);
+    Clamp(upper, texels.height - 1);
+    lower *= texels.width;
+    upper *= texels.width;
+    const std::uint8_t* bytes = texels.rgba.data();
+    const auto texel = [bytes](int at) {
+        std::int32_t value;
+        std::memcpy(&value, bytes + static_cast<std::ptrdiff_t>(at) * 4, 4);
+        return value;
+    };
+    Ints a, b, c, d;
+    _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) {
+        a[k] = texel(lower[k] + left[k]);
+        b[k] = texel(lower[k] + right[k]);
+        c[k] = texel(upper[k] + left[k]);
+        d[k] = texel(upper[k] + right[k]);
+    }
+    Ints colour = {};
+    // RGBA in, BGRA out.
+    constexpr int kTo[] = {16, 8, 0, 24};
+    _Pragma("clang loop unroll(full)") for (int channel = 0; channel < 4; ++channel) {
+        const int shift = channel * 8;
+        const Floats la = __builtin_convertvector((a >> shift) & 255, Floats);
+        const Floats lb = __builtin_convertvector((b >> shift) & 255, Floats);
+        const Floats lc = __builtin_convertvector((c >> shift) & 255, Floats);
+        const Floats ld = __builtin_convertvector((d >> shift) & 255, Floats);
+        const Floats low = la + (lb - la) * across, high = lc + (ld - lc) * across;
+        const Ints rounded = __builtin_convertvector(low + (high - low) * up + 0.5f, Ints);
+        colour |= rounded << kTo[channel];
+    }
+    std::memcpy(&group, &colour, sizeof group);
+}
+
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintPlaced(
+    const Placed& p, const PictureTexels& texels, ComposedFrame& frame, const Scissor& within) {
+    const auto low = [](const std::array<std::int64_t, 3>& v) {
+        return static_cast<int>(FloorDivided(std::min({v[0], v[1], v[2]}), kSubpixels)) - 1;
+    };
+    const auto high = [](const std::array<std::int64_t, 3>& v) {
+        return static_cast<int>(FloorDivided(std::max({v[0], v[1], v[2]}), kSubpixels)) + 2;
+    };
+    const Scissor reach = Intersection(within, {low(p.x), low(p.y), high(p.x), high(p.y)});
+    double painted = 0;
+    for (int y = reach.bottom; y < reach.top; ++y) {
+        int from = reach.left, to = reach.right;
+        Narrow(p, y, from, to);
+        if (from >= to) continue;
+        const float up = static_cast<float>(y) + 0.5f - p.corners[0].y;
+        const float sRow = p.s + p.sUp * up, tRow = p.t + p.tUp * up;
+        std::uint8_t* row = frame.Row(y);
+        for (int x = from; x < to; x += kGroup) {
+            const Floats across = (static_cast<float>(x) + 0.5f - p.corners[0].x) + kLane;
+            Group over;
+            Sample(texels, sRow + p.sAcross * across, tRow + p.tAcross * across, over);
+            std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * 4;
+            const auto count = static_cast<std::size_t>(std::min(kGroup, to - x)) * 4;
+            Group under = {};
+            std::memcpy(&under, pixel, count);
+            BlendPixels(over, under);
+            std::memcpy(pixel, &under, count);
+        }
+        painted += to - from;
+    }
+    return painted;
+}
+
+double PaintNarrow(const Placed& p, const PictureTexels& texels, ComposedFrame& frame, const Scissor& within) {
+    return PaintPlaced(p, texels, frame, within);
+}
+
+#if defined(__x86_64__)
+// The same, in the wider registers of processors that have them.
+[[clang::no_sanitize("address", "undefined"), gnu::target("avx2")]] double PaintWide(const Placed& p,
+                                                                                     const PictureTexels& texels,
+                                                                                     ComposedFrame& frame,
+                                                                                     const Scissor& within) {
+    return PaintPlaced(p, texels, frame, within);
+}
+#endif
+
+}  // namespace
+
+double PaintPictureTriangle(const std::array<Corner, 3>& corners, const PictureTexels& texels, ComposedFrame& frame,
+                            const Scissor& within) {
+    Placed placed;
+    if (texels.width <= 0 || texels.height <= 0 || !Place(corners, texels, placed)) return 0;
+    const Scissor inside = Intersection(within, {0, 0, frame.width, frame.height});
+    if (IsEmpty(inside)) return 0;
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) return PaintWide(placed, texels, frame, inside);
+#endif
+    return PaintNarrow(placed, texels, frame, inside);
+}
+
+}  // namespace qv

@@ -1,0 +1,99 @@
+#include "engine/render/picture_triangles.h"
+
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <vector>
+
+#include "engine/host/window.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/renderer.h"
+#include "engine/render/texture_state.h"
+#include "support/pictures.h"
+
+namespace qv {
+namespace {
+
+constexpr int kWidth = 320, kHeight = 240;
+constexpr int kTexelsAcross = 97, kTexelsUp = 83;
+
+// Opaque, part-clear and clear texels side by side.
+Color TexelAt(int x, int y) {
+    const float alpha = (x / 9 + y / 7) % 3 == 0 ? 0.4f : (x * y % 5 == 0 ? 0.0f : 1.0f);
+    return {static_cast<float>((x * 37 + y * 11) % 256) / 255, static_cast<float>((x * 5 + y * 29) % 256) / 255,
+            static_cast<float>((x * x + y) % 256) / 255, alpha};
+}
+
+// The picture's texels premultiplied, as its texture holds them.
+std::vector<std::uint8_t> Premultiplied() {
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < kTexelsUp; ++y) {
+        for (int x = 0; x < kTexelsAcross; ++x) {
+            const Color colour = TexelAt(x, y);
+            const unsigned alpha = ChannelByte(colour.a);
+            for (const float channel : {colour.r, colour.g, colour.b})
+                rgba.push_back(static_cast<std::uint8_t>((ChannelByte(channel) * alpha + 127) / 255));
+            rgba.push_back(static_cast<std::uint8_t>(alpha));
+        }
+    }
+    return rgba;
+}
+
+// The frame in memory, BGRA from the top row, as a bitmap of the rasteriser's, RGBA from the bottom.
+Bitmap AsBitmap(const ComposedFrame& frame) {
+    Bitmap bitmap = Bitmap::Blank(frame.width, frame.height);
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const std::uint8_t* bgra = frame.Row(y) + x * 4;
+            std::uint8_t* rgba = &bitmap.bytes[(y * frame.width + x) * 4];
+            rgba[0] = bgra[2], rgba[1] = bgra[1], rgba[2] = bgra[0], rgba[3] = bgra[3];
+        }
+    }
+    return bitmap;
+}
+
+struct Placement {
+    float scale, degrees, x, y;
+};
+
+// Quads of the picture scaled and turned, some beyond the picture's edges, painted in memory over opaque black, come
+// out within a level of the rasteriser's pixels alone, each pixel that it covers and none beside; where part-clear
+// ones overlap, each blended a level apart, within 3.
+TEST(PictureTriangles, PaintAsTheRasteriserDoesWithinALevel) {
+    struct Case {
+        std::vector<Placement> quads;
+        int levels;
+    };
+    const std::vector<Case> cases = {
+        {{{1.0f, 0, 60, 60}, {0.6f, 0, 160.3f, 90.2f}, {1.3f, 0, 250.3f, 180.1f}}, 1},
+        {{{0.6f, 23, 50, 190}, {0.55f, -52, 150, 170}, {0.7f, 143, 250, 60}, {1.2f, 31, 10, 10}}, 1},
+        {{{0.9f, -8, 318, 3}, {1.7f, 13, 120, 150}, {0.6f, 23, 160, 90}}, 3},
+    };
+    const Texture picture = Texture::Generate(kTexelsAcross, kTexelsUp, TexelAt);
+    const std::vector<std::uint8_t> rgba = Premultiplied();
+    const PictureTexels texels{kTexelsAcross, kTexelsUp, rgba};
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    for (std::size_t c = 0; c < cases.size(); ++c) {
+        DrawList list;
+        for (const Placement& p : cases[c].quads) {
+            const Transform2D at = Transform2D::From({p.x, p.y}, p.degrees, {p.scale, p.scale});
+            const Rect rect{-kTexelsAcross / 2.0f, -kTexelsUp / 2.0f, kTexelsAcross, kTexelsUp};
+            list.AddQuad(picture, MakeQuad(at, rect, test::kWholeTexture, kWhite));
+        }
+        const Bitmap expected = renderer.DrawToBitmap(list, kWidth, kHeight);
+        ComposedFrame frame{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
+        for (std::size_t i = 3; i < frame.bytes.size(); i += 4) frame.bytes[i] = 255;
+        double painted = 0;
+        test::ForEachTriangleShowing(list, picture, [&](const auto& a, const auto& b, const auto& d) {
+            painted += PaintPictureTriangle({a, b, d}, texels, frame, {0, 0, kWidth, kHeight});
+        });
+        EXPECT_GT(painted, 10000) << c;
+        EXPECT_LE(test::LargestDifference(AsBitmap(frame), expected), cases[c].levels) << c;
+    }
+}
+
+}  // namespace
+}  // namespace qv
