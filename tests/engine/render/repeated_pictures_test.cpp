@@ -246,6 +246,25 @@ TEST(RepeatedPictures, KeepsNoMoreThanTheirBoundOnALargeScreen) {
     EXPECT_EQ(pictures.KeptCount(), static_cast<std::size_t>(RepeatedPictures::kMostKeptPixels / (1024 * 1024)));
 }
 
+// A cell's hash follows its own pixels and its shape: a picture's edge cells, narrower or lower than the rest, hash
+// apart from any other cell of the same bytes.
+TEST(RepeatedPictures, ACellsHashFollowsItsPixelsAndItsShape) {
+    constexpr Scissor kPicture{0, 0, 24, 24};
+    std::vector<std::uint8_t> bytes(24 * 24 * 4, 7);
+    const std::vector<std::uint64_t> plain = RepeatedPictures::CellPixels(bytes, kPicture);
+    ASSERT_EQ(plain.size(), 4u);
+    // On the right a cell 8 pixels wide and 16 high, above one 16 wide and 8 high: the same 512 bytes.
+    EXPECT_NE(plain[1], plain[2]);
+    EXPECT_NE(plain[0], plain[1]);
+    bytes[(20 * 24 + 3) * 4] = 8;  // in the cell above on the left
+    const std::vector<std::uint64_t> changed = RepeatedPictures::CellPixels(bytes, kPicture);
+    EXPECT_EQ(changed[0], plain[0]);
+    EXPECT_EQ(changed[1], plain[1]);
+    EXPECT_NE(changed[2], plain[2]);
+    EXPECT_EQ(changed[3], plain[3]);
+    EXPECT_TRUE(RepeatedPictures::CellPixels(std::span(bytes).first(100), kPicture).empty());
+}
+
 // A cell's hash changes with any change to its own pixels, its bytes changed or the same bytes in another order, and
 // with none to another cell's, in a picture of odd size whose edge cells are narrow and low.
 TEST(RepeatedPictures, ACellsHashChangesWithItsOwnPixelsAlone) {
@@ -286,25 +305,6 @@ TEST(RepeatedPictures, ACellsHashChangesWithItsOwnPixelsAlone) {
 
 // Poses alike but for a cell each hold that cell's pixels apart and share the rest, so that twice the pictures that
 // would fit whole are kept: only the cells whose pixels no slot holds yet are to be copied into theirs.
-// A cell's hash follows its own pixels and its shape: a picture's edge cells, narrower or lower than the rest, hash
-// apart from any other cell of the same bytes.
-TEST(RepeatedPictures, ACellsHashFollowsItsPixelsAndItsShape) {
-    constexpr Scissor kPicture{0, 0, 24, 24};
-    std::vector<std::uint8_t> bytes(24 * 24 * 4, 7);
-    const std::vector<std::uint64_t> plain = RepeatedPictures::CellPixels(bytes, kPicture);
-    ASSERT_EQ(plain.size(), 4u);
-    // On the right a cell 8 pixels wide and 16 high, above one 16 wide and 8 high: the same 512 bytes.
-    EXPECT_NE(plain[1], plain[2]);
-    EXPECT_NE(plain[0], plain[1]);
-    bytes[(20 * 24 + 3) * 4] = 8;  // in the cell above on the left
-    const std::vector<std::uint64_t> changed = RepeatedPictures::CellPixels(bytes, kPicture);
-    EXPECT_EQ(changed[0], plain[0]);
-    EXPECT_EQ(changed[1], plain[1]);
-    EXPECT_NE(changed[2], plain[2]);
-    EXPECT_EQ(changed[3], plain[3]);
-    EXPECT_TRUE(RepeatedPictures::CellPixels(std::span(bytes).first(100), kPicture).empty());
-}
-
 TEST(RepeatedPictures, PicturesShareTheSlotsOfTheirCellsOfTheSamePixels) {
     constexpr int kLarge = 2048;
     constexpr Scissor kWhole{0, 0, kLarge, kLarge};
