@@ -1,12 +1,20 @@
+#include <algorithm>
+#include <map>
+#include <utility>
+#include <vector>
+
 #include "app/game_services.h"
 #include "arena/main_menu_ranking_panel.h"
 #include "base/clock.h"
 #include "core/definitions/hero_database.h"
 #include "core/records/daily_reward_records.h"
 #include "core/records/shop_records.h"
+#include "engine/assets/assets.h"
+#include "engine/render/draw_list.h"
 #include "engine/rig/rig_view.h"
 #include "engine/scene/application.h"
 #include "engine/scene/scenes.h"
+#include "engine/ui/ui.h"
 #include "heroes/hero_unlock_popup.h"
 #include "menu/feedback_community_actions.h"
 #include "menu/main_menu_warmup_service.h"
@@ -379,6 +387,32 @@ TEST_F(MainMenuTest, CommunityActionsLeaveOutWhatIsBlank) {
     FeedbackCommunityActions::OpenFeedback("retention_prompt", "day_3");
     EXPECT_EQ(events.Last("community_feedback")["action"], "send_feedback");
     EXPECT_EQ(events.Last("community_feedback")["trigger"], "day_3");
+}
+
+// The menu's bottom shade is drawn in two parts clipped side by side, so that the part beside the motes may settle
+// under what moves: at every size of the window, wherever the seam falls within a pixel, the parts meet at one column
+// and span the screen, no column shaded twice or left unshaded.
+TEST_F(MainMenuTest, TheBottomShadesPartsMeetAtEverySize) {
+    OpenMenu();
+    const Texture shade = Assets::LoadSprite("ui/fade_up").GetTexture();
+    for (const Vec2 size : {Vec2{1920, 1080}, Vec2{1194, 672}, Vec2{1200, 675}, Vec2{1296, 729}, Vec2{1040, 768},
+                            Vec2{2400, 1080}, Vec2{801, 599}}) {
+        Screen::SetSize(size);
+        StepFrames();
+        DrawList list;
+        Canvas::DrawAll(list);
+        std::map<std::pair<int, int>, std::vector<DrawList::Scissor>> byRows;
+        for (const DrawList::Run& run : list.Runs()) {
+            if (run.texture == shade) byRows[{run.scissor.bottom, run.scissor.top}].push_back(run.scissor);
+        }
+        const auto parted = std::ranges::find_if(byRows, [](const auto& rows) { return rows.second.size() == 2; });
+        ASSERT_NE(parted, byRows.end()) << size.x;
+        std::vector<DrawList::Scissor> parts = parted->second;
+        std::ranges::sort(parts, {}, &DrawList::Scissor::left);
+        EXPECT_EQ(parts[0].left, 0) << size.x;
+        EXPECT_EQ(parts[0].right, parts[1].left) << size.x << "x" << size.y;
+        EXPECT_EQ(parts[1].right, static_cast<int>(size.x)) << size.x;
+    }
 }
 
 }  // namespace

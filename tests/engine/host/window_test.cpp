@@ -117,5 +117,27 @@ TEST_F(WindowOnADisplay, MinimisedAndRestoredItShowsTheWholePictureAgain) {
     }
 }
 
+// A shade drawn in two parts clipped side by side, the one beside a drifting mote first, as the menu's bottom shade:
+// once the other part has settled under what moves, when the mote drifts under that part, and again after the window
+// changes size, the display shows the whole picture.
+TEST_F(WindowOnADisplay, AShadeInTwoPartsSettledUnderWhatMovesShowsWholeAtEverySize) {
+    Widget mote = root.Add("Mote").Centered({14, 14}).Image(Color{1, 1, 0.8f, 0.7f});
+    Widget shade = root.Add("Shade").AlongBottom(300);
+    shade.Add("Right").Anchors({0.57f, 0}, {1, 1}).Clip().Add("Whole").Stretch().Image(Color{0.05f, 0, 0.1f, 0.6f});
+    shade.Add("Left").Anchors({0, 0}, {0.57f, 1}).Clip().Add("Whole").Stretch().Image(Color{0.05f, 0, 0.1f, 0.6f});
+    for (const WindowSize size : {WindowSize{1280, 720}, {1007, 733}, {1600, 1000}}) {
+        display.ResizeWindow(size);
+        FollowTo(size);
+        for (int frame = 0; frame < 70; ++frame) {
+            const float drift = static_cast<float>(frame % 9);
+            mote.Position({frame < 50 ? 300 + 5 * drift : -300 - 5 * drift, -380 + 3 * drift});
+            loop.RunFrame(Application::kFrameSeconds);
+            if (frame != 50 && frame != 69) continue;
+            EXPECT_EQ(test::DifferentPixels(display.WindowPicture(), Whole()), 0)
+                << size.width << "x" << size.height << ", frame " << frame;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -561,6 +561,40 @@ TEST_F(RendererTest, AMaskedFramesOwnPaintingCountsAsTheWindowsNotATargets) {
     EXPECT_THAT(renderer.WindowPicture().At(40, 40), IsColor(kBlue));
 }
 
+// A masked frame counts each of its pixels once, where it is painted: in the window as the same frame unmasked would,
+// and painted into a target, as that target's, the same as unmasked.
+TEST_F(RendererTest, AMaskedFramesPixelsCountOnceWhereTheyArePainted) {
+    Renderer& renderer = window.GetRenderer();
+    const auto counted = [&](bool masked) {
+        list.Clear();
+        Fill(kAll, kBlue);
+        if (masked) {
+            list.BeginMask();
+            Fill({0, 0, 16, 16}, kWhite);
+            list.EndMask();
+        }
+        Fill({0, 0, 16, 16}, kRed);
+        if (masked) list.PopMask();
+        renderer.CountPixels(true);
+        renderer.DrawToWindow(list, 64, 64);
+        const PaintedPixels intoWindow = renderer.LastPainted();
+        const Texture target = Texture::Target(64, 64, [painter = list](DrawList& into) { into = painter; });
+        list.Clear();
+        Show(target);
+        renderer.DrawToWindow(list, 64, 64);
+        const PaintedPixels intoTarget = renderer.LastPainted();
+        renderer.CountPixels(false);
+        return std::pair{intoWindow, intoTarget};
+    };
+    const auto [plainWindow, plainTarget] = counted(false);
+    const auto [maskedWindow, maskedTarget] = counted(true);
+    EXPECT_DOUBLE_EQ(plainWindow.Total(), 64 * 64 + 16 * 16);
+    EXPECT_DOUBLE_EQ(maskedWindow.Total(), plainWindow.Total());
+    EXPECT_DOUBLE_EQ(plainTarget.targets, 64 * 64 + 16 * 16);
+    EXPECT_DOUBLE_EQ(maskedTarget.targets, plainTarget.targets);
+    EXPECT_DOUBLE_EQ(maskedTarget.Total(), 64 * 64);
+}
+
 TEST_F(RendererTest, HairlinesNeverVanish) {
     Fill({0, 10.6f, 64, 0.5f}, kWhite);
     const Bitmap picture = Draw();

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <memory>
 #include <new>
@@ -245,8 +246,6 @@ TEST(RepeatedPictures, KeepsNoMoreThanTheirBoundOnALargeScreen) {
     EXPECT_EQ(pictures.KeptCount(), static_cast<std::size_t>(RepeatedPictures::kMostKeptPixels / (1024 * 1024)));
 }
 
-// Poses alike but for a cell each hold that cell's pixels apart and share the rest, so that twice the pictures that
-// would fit whole are kept: only the cells whose pixels no slot holds yet are to be copied into theirs.
 // A cell's hash follows its own pixels and its shape: a picture's edge cells, narrower or lower than the rest, hash
 // apart from any other cell of the same bytes.
 TEST(RepeatedPictures, ACellsHashFollowsItsPixelsAndItsShape) {
@@ -266,6 +265,46 @@ TEST(RepeatedPictures, ACellsHashFollowsItsPixelsAndItsShape) {
     EXPECT_TRUE(RepeatedPictures::CellPixels(std::span(bytes).first(100), kPicture).empty());
 }
 
+// A cell's hash changes with any change to its own pixels, its bytes changed or the same bytes in another order, and
+// with none to another cell's, in a picture of odd size whose edge cells are narrow and low.
+TEST(RepeatedPictures, ACellsHashChangesWithItsOwnPixelsAlone) {
+    constexpr int kWidth = 37, kHeight = 21;  // cells of 16 and 5 pixels across, 16 and 5 up
+    constexpr Scissor kPicture{100, 40, 100 + kWidth, 40 + kHeight};
+    std::vector<std::uint8_t> bytes(kWidth * kHeight * 4);
+    for (std::size_t i = 0; i < bytes.size(); ++i) bytes[i] = static_cast<std::uint8_t>(i * 7 % 251);
+    const std::vector<std::uint64_t> before = RepeatedPictures::CellPixels(bytes, kPicture);
+    ASSERT_EQ(before.size(), 6u);
+    const auto at = [&](std::vector<std::uint8_t>& picture, int x, int y) { return &picture[(y * kWidth + x) * 4]; };
+    const struct {
+        const char* change;
+        std::function<void(std::vector<std::uint8_t>&)> apply;
+        std::set<std::size_t> cells;
+    } cases[] = {
+        {"the last byte of the picture", [&](auto& p) { ++at(p, 36, 20)[3]; }, {5}},
+        {"a byte of a narrow cell's first row", [&](auto& p) { ++at(p, 32, 0)[0]; }, {2}},
+        {"two rows of a cell swapped",
+         [&](auto& p) { std::swap_ranges(at(p, 16, 3), at(p, 32, 3), at(p, 16, 4)); },
+         {1}},
+        {"two pixels of a low cell swapped",
+         [&](auto& p) { std::swap_ranges(at(p, 3, 17), at(p, 4, 17), at(p, 4, 17)); },
+         {3}},
+        {"a pixel's channels in another order", [&](auto& p) { std::swap(at(p, 20, 10)[0], at(p, 20, 10)[2]); }, {1}},
+        {"a row's pixels across two cells moved by one",
+         [&](auto& p) { std::rotate(at(p, 0, 7), at(p, 1, 7), at(p, 20, 7)); },
+         {0, 1}},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::uint8_t> changed = bytes;
+        c.apply(changed);
+        const std::vector<std::uint64_t> after = RepeatedPictures::CellPixels(changed, kPicture);
+        ASSERT_EQ(after.size(), before.size()) << c.change;
+        for (std::size_t cell = 0; cell < before.size(); ++cell)
+            EXPECT_EQ(after[cell] != before[cell], c.cells.contains(cell)) << c.change << ", cell " << cell;
+    }
+}
+
+// Poses alike but for a cell each hold that cell's pixels apart and share the rest, so that twice the pictures that
+// would fit whole are kept: only the cells whose pixels no slot holds yet are to be copied into theirs.
 TEST(RepeatedPictures, PicturesShareTheSlotsOfTheirCellsOfTheSamePixels) {
     constexpr int kLarge = 2048;
     constexpr Scissor kWhole{0, 0, kLarge, kLarge};

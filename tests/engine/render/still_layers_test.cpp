@@ -51,13 +51,24 @@ struct Scene {
     bool masked = false;        // a masked shape moving over the button
     bool popup = false;
     bool whole = false;  // the frame paints the whole window
+    // Where the shade is drawn in two parts clipped side by side, the one right of it first, as the menu's bottom
+    // shade beside its motes; 0 for one part.
+    int seam = 0;
+    float moteX = 230;  // of the mote under the shade
 };
 
 DrawList Frame(const Scene& scene, int frame) {
     DrawList list;
     list.AddQuad(scene.backdrop, MakeQuad({}, {0, 0, kSide, kSide}, kWholeTexture, kWhite));
-    if (scene.motes) list.AddSprite({}, {}, {230, static_cast<float>(10 + frame % 60), 6, 6}, kWhite.WithAlpha(0.6f));
-    list.AddSprite({}, {}, {0, 0, kSide, 120}, scene.shade);
+    if (scene.motes)
+        list.AddSprite({}, {}, {scene.moteX, static_cast<float>(10 + frame % 60), 6, 6}, kWhite.WithAlpha(0.6f));
+    for (const Rect clip : scene.seam == 0 ? std::vector<Rect>{{0, 0, kSide, kSide}}
+                                           : std::vector<Rect>{{static_cast<float>(scene.seam), 0, kSide, kSide},
+                                                               {0, 0, static_cast<float>(scene.seam), kSide}}) {
+        list.PushClip(clip);
+        list.AddSprite({}, {}, {0, 0, kSide, 120}, scene.shade);
+        list.PopClip();
+    }
     if (scene.moteBetween)
         list.AddSprite({}, {}, {static_cast<float>(40 + frame % 150), 55, 8, 8}, kGreen.WithAlpha(0.7f));
     const float glow = 150 + static_cast<float>(frame / 4 % 6) * 4;
@@ -174,6 +185,12 @@ const Attack kAttacks[] = {
      }},
     {"PopupOverTheGlow", 40, [](Scene& s) { s.popup = true; }, [](Scene& s) { s.popup = false; }},
     {"WholeFrames", 2, [](Scene& s) { s.whole = true; }, [](Scene& s) { s.whole = false; }},
+    // The shade's two parts, the left one settled under what moves though the right one shares a cell of the sort's
+    // grid with it; once they have settled, their seam moves, or the mote drifts from under the right part to under
+    // the left one.
+    {"PartedShade", 1, [](Scene& s) { s.seam = 150; }, nullptr},
+    {"PartedShadesSeamMoves", 60, [](Scene& s) { s.seam = 150; }, [](Scene& s) { s.seam = 139; }},
+    {"MoteDriftsUnderTheSettledPart", 60, [](Scene& s) { s.seam = 150; }, [](Scene& s) { s.moteX = 140; }},
 };
 
 std::string NameOf(const testing::TestParamInfo<Attack>& info) { return info.param.name; }
