@@ -51,7 +51,8 @@ bool Renderer::Device::PaintBandAhead(TextureState& texture) {
         gpu.aheadRows = 0;
     }
     const int left = texture.height - gpu.aheadRows;
-    const int rows = std::min(left, static_cast<int>(std::max(PixelsLeftAhead(), 0.0) / texture.width));
+    const double own = texture.options.aheadPixelsAFrame > 0 ? texture.options.aheadPixelsAFrame : kAheadPixelsAFrame;
+    const int rows = std::min(left, static_cast<int>(std::max(std::min(PixelsLeftAhead(), own), 0.0) / texture.width));
     if (rows < std::min(left, kFewestAheadRows)) return false;
     PaintRows(texture, gpu.aheadRows, gpu.aheadRows + rows);
     gpu.aheadRows += rows;

@@ -27,6 +27,9 @@ struct TextureOptions {
     // A render target that a frame may paint ahead of the frames that show it, as a held cache asks: it is painted
     // then in bands of rows over as many frames, and whole as soon as a frame shows it.
     bool paintedAheadInBands = false;
+    // Where not 0, the most of its pixels that a frame paints ahead, beyond the renderer's share for all: a picture
+    // that costs more than most a pixel, as layers over one another, goes in smaller bands over more frames.
+    double aheadPixelsAFrame = 0;
 };
 
 class Texture {

@@ -4,9 +4,11 @@
 
 #include <climits>
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
+#include "engine/render/draw_list.h"
 #include "engine/ui/ui_types.h"
 
 namespace qv {
@@ -64,6 +66,13 @@ public:
     static std::vector<VisibleText> VisibleTexts();
 
     static void DrawAll(DrawList& list);
+    // What a cache on `node` would keep of its subtree as it stands, the caches within it drawn as they are: the
+    // picture from its corner on whole pixels, and its size. None where the node is turned or covers no pixel.
+    struct CachedPicture {
+        DrawList picture;
+        Vec2 size;
+    };
+    static std::optional<CachedPicture> PictureOf(const Node& node);
     // A still picture, of the given size, of the canvases below an order: for a blurred backdrop.
     static Texture Capture(int width, int height, int belowOrder = INT_MAX);
     // For the layout pass.

@@ -23,7 +23,30 @@ class CanvasPainter {
 public:
     // `movesWhole`: a canvas moved off the middle may mark what moves with it as moving whole.
     CanvasPainter(DrawList& list, const Transform2D& view, bool movesWhole = false)
-        : _list(list), _view(view), _movesWhole(movesWhole), _ahead(&_ownAhead) {}
+        : _list(list), _view(view), _movesWhole(movesWhole), _ahead(&_ownAhead), _restAhead(&_ownRestAhead) {}
+
+    // For a cache on `node`, its subtree as it stands, with the caches within it drawn as they are, placed as the
+    // frame's painter places it: within the pictures of the caches round it, the outermost first.
+    static std::optional<Canvas::CachedPicture> PictureOf(const Node& node) {
+        std::vector<const Node*> round;
+        for (const Node* above = node.Parent(); above; above = above->Parent()) {
+            if (NodeParts(*above).cache) round.insert(round.begin(), above);
+        }
+        Transform2D view;
+        for (const Node* outer : round) {
+            if (const auto pixels = PixelsOf(view * outer->WorldTransform(), outer->LocalRect()))
+                view = Transform2D::From(-pixels->origin) * view;
+        }
+        const auto pixels = PixelsOf(view * node.WorldTransform(), node.LocalRect());
+        if (!pixels) return std::nullopt;
+        Canvas::CachedPicture kept{.picture = {}, .size = pixels->size};
+        CanvasPainter inner(kept.picture, Transform2D::From(-pixels->origin) * view);
+        inner._layer = Canvas::RootOf(node);
+        inner._cached = &node;
+        inner._cachesAsTheyAre = true;
+        inner.DrawTree(node, CanvasGroup::Above(node.Parent()).alpha);
+        return kept;
+    }
 
     void DrawBelow(int order) {
         Layout::Update();
@@ -33,6 +56,9 @@ public:
             const float alpha = CanvasGroup::Above(layer->GetNode().Parent()).alpha;
             if (!DrawMovedWhole(*layer, alpha)) DrawTree(layer->GetNode(), alpha);
         }
+        // Last, so that what the frame begins with stays first.
+        for (const auto& [cache, origin] : _ownRestAhead) cache->PaintRestAhead(_list, origin);
+        _ownRestAhead.clear();
     }
 
 private:
@@ -74,7 +100,8 @@ private:
 
     void DrawTree(const Node& node, float alpha) {
         if (!node.IsActive()) return;
-        const NodeParts parts(node);
+        NodeParts parts(node);
+        if (_cachesAsTheyAre && &node != _cached) parts.cache = nullptr;
         if (parts.canvas && parts.canvas != _layer) return;
         if (parts.group) alpha *= parts.group->Alpha();
         if (alpha <= 0) return;
@@ -111,24 +138,40 @@ private:
     // The subtree is drawn into a picture of its own, from a corner on whole pixels, which is shown instead while it
     // stays the same. Its node cuts it at the nearest pixel edges, and the picture is as large as what is left, so that
     // an opaque subtree keeps an opaque picture wherever its node's edges fall.
-    bool DrawCached(const Node& node, LayerCache& cache, const Transform2D& transform, Rect rect, float alpha) {
-        if (transform.b != 0 || transform.c != 0) return false;
+    struct Pixels {
+        Vec2 origin;
+        Vec2 size;
+    };
+    // What a cache's picture covers, on whole pixels: none for one turned or that covers no pixel.
+    static std::optional<Pixels> PixelsOf(const Transform2D& transform, Rect rect) {
+        if (transform.b != 0 || transform.c != 0) return std::nullopt;
         const Rect bounds = transform.Bounds(rect);
         const Vec2 origin{std::round(bounds.x), std::round(bounds.y)};
         const Vec2 size{std::round(bounds.x + bounds.width) - origin.x,
                         std::round(bounds.y + bounds.height) - origin.y};
-        if (size.x < 1 || size.y < 1) return false;
+        if (size.x < 1 || size.y < 1) return std::nullopt;
+        return Pixels{origin, size};
+    }
+
+    bool DrawCached(const Node& node, LayerCache& cache, const Transform2D& transform, Rect rect, float alpha) {
+        const std::optional<Pixels> pixels = PixelsOf(transform, rect);
+        if (!pixels) return false;
+        const auto [origin, size] = *pixels;
         DrawList picture;
         const std::size_t aheadBefore = _ahead->size();
+        const std::size_t restAheadBefore = _restAhead->size();
         CanvasPainter inner(picture, Transform2D::From(-origin) * _view);
         inner._layer = _layer;
         inner._cached = &node;
         inner._ahead = _ahead;
+        inner._restAhead = _restAhead;
         inner._offset = _offset + origin;
         inner.DrawTree(node, alpha);
         if (!cache.Keep(std::move(picture), size)) {
             // Drawn as it is, the caches within it are met again.
             _ahead->resize(aheadBefore);
+            _restAhead->resize(restAheadBefore);
+            if (cache.PaintsRestAhead()) _restAhead->push_back({&cache, _offset + origin});
             return false;
         }
         cache.Show(_list, origin);
@@ -161,12 +204,18 @@ private:
     // frame's painter's own, which the painters of caches within caches add to.
     std::vector<std::pair<const LayerCache*, Vec2>> _ownAhead;
     std::vector<std::pair<const LayerCache*, Vec2>>* _ahead;
+    // The caches drawn as they are that paint a picture of their rest ahead, added at the frame's end.
+    std::vector<std::pair<const LayerCache*, Vec2>> _ownRestAhead;
+    std::vector<std::pair<const LayerCache*, Vec2>>* _restAhead;
+    bool _cachesAsTheyAre = false;
     Vec2 _offset = {};  // of this painter's list in the frame
 };
 
 }  // namespace
 
 void Canvas::DrawAll(DrawList& list) { CanvasPainter(list, {}, true).DrawBelow(INT_MAX); }
+
+std::optional<Canvas::CachedPicture> Canvas::PictureOf(const Node& node) { return CanvasPainter::PictureOf(node); }
 
 Texture Canvas::Capture(int width, int height, int belowOrder) {
     const auto picture = std::make_shared<DrawList>();

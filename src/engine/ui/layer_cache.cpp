@@ -6,6 +6,13 @@
 #include "engine/render/texture_state.h"
 
 namespace qv {
+namespace {
+
+// Of a picture painted ahead for a rest: a pan's layers drawn as they are cost the software rasteriser 40 to 50 ns of
+// processor time a pixel of their kept picture, one over another.
+constexpr double kRestPixelsAFrame = 2e5;
+
+}  // namespace
 
 bool LayerCache::Keep(DrawList&& picture, Vec2 size) {
     // A frame may be drawn more than once, and a cache within another is drawn with it and then on its own.
@@ -17,6 +24,7 @@ bool LayerCache::Keep(DrawList&& picture, Vec2 size) {
     }
     _ahead.Clear();
     if (again) return _changedFrames <= 1;
+    if (!_moving && _restTarget && TakesRest(picture, size)) return true;
     if (_moving) {
         _changedFrames = 2;
     } else if (size == _size && picture.PaintsSameAs(*_picture)) {
@@ -60,17 +68,48 @@ void LayerCache::PaintAheadInBands(bool inBands) {
     _inBands = inBands;
 }
 
-void LayerCache::Show(DrawList& list, Vec2 origin) {
-    if (!_target) {
-        const std::weak_ptr<DrawList> picture = _picture;
-        const auto paint = [picture](DrawList& into) {
-            if (const auto kept = picture.lock()) into = *kept;
-        };
-        _target = Texture::Target(
-            static_cast<int>(_size.x), static_cast<int>(_size.y), paint,
-            {.name = "layer cache", .smooth = false, .keptInMemory = _inMemory, .paintedAheadInBands = _inBands});
+void LayerCache::PaintAheadAtRest(DrawList rest, Vec2 size) {
+    _restPicture = std::make_shared<DrawList>(std::move(rest));
+    _restSize = size;
+    _restTarget = MakeTarget(_restPicture, size, kRestPixelsAFrame);
+}
+
+// As a change after a still frame, painted already.
+bool LayerCache::TakesRest(const DrawList& picture, Vec2 size) {
+    const bool same = size == _restSize && picture.PaintsSameAs(*_restPicture);
+    if (same) {
+        _picture = std::move(_restPicture);
+        _target = std::move(_restTarget);
+        _size = size;
+        _changedFrames = 1;
     }
+    _restPicture = {};
+    _restTarget = {};
+    return same;
+}
+
+// Painted ahead in bands of at most `aheadPixels` a frame, where that is not 0.
+Texture LayerCache::MakeTarget(const std::shared_ptr<DrawList>& picture, Vec2 size, double aheadPixels) const {
+    const std::weak_ptr<DrawList> kept = picture;
+    const auto paint = [kept](DrawList& into) {
+        if (const auto shown = kept.lock()) into = *shown;
+    };
+    return Texture::Target(static_cast<int>(size.x), static_cast<int>(size.y), paint,
+                           {.name = "layer cache",
+                            .smooth = false,
+                            .keptInMemory = _inMemory,
+                            .paintedAheadInBands = _inBands || aheadPixels > 0,
+                            .aheadPixelsAFrame = aheadPixels});
+}
+
+void LayerCache::Show(DrawList& list, Vec2 origin) {
+    if (!_target) _target = MakeTarget(_picture, _size, 0);
     list.AddQuad(_target, MakeQuad({}, {origin.x, origin.y, _size.x, _size.y}, {0, 0, 1, 1}, kWhite));
+}
+
+void LayerCache::PaintRestAhead(DrawList& frame, Vec2 origin) const {
+    const Rect point{origin.x + _restSize.x / 2, origin.y + _restSize.y / 2, 0, 0};
+    frame.AddQuad(_restTarget, MakeQuad({}, point, {0, 0, 1, 1}, kWhite));
 }
 
 void LayerCache::PaintAhead(DrawList& list, Vec2 origin) const {
@@ -81,6 +120,10 @@ void LayerCache::PaintAhead(DrawList& list, Vec2 origin) const {
     }
 }
 
-void LayerCache::OnDisable() { _target = {}; }
+void LayerCache::OnDisable() {
+    _target = {};
+    _restPicture = {};
+    _restTarget = {};
+}
 
 }  // namespace qv

@@ -41,6 +41,13 @@ public:
     // For a large target painted ahead of the frames that show it, as a pan's layer: painted then in bands of rows
     // over as many frames, so that no frame before it paints it whole.
     void PaintAheadInBands(bool inBands);
+    // For a subtree that moves and will come to rest as `rest` paints it, a picture of `size` pixels, as a pan's layers
+    // at its end: while it moves, that picture is painted ahead into a target of its own, in bands of rows over the
+    // frames, unseen; the first still frame whose picture paints the same shows that target instead of painting one.
+    void PaintAheadAtRest(DrawList rest, Vec2 size);
+    bool PaintsRestAhead() const { return static_cast<bool>(_restTarget); }
+    // For drawing, while it moves: that target as a quad of no size within its room at `origin` of `frame`.
+    void PaintRestAhead(DrawList& frame, Vec2 origin) const;
 
     QV_RECORD()
 
@@ -48,6 +55,9 @@ private:
     // A cache switched off gives up its target, and paints a new one when it is next shown.
     void OnDisable() override;
     bool Holds(Vec2 size) const { return _held && _target && size == _size; }
+    // The picture painted ahead for the subtree's rest, where `picture` paints the same; else it goes.
+    bool TakesRest(const DrawList& picture, Vec2 size);
+    Texture MakeTarget(const std::shared_ptr<DrawList>& picture, Vec2 size, double aheadPixels) const;
 
     std::shared_ptr<DrawList> _picture = std::make_shared<DrawList>();
     Texture _target;
@@ -57,7 +67,10 @@ private:
     bool _held = false;
     bool _inMemory = false;
     bool _inBands = false;
-    DrawList _ahead;           // the subtree's picture while held, whose targets are painted ahead
+    DrawList _ahead;  // the subtree's picture while held, whose targets are painted ahead
+    std::shared_ptr<DrawList> _restPicture;
+    Texture _restTarget;
+    Vec2 _restSize;
     std::int64_t _frame = -1;  // of the last answer
 };
 

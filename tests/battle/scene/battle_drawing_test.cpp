@@ -130,6 +130,8 @@ protected:
             for (int layer = 0; layer < 5 && name == "light"; ++layer) {
                 if (run.texture == KeptLayer(list, layer)) name = "layer " + std::to_string(layer);
             }
+            if (name == "light" && Area(std::get<TargetSource>(state->source).picture, LayerPicture(4)) > 0)
+                name = "layers at the end";
             pictures.push_back(name);
         }
         return pictures;
@@ -230,8 +232,11 @@ TEST_F(BattleDrawing, AtAPansEndTheLayersArePaintedOnceAndTheBandsLaidBackOverTh
         game.Wait(1.0 / 60);
         Frame();
     }
-    EXPECT_EQ(versions(), std::pair(before.first + 1, before.second + 2));
-    const auto& picture = std::get<TargetSource>(layers.State()->source);
+    EXPECT_EQ(versions(), std::pair(before.first + 1, before.second)) << "the layers' picture at the end painted ahead";
+    const Texture atEnd = KeptPicture(std::get<TargetSource>(scenery.State()->source).picture);
+    ASSERT_TRUE(atEnd && atEnd != layers);
+    EXPECT_EQ(atEnd.State()->version, 2u) << "once ahead, then the bands";
+    const auto& picture = std::get<TargetSource>(atEnd.State()->source);
     EXPECT_GT(Area(picture.picture, backdrop.topShade->GetSprite().GetTexture()), 0);
     EXPECT_GT(picture.extendedRuns, 0u) << "the bands painted over the layers' picture of the frame before";
     EXPECT_FALSE(backdrop.light->IsEnabled());
@@ -262,8 +267,9 @@ TEST_F(BattleDrawing, DuringAPanTheShaftsPulseHoldsSoThatTheLightsPictureIsPaint
 }
 
 // A pan's frames each paint one large picture at most, but the first: the light's and the back layer's a frame before
-// the layers move, while the scenery's kept picture is shown, then each other layer's own in turn; at the end the
-// layers' picture under the light, then the scenery's, the bands laid back over the layers' picture.
+// the layers move, while the scenery's kept picture is shown, then each other layer's own in turn, and the layers'
+// picture as they stand at the end, ahead; the last frame shows that picture under the light, and the next the
+// scenery's, the bands laid back over the layers' picture.
 TEST_F(BattleDrawing, APansEdgeFramesPaintOneLargePictureEach) {
     auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
     Scenes::FindComponent<GodRayShafts>()->frameRate = 1e-3f;  // so that only the pan repaints them
@@ -288,11 +294,14 @@ TEST_F(BattleDrawing, APansEdgeFramesPaintOneLargePictureEach) {
     game.Wait(1.0 / 60);
     frames.push_back(painted(Frame()));
     ASSERT_GE(frames.size(), 8u);
+    const auto ahead = std::ranges::find(frames, Pictures{"layers at the end"});
+    ASSERT_LT(ahead - frames.begin(), std::ssize(frames) - 3) << "asked for in the pan's frames";
+    *ahead = {};  // and painted in bands over the frames after
     for (int layer = 1; layer < 4; ++layer)
         EXPECT_EQ(frames[layer - 1], (Pictures{"layers as they are", "layer " + std::to_string(layer)})) << layer;
     EXPECT_EQ(frames[3], Pictures{"layer 4"});
     EXPECT_EQ(frames[4], Pictures{}) << "the kept pictures move whole";
-    EXPECT_EQ(frames[frames.size() - 3], Pictures{"layers"}) << "the pan's last frame";
+    EXPECT_EQ(frames[frames.size() - 3], Pictures{}) << "the pan's last frame";
     EXPECT_EQ(frames[frames.size() - 2], Pictures{"scenery"});
     EXPECT_EQ(frames.back(), Pictures{});
 }

@@ -216,6 +216,8 @@ Routine ParallaxBackground::PanRight(float amount, float duration, std::function
     // The routine is its caller's, who may stop it or outlive this.
     const Ref<ParallaxBackground> self(this);
     _isPanning = true;
+    _panAmount = amount;
+    for (Layer& layer : _layers) layer.panFrom = layer.scroll;
     const ScopeExit done([self] {
         if (!self) return;
         self->LetKeptGo();
@@ -231,12 +233,41 @@ Routine ParallaxBackground::PanRight(float amount, float duration, std::function
             self->KeepNext();
         }
         const float reached = amount * Eased(Ease::InOutQuad, p);
-        for (int i = 0; i < std::ssize(self->_layers); ++i) {
-            self->_layers[i].scroll += (reached - panned) * self->_layers[i].speed;
-            self->ApplyLayerUv(i);
+        if (p >= 1) {
+            self->Scroll(reached);
+        } else {
+            for (int i = 0; i < std::ssize(self->_layers); ++i) {
+                self->_layers[i].scroll += (reached - panned) * self->_layers[i].speed;
+                self->ApplyLayerUv(i);
+            }
         }
         panned = reached;
     });
+}
+
+// Where the pan leaves each layer, from where it began, so that its end is known ahead.
+void ParallaxBackground::Scroll(float reached) {
+    for (int i = 0; i < std::ssize(_layers); ++i) {
+        _layers[i].scroll = _layers[i].panFrom + reached * _layers[i].speed;
+        ApplyLayerUv(i);
+    }
+}
+
+// The layers are placed there for the picture, the kept ones as they are drawn in the pan's last frame, and then put
+// back as they stood, their caches untouched.
+std::optional<Canvas::CachedPicture> ParallaxBackground::PictureAtPanEnd(const Node& cached) {
+    if (!_isPanning || Drifts()) return std::nullopt;
+    const std::vector<Layer> standing = _layers;
+    for (Layer& layer : _layers) {
+        if (layer.keptWidth <= 0) continue;
+        layer.keptWidth = 0;
+        Widget(layer.image).Stretch().Position(layer.offset);
+    }
+    Scroll(_panAmount * Eased(Ease::InOutQuad, 1.0f));
+    std::optional<Canvas::CachedPicture> picture = Canvas::PictureOf(cached);
+    _layers = standing;
+    for (int i = 0; i < std::ssize(_layers); ++i) ApplyLayerUv(i);
+    return picture;
 }
 
 }  // namespace qv

@@ -4,9 +4,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include "battle/rules/stage_data.h"
+#include "engine/ui/canvas.h"
 #include "engine/ui/widget.h"
 
 namespace qv {
@@ -41,6 +43,9 @@ public:
     // layers drawn as they are, at their new places, and calls `lastFrame` first, where one is given.
     Routine PanRight(float amount, float duration, std::function<void()> lastFrame = {});
     bool IsPanning() const { return _isPanning; }
+    // While a pan runs: what a cache on `cached`, at or round the layers, will keep of them at its end, drawn as they
+    // are at their new places.
+    std::optional<Canvas::CachedPicture> PictureAtPanEnd(const Node& cached);
 
     static std::vector<float> DefaultSpeeds(int count);
 
@@ -48,7 +53,8 @@ private:
     struct Layer {
         Ref<RawImage> image;
         float speed = 1;
-        float scroll = 0;  // in texture widths
+        float scroll = 0;   // in texture widths
+        float panFrom = 0;  // where the pan that runs began
         Vec2 offset = {};
         // While kept as a picture of its own: the window of texture widths that it holds.
         float keptFrom = 0;
@@ -72,6 +78,7 @@ private:
     void KeepNext();
     void HoldKept(bool held);
     void LetGo(int index);
+    void Scroll(float reached);
 
     Color _hazeColor{0.68f, 0.8f, 0.92f, 1};
     float _maxHazeStrength = 0.55f;
@@ -82,6 +89,7 @@ private:
     bool _centerViewport = false;
     bool _isPanning = false;
     float _keptAmount = 0;  // of the pan that the layers are kept for
+    float _panAmount = 0;   // of the pan that runs
     int _nextKept = -1;     // the next layer to keep, while they are kept
     std::int64_t _keptInFrame = -1;
 };

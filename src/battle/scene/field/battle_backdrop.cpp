@@ -222,9 +222,20 @@ Routine BattleBackdrop::Pan(float amount, float duration) {
     held(false);
     moving(true, true);
     if (!_parallax) co_return;
+    StartRoutine(PaintPanEndAhead(duration / 4));
     // The last frame paints the layers at their new places into their kept picture, under the light; the next lays
     // the bands back over that picture, painting only them, and gives the light back to the scenery's.
     co_await _parallax->PanRight(amount, duration, [moving] { moving(false, true); });
+}
+
+// Once the pan's first frames have composed the layers' own pictures, in frames that have time to spare: the layers'
+// kept picture as the pan's last frame paints it, painted ahead of it.
+Routine BattleBackdrop::PaintPanEndAhead(float inSeconds) {
+    co_await Seconds(inSeconds);
+    const std::vector<Ref<LayerCache>> round = CachesRoundLayers();
+    if (!_panning || !_parallax || !_parallax->IsPanning() || round.empty() || !round.front()) co_return;
+    if (auto atEnd = _parallax->PictureAtPanEnd(round.front()->GetNode()))
+        round.front()->PaintAheadAtRest(std::move(atEnd->picture), atEnd->size);
 }
 
 // Into the light's picture, before the shafts, or back into the layers' one, after the layers.

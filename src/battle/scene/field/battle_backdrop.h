@@ -57,6 +57,7 @@ private:
     void OnCreate() override;
     Routine Pan(float amount, float duration);
     Routine KeepLayersAhead(float amount, float inSeconds);
+    Routine PaintPanEndAhead(float inSeconds);
     void LayShades(bool withLight);
     // From the layers' node up to this one.
     std::vector<Ref<LayerCache>> CachesRoundLayers() const;
