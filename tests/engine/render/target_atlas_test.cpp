@@ -155,5 +155,47 @@ TEST_F(TargetAtlasTest, TheTargetsThatChangedArePaintedTogetherInOnePass) {
     EXPECT_EQ(renderer.DrawCalls(), shownAlone + 3) << "targets of their own, each painted apart";
 }
 
+// Opaque, part-clear and clear texels side by side.
+Color FileTexel(int x, int y) {
+    const float alpha = (x + 2 * y) % 3 == 0 ? 0.4f : ((x * y) % 5 == 4 ? 0.0f : 1.0f);
+    return {static_cast<float>(x % 4) / 3, static_cast<float>(y % 3) / 2, 0.6f, alpha};
+}
+
+// A file's picture, of odd sizes, shown turned and at its own size in each cell, a pixel from its edges, is
+// painted by the processor with no draw of its own; it shows as in targets of their own, and tinted, by the rasteriser;
+// and a room taken again by a smaller one shows nothing of the last.
+TEST_F(TargetAtlasTest, FilePicturesPaintedInMemoryShowAsTheRasterisersAndNothingOfAnother) {
+    const Texture wide = Texture::FromFile(test::SavedPicture(11, 7, FileTexel, "cellwide"), 11, 7);
+    const Texture thin = Texture::FromFile(test::SavedPicture(1, 7, FileTexel, "cellthin"), 1, 7);
+    float degrees = 0;
+    Color tint = kWhite;
+    const auto part = [&](const Texture& picture, Vec2 at) {
+        return [&, at](DrawList& into) {
+            const Rect rect{-picture.Width() / 2.0f, -picture.Height() / 2.0f, static_cast<float>(picture.Width()),
+                            static_cast<float>(picture.Height())};
+            into.AddQuad(picture, MakeQuad(Transform2D::From(at, degrees, {1, 1}), rect, kWholeTexture, tint));
+        };
+    };
+    Make({part(wide, {8, 10}), part(thin, {8.3f, 9.6f}), part(wide, {7.6f, 11.2f})});
+    Renderer& renderer = window.GetRenderer();
+    Show(cells);
+    Show(cells);
+    const int shownAlone = renderer.DrawCalls();
+    for (const float turn : {0.0f, 17.0f, -70.0f}) {
+        degrees = turn;
+        const Bitmap shown = Show(cells);
+        EXPECT_EQ(renderer.DrawCalls(), shownAlone) << turn;
+        EXPECT_LE(test::LargestDifference(shown, Show(own)), 1) << turn;
+    }
+    tint = {1, 0.5f, 0.25f, 1};
+    EXPECT_LE(test::LargestDifference(Show(cells), Show(own)), 1) << "tinted, by the rasteriser";
+
+    cells.clear();
+    const Texture small = atlas.Target(
+        10, 10, [&](DrawList& into) { into.AddQuad(thin, MakeQuad({}, {4, 2, 1, 7}, kWholeTexture, kWhite)); });
+    const Texture alone = Texture::Target(10, 10, std::get<TargetSource>(small.State()->source).painter);
+    EXPECT_LE(test::LargestDifference(Show({small}), Show({alone})), 1);
+}
+
 }  // namespace
 }  // namespace qv
