@@ -13,6 +13,7 @@
 #include "engine/render/renderer.h"
 #include "engine/render/texture_state.h"
 #include "support/pictures.h"
+#include "support/rows_in_reach.h"
 
 namespace qv {
 namespace {
@@ -107,8 +108,6 @@ TEST(PictureTriangles, PaintRowsOfAnyLengthWithinTheirReachAlone) {
     const Case cases[] = {{1, {0, 0, 1, 3}},   {2, {0, 0, 2, 3}},    {3, {0, 0, 3, 3}},   {5, {0, 0, 5, 3}},
                           {9, {0, 0, 9, 3}},   {9, {8, 0, 9, 3}},    {13, {3, 1, 12, 2}}, {17, {9, 0, 17, 3}},
                           {17, {1, 0, 16, 3}}, {7, {-4, -2, 30, 9}}, {11, {6, -1, 40, 2}}};
-    constexpr int kHeight = 3, kGuard = 64;
-    constexpr std::uint8_t kUnder = 90, kBeyond = 0xA5;
     // Two texels a side of one premultiplied colour, so that every pixel reads it whatever its place.
     const std::array<std::uint8_t, 4> rgba = {120, 60, 30, 160};
     std::vector<std::uint8_t> level;
@@ -119,26 +118,11 @@ TEST(PictureTriangles, PaintRowsOfAnyLengthWithinTheirReachAlone) {
             return DrawList::PackedVertex{x, y, u, v, {255, 255, 255, 255}, 0, 0};
         };
         const std::array corners{corner(-40, -40, 0, 0), corner(60, -40, 1, 0), corner(-40, 60, 0, 1)};
-        const std::size_t size = static_cast<std::size_t>(c.width) * kHeight * 4;
-        ComposedFrame frame{c.width, kHeight, std::vector<std::uint8_t>(size, kUnder)};
-        frame.bytes.resize(size + kGuard, kBeyond);
+        ComposedFrame frame = test::GuardedFrame(c.width);
         PaintPictureTriangle(corners, texels, frame, c.within);
-
-        const std::array<std::uint8_t, 4> painted = {Over(rgba[2], rgba[3], kUnder), Over(rgba[1], rgba[3], kUnder),
-                                                     Over(rgba[0], rgba[3], kUnder), Over(rgba[3], rgba[3], kUnder)};
-        int apart = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < c.width; ++x) {
-                const bool within =
-                    x >= c.within.left && x < c.within.right && y >= c.within.bottom && y < c.within.top;
-                for (int channel = 0; channel < 4; ++channel)
-                    apart += frame.Row(y)[x * 4 + channel] != (within ? painted[channel] : kUnder);
-            }
-        }
-        EXPECT_EQ(apart, 0) << c.width << " from " << c.within.left << " to " << c.within.right;
-        EXPECT_EQ(std::count(frame.bytes.begin() + static_cast<std::ptrdiff_t>(size), frame.bytes.end(), kBeyond),
-                  kGuard)
-            << c.width;
+        EXPECT_EQ(test::ChannelsAmiss(frame, c.within, rgba), 0)
+            << c.width << " from " << c.within.left << " to " << c.within.right;
+        EXPECT_TRUE(test::GuardKept(frame)) << c.width;
     }
 }
 

@@ -21,6 +21,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
 #include "support/pictures.h"
+#include "support/rows_in_reach.h"
 
 namespace qv {
 namespace {
@@ -181,37 +182,20 @@ TEST(PlainTriangles, PaintRowsOfAnyLengthWithinTheirReachAlone) {
     const Case cases[] = {{1, {0, 0, 1, 3}},   {2, {0, 0, 2, 3}}, {3, {0, 0, 3, 3}}, {5, {0, 0, 5, 3}},
                           {9, {0, 0, 9, 3}},   {9, {8, 0, 9, 3}}, {9, {3, 1, 8, 2}}, {9, {4, 0, 6, 3}},
                           {10, {1, 0, 10, 3}}, {13, {2, 0, 7, 3}}};
-    constexpr int kHeight = 3, kGuard = 64;
-    constexpr std::uint8_t kUnder = 90, kBeyond = 0xA5;
     for (const Case& c : cases) {
         DrawList list;
         const Color colour{0.8f, 0.3f, 0.1f, 0.6f};
         const std::vector<Vertex> corners = {
             {{-40, -40}, {}, colour}, {{60, -40}, {}, colour}, {{-40, 60}, {}, colour}};
         list.AddTriangles({}, corners, std::vector<std::uint16_t>{0, 1, 2});
-        const std::optional<std::vector<PlainTriangle>> triangles = PlainTriangles(list, 0, {0, 0, c.width, kHeight});
+        const std::optional<std::vector<PlainTriangle>> triangles =
+            PlainTriangles(list, 0, {0, 0, c.width, test::kRowsInReach});
         ASSERT_TRUE(triangles) << c.width;
-        const std::size_t size = static_cast<std::size_t>(c.width) * kHeight * 4;
-        ComposedFrame frame{c.width, kHeight, std::vector<std::uint8_t>(size, kUnder)};
-        frame.bytes.resize(size + kGuard, kBeyond);
+        ComposedFrame frame = test::GuardedFrame(c.width);
         PaintPlainTriangles(*triangles, frame, c.within);
-
-        const std::array<std::uint8_t, 4> rgba = list.Vertices()[0].color;
-        const std::array<std::uint8_t, 4> painted = {Over(rgba[2], rgba[3], kUnder), Over(rgba[1], rgba[3], kUnder),
-                                                     Over(rgba[0], rgba[3], kUnder), Over(rgba[3], rgba[3], kUnder)};
-        int apart = 0;
-        for (int y = 0; y < kHeight; ++y) {
-            for (int x = 0; x < c.width; ++x) {
-                const bool within =
-                    x >= c.within.left && x < c.within.right && y >= c.within.bottom && y < c.within.top;
-                for (int channel = 0; channel < 4; ++channel)
-                    apart += frame.Row(y)[x * 4 + channel] != (within ? painted[channel] : kUnder);
-            }
-        }
-        EXPECT_EQ(apart, 0) << c.width << " from " << c.within.left << " to " << c.within.right;
-        EXPECT_EQ(std::count(frame.bytes.begin() + static_cast<std::ptrdiff_t>(size), frame.bytes.end(), kBeyond),
-                  kGuard)
-            << c.width;
+        EXPECT_EQ(test::ChannelsAmiss(frame, c.within, list.Vertices()[0].color), 0)
+            << c.width << " from " << c.within.left << " to " << c.within.right;
+        EXPECT_TRUE(test::GuardKept(frame)) << c.width;
     }
 }
 
