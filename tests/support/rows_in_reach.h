@@ -18,6 +18,12 @@ inline constexpr int kRowsInReach = 3;
 inline constexpr std::size_t kGuardBytes = 64;
 inline constexpr std::uint8_t kUnderLevel = 90, kGuardLevel = 0xA5;
 
+// A case of a row test: the picture's width, and the reach that a painting into it is asked to keep within.
+struct RowsInReach {
+    int width;
+    DrawList::Scissor within;
+};
+
 // A picture `width` wide and kRowsInReach high of kUnderLevel, with kGuardBytes of kGuardLevel past its end.
 inline ComposedFrame GuardedFrame(int width) {
     const std::size_t size = static_cast<std::size_t>(width) * kRowsInReach * 4;

@@ -101,19 +101,16 @@ TEST(PictureTriangles, PaintAsTheRasteriserDoesWithinALevel) {
 // picture, each ending at the picture's last column or within a group of eight: every pixel within the reach and the
 // picture shows the texels' colour over what lay there, and none beyond it, nor a byte past the picture's end, changes.
 TEST(PictureTriangles, PaintRowsOfAnyLengthWithinTheirReachAlone) {
-    struct Case {
-        int width;
-        DrawList::Scissor within;
-    };
-    const Case cases[] = {{1, {0, 0, 1, 3}},   {2, {0, 0, 2, 3}},    {3, {0, 0, 3, 3}},   {5, {0, 0, 5, 3}},
-                          {9, {0, 0, 9, 3}},   {9, {8, 0, 9, 3}},    {13, {3, 1, 12, 2}}, {17, {9, 0, 17, 3}},
-                          {17, {1, 0, 16, 3}}, {7, {-4, -2, 30, 9}}, {11, {6, -1, 40, 2}}};
+    const test::RowsInReach cases[] = {{1, {0, 0, 1, 3}},    {2, {0, 0, 2, 3}},   {3, {0, 0, 3, 3}},
+                                       {5, {0, 0, 5, 3}},    {9, {0, 0, 9, 3}},   {9, {8, 0, 9, 3}},
+                                       {13, {3, 1, 12, 2}},  {17, {9, 0, 17, 3}}, {17, {1, 0, 16, 3}},
+                                       {7, {-4, -2, 30, 9}}, {11, {6, -1, 40, 2}}};
     // Two texels a side of one premultiplied colour, so that every pixel reads it whatever its place.
     const std::array<std::uint8_t, 4> rgba = {120, 60, 30, 160};
     std::vector<std::uint8_t> level;
     for (int texel = 0; texel < 4; ++texel) level.insert(level.end(), rgba.begin(), rgba.end());
     const PictureTexels texels{2, 2, level};
-    for (const Case& c : cases) {
+    for (const test::RowsInReach& c : cases) {
         const auto corner = [](float x, float y, float u, float v) {
             return DrawList::PackedVertex{x, y, u, v, {255, 255, 255, 255}, 0, 0};
         };

@@ -175,14 +175,10 @@ TEST(PlainTriangles, PaintEachPixelThatTheRasteriserGivesThem) {
 // asked for, each ending at the picture's last column or within a group of four: every pixel within the reach shows
 // its colour over what lay there, and none beyond it, nor a byte past the picture's end, changes.
 TEST(PlainTriangles, PaintRowsOfAnyLengthWithinTheirReachAlone) {
-    struct Case {
-        int width;
-        DrawList::Scissor within;
-    };
-    const Case cases[] = {{1, {0, 0, 1, 3}},   {2, {0, 0, 2, 3}}, {3, {0, 0, 3, 3}}, {5, {0, 0, 5, 3}},
-                          {9, {0, 0, 9, 3}},   {9, {8, 0, 9, 3}}, {9, {3, 1, 8, 2}}, {9, {4, 0, 6, 3}},
-                          {10, {1, 0, 10, 3}}, {13, {2, 0, 7, 3}}};
-    for (const Case& c : cases) {
+    const test::RowsInReach cases[] = {{1, {0, 0, 1, 3}},   {2, {0, 0, 2, 3}}, {3, {0, 0, 3, 3}}, {5, {0, 0, 5, 3}},
+                                       {9, {0, 0, 9, 3}},   {9, {8, 0, 9, 3}}, {9, {3, 1, 8, 2}}, {9, {4, 0, 6, 3}},
+                                       {10, {1, 0, 10, 3}}, {13, {2, 0, 7, 3}}};
+    for (const test::RowsInReach& c : cases) {
         DrawList list;
         const Color colour{0.8f, 0.3f, 0.1f, 0.6f};
         const std::vector<Vertex> corners = {
