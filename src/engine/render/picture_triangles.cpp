@@ -26,7 +26,14 @@ struct Placed {
     std::array<std::int64_t, 3> x, y;
     std::array<Corner, 3> corners;
     float s = 0, t = 0, sAcross = 0, sUp = 0, tAcross = 0, tUp = 0;
+    // The corners' colours, each channel of 1 at 255 and in the texels' order, run between them as the coordinates are.
+    std::array<float, 4> tint = {}, tintAcross = {}, tintUp = {};
 };
+
+bool Untinted(const std::array<Corner, 3>& corners) {
+    return std::ranges::all_of(
+        corners, [](const Corner& c) { return c.color == std::array<std::uint8_t, 4>{255, 255, 255, 255}; });
+}
 
 bool Place(const std::array<Corner, 3>& given, const PictureTexels& texels, Placed& p) {
     p.corners = given;
@@ -54,6 +61,13 @@ bool Place(const std::array<Corner, 3>& given, const PictureTexels& texels, Plac
     p.sUp = (s2 * x1 - s1 * x2) / area;
     p.tAcross = (t1 * y2 - t2 * y1) / area;
     p.tUp = (t2 * x1 - t1 * x2) / area;
+    for (int channel = 0; channel < 4; ++channel) {
+        const auto level = [&](int i) { return static_cast<float>(c[i].color[channel]) / 255; };
+        const float k1 = level(1) - level(0), k2 = level(2) - level(0);
+        p.tint[channel] = level(0);
+        p.tintAcross[channel] = (k1 * y2 - k2 * y1) / area;
+        p.tintUp[channel] = (k2 * x1 - k1 * x2) / area;
+    }
     return true;
 }
 
@@ -95,9 +109,15 @@ constexpr Floats kLane = {0, 1, 2, 3, 4, 5, 6, 7};
     value = value > most ? most : value;
 }
 
-// Eight pixels' colours, bilinear between the four texels round each, rounded once, in BGRA order.
+// The eight pixels' share of each channel of their corners' colours, in the texels' order.
+using Tints = std::array<Floats, 4>;
+
+// Eight pixels' colours, bilinear between the four texels round each, times their tint where `kTinted`, rounded once,
+// in BGRA order.
+template <bool kTinted>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline void Sample(const PictureTexels& texels,
                                                                                       const Floats& s, const Floats& t,
+                                                                                      const Tints& tints,
                                                                                       Group& group) {
     Ints i, j;
     Floor(s, i);
@@ -133,12 +153,15 @@ constexpr Floats kLane = {0, 1, 2, 3, 4, 5, 6, 7};
         const Floats lc = __builtin_convertvector((c >> shift) & 255, Floats);
         const Floats ld = __builtin_convertvector((d >> shift) & 255, Floats);
         const Floats low = la + (lb - la) * across, high = lc + (ld - lc) * across;
-        const Ints rounded = __builtin_convertvector(low + (high - low) * up + 0.5f, Ints);
+        Floats level = low + (high - low) * up;
+        if constexpr (kTinted) level *= tints[channel];
+        const Ints rounded = __builtin_convertvector(level + 0.5f, Ints);
         colour |= rounded << kTo[channel];
     }
     std::memcpy(&group, &colour, sizeof group);
 }
 
+template <bool kTinted>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintPlaced(
     const Placed& p, const PictureTexels& texels, ComposedFrame& frame, const Scissor& within) {
     const auto low = [](const std::array<std::int64_t, 3>& v) {
@@ -155,11 +178,19 @@ constexpr Floats kLane = {0, 1, 2, 3, 4, 5, 6, 7};
         if (from >= to) continue;
         const float up = static_cast<float>(y) + 0.5f - p.corners[0].y;
         const float sRow = p.s + p.sUp * up, tRow = p.t + p.tUp * up;
+        std::array<float, 4> tintRow = {};
+        for (int channel = 0; channel < 4; ++channel) tintRow[channel] = p.tint[channel] + p.tintUp[channel] * up;
         std::uint8_t* row = frame.Row(y);
         for (int x = from; x < to; x += kGroup) {
             const Floats across = (static_cast<float>(x) + 0.5f - p.corners[0].x) + kLane;
+            Tints tints = {};
+            if constexpr (kTinted) {
+                _Pragma("clang loop unroll(full)") for (int channel = 0; channel < 4; ++channel) {
+                    tints[channel] = tintRow[channel] + p.tintAcross[channel] * across;
+                }
+            }
             Group over;
-            Sample(texels, sRow + p.sAcross * across, tRow + p.tAcross * across, over);
+            Sample<kTinted>(texels, sRow + p.sAcross * across, tRow + p.tAcross * across, tints, over);
             std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * 4;
             const auto count = static_cast<std::size_t>(std::min(kGroup, to - x)) * 4;
             Group under = {};
@@ -173,7 +204,8 @@ constexpr Floats kLane = {0, 1, 2, 3, 4, 5, 6, 7};
 }
 
 double PaintNarrow(const Placed& p, const PictureTexels& texels, ComposedFrame& frame, const Scissor& within) {
-    return PaintPlaced(p, texels, frame, within);
+    return Untinted(p.corners) ? PaintPlaced<false>(p, texels, frame, within)
+                               : PaintPlaced<true>(p, texels, frame, within);
 }
 
 #if defined(__x86_64__)
@@ -182,7 +214,8 @@ double PaintNarrow(const Placed& p, const PictureTexels& texels, ComposedFrame& 
                                                                                      const PictureTexels& texels,
                                                                                      ComposedFrame& frame,
                                                                                      const Scissor& within) {
-    return PaintPlaced(p, texels, frame, within);
+    return Untinted(p.corners) ? PaintPlaced<false>(p, texels, frame, within)
+                               : PaintPlaced<true>(p, texels, frame, within);
 }
 #endif
 

@@ -1,7 +1,8 @@
 // Triangles of a picture, as a figure's rig parts, painted by the processor into a picture in memory as the rasteriser
 // paints them: each pixel whose centre a triangle covers, as the plain triangles give it, read bilinear from one level
-// of the picture at the pixel's centre, its coordinates run between the corners, and premultiplied over what lies under
-// it. A pixel of a triangle alone comes out within a level of the rasteriser's. Private to the renderer.
+// of the picture at the pixel's centre, its coordinates run between the corners, times the corners' premultiplied
+// colour run between them too (an added one has no alpha), and premultiplied over what lies under it. A pixel of a
+// triangle alone comes out within a level of the rasteriser's. Private to the renderer.
 #pragma once
 
 #include <array>
@@ -21,7 +22,7 @@ struct PictureTexels {
     std::span<const std::uint8_t> rgba;
 };
 
-// Paints the triangle, its corners' colours left aside and its corners within a million pixels of the origin, into
+// Paints the triangle, its corners within a million pixels of the origin, into
 // `frame` within `within`, the texels clamped to the picture's edges; returns the pixels painted.
 double PaintPictureTriangle(const std::array<DrawList::PackedVertex, 3>& corners, const PictureTexels& texels,
                             ComposedFrame& frame, const DrawList::Scissor& within);

@@ -58,11 +58,27 @@ Bitmap AsBitmap(const ComposedFrame& frame) {
 
 struct Placement {
     float scale, degrees, x, y;
+    Color tint = kWhite;
+    Blend blend = Blend::Normal;
+    bool shaded = false;  // its corners of four colours, the tint's channels turned round at each
 };
+
+Quad PlacedQuad(const Placement& p) {
+    const Transform2D at = Transform2D::From({p.x, p.y}, p.degrees, {p.scale, p.scale});
+    const Rect rect{-kTexelsAcross / 2.0f, -kTexelsUp / 2.0f, kTexelsAcross, kTexelsUp};
+    Quad quad = MakeQuad(at, rect, test::kWholeTexture, p.tint);
+    if (!p.shaded) return quad;
+    for (std::size_t i = 1; i < quad.size(); ++i) {
+        const Color& last = quad[i - 1].color;
+        quad[i].color = {last.g, last.b, last.r, last.a * 0.8f};
+    }
+    return quad;
+}
 
 // Quads of the picture scaled and turned, some beyond the picture's edges, painted in memory over opaque black, come
 // out within a level of the rasteriser's pixels alone, each pixel that it covers and none beside; where part-clear
-// ones overlap, each blended a level apart, within 3.
+// ones overlap, each blended a level apart, within 3. So do quads tinted, of one colour or of four run between their
+// corners, and added.
 TEST(PictureTriangles, PaintAsTheRasteriserDoesWithinALevel) {
     struct Case {
         std::vector<Placement> quads;
@@ -72,6 +88,11 @@ TEST(PictureTriangles, PaintAsTheRasteriserDoesWithinALevel) {
         {{{1.0f, 0, 60, 60}, {0.6f, 0, 160.3f, 90.2f}, {1.3f, 0, 250.3f, 180.1f}}, 1},
         {{{0.6f, 23, 50, 190}, {0.55f, -52, 150, 170}, {0.7f, 143, 250, 60}, {1.2f, 31, 10, 10}}, 1},
         {{{0.9f, -8, 318, 3}, {1.7f, 13, 120, 150}, {0.6f, 23, 160, 90}}, 3},
+        {{{1.0f, 17, 70, 70, {0.9f, 0.4f, 0.2f, 0.8f}}, {0.7f, -30, 230, 90, {0.3f, 0.8f, 1.0f, 0.5f}, {}, true}}, 1},
+        {{{0.8f, 40, 80, 160, {1.0f, 0.7f, 0.3f, 0.6f}, Blend::Additive},
+          {1.1f, 0, 230, 120, {0.5f, 0.9f, 0.6f, 1.0f}, Blend::Additive, true}},
+         1},
+        {{{1.2f, 10, 150, 120, {0.6f, 0.6f, 0.9f, 0.7f}}, {0.9f, -25, 170, 110, kWhite, Blend::Additive, true}}, 3},
     };
     const Texture picture = Texture::Generate(kTexelsAcross, kTexelsUp, TexelAt);
     const std::vector<std::uint8_t> rgba = Premultiplied();
@@ -80,11 +101,7 @@ TEST(PictureTriangles, PaintAsTheRasteriserDoesWithinALevel) {
     Renderer& renderer = window.GetRenderer();
     for (std::size_t c = 0; c < cases.size(); ++c) {
         DrawList list;
-        for (const Placement& p : cases[c].quads) {
-            const Transform2D at = Transform2D::From({p.x, p.y}, p.degrees, {p.scale, p.scale});
-            const Rect rect{-kTexelsAcross / 2.0f, -kTexelsUp / 2.0f, kTexelsAcross, kTexelsUp};
-            list.AddQuad(picture, MakeQuad(at, rect, test::kWholeTexture, kWhite));
-        }
+        for (const Placement& p : cases[c].quads) list.AddQuad(picture, PlacedQuad(p), p.blend);
         const Bitmap expected = renderer.DrawToBitmap(list, kWidth, kHeight);
         ComposedFrame frame{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
         for (std::size_t i = 3; i < frame.bytes.size(); i += 4) frame.bytes[i] = 255;
