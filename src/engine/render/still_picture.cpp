@@ -32,6 +32,15 @@ Scissor RoomRound(const Scissor& pixels, int width, int height) {
 
 bool Paints(const Run& run) { return run.stencil == Stencil::Test; }
 
+// Past the last of the bands that is `band`, and the first: 0 and the count where none is.
+std::size_t LastIn(std::span<const std::uint8_t> bands, std::uint8_t band) {
+    const auto last = std::ranges::find(bands.rbegin(), bands.rend(), band);
+    return static_cast<std::size_t>(bands.rend() - last);
+}
+std::size_t FirstIn(std::span<const std::uint8_t> bands, std::uint8_t band) {
+    return static_cast<std::size_t>(std::ranges::find(bands, band) - bands.begin());
+}
+
 }  // namespace
 
 Scissor TrianglePixels(const DrawList& list, const Run& run, std::uint32_t first) {
@@ -63,6 +72,7 @@ public:
 
     // A cell that the walk passes off its edge lies in the pixels whole.
     void Mark(const Scissor& pixels) {
+        Reach(pixels);
         Walk(
             pixels,
             [&](std::size_t at, const Scissor& cell) {
@@ -75,13 +85,16 @@ public:
             [&](std::size_t at) { return (_state[at] = kWhole, false); });
     }
     void MarkWholeCells(const Scissor& pixels) {
+        Reach(pixels);
         Walk(
             pixels, [&](std::size_t at, const Scissor&) { return (_state[at] = kWhole, false); },
             [&](std::size_t at) { return (_state[at] = kWhole, false); });
     }
+    // Only the cells within the rectangle round what was marked can hold any of it. A cell that the walk so cut passes
+    // off its edge lies within the pixels whole, and is weighed the same either way.
     bool Overlaps(const Scissor& pixels) const {
         return Walk(
-            pixels,
+            Intersection(pixels, _reach),
             [&](std::size_t at, const Scissor&) {
                 return _state[at] == kWhole || (_state[at] == kPart && Overlap(_marked[at], pixels));
             },
@@ -106,6 +119,10 @@ public:
 private:
     // What a cell holds of what was marked: nothing, the rectangle kept for it, or all of it.
     enum State : std::uint8_t { kNone, kPart, kWhole };
+
+    void Reach(const Scissor& pixels) {
+        if (!IsEmpty(pixels)) _reach = IsEmpty(_reach) ? pixels : Union(_reach, pixels);
+    }
 
     // True as soon as `edge` or `inner` is, for one of the cells that the pixels touch: `edge`, given the cell's
     // pixels, where it lies on the edge of those touched, and `inner` elsewhere; none when they lie off the grid.
@@ -135,6 +152,7 @@ private:
     int _rows;
     std::vector<State> _state;
     std::vector<Scissor> _marked;  // where a cell's state is kPart
+    Scissor _reach{0, 0, 0, 0};    // round all that was marked
 };
 
 void TrianglesPixels(const DrawList& list, std::vector<Scissor>& out) {
@@ -203,12 +221,14 @@ void StillPicture::Age(std::span<const std::int32_t> pairs, std::size_t count) {
 }
 
 // True while every triangle of the kept pictures is still drawn, and what the frame paints still lies over what the
-// under picture shows and under what the over picture shows.
+// under picture shows and under what the over picture shows. A pass marks only what a later weighing reads: the first
+// up to the last shape under what moves, the second down to the first shape over it.
 bool StillPicture::StillKept(int width, int height) const {
     const auto kept = std::ranges::count_if(_newBands, [](std::uint8_t band) { return band; });
     if (static_cast<std::size_t>(kept) != _keptCount) return false;
+    const std::size_t lastUnder = LastIn(_newBands, kUnder);
     Cells above(width, height);
-    for (std::size_t i = 0; i < _shapes.size(); ++i) {
+    for (std::size_t i = 0; i < lastUnder; ++i) {
         if (!Paints(*_shapes[i].run)) continue;
         const Scissor& pixels = _shapes[i].pixels;
         if (_newBands[i] != kUnder) {
@@ -217,8 +237,9 @@ bool StillPicture::StillKept(int width, int height) const {
             return false;
         }
     }
+    const std::size_t firstOver = FirstIn(_newBands, kOver);
     Cells moving(width, height);
-    for (std::size_t i = _shapes.size(); i-- > 0;) {
+    for (std::size_t i = _shapes.size(); i-- > firstOver;) {
         if (!Paints(*_shapes[i].run)) continue;
         const Scissor& pixels = _shapes[i].pixels;
         if (_newBands[i] == kMoving) {
@@ -241,6 +262,15 @@ double StillPicture::Settle(int width, int height) {
     // Under, unless something not under lies beneath it; over, unless something moving lies above it too, or near
     // enough to drift over it.
     _settled.assign(_shapes.size(), kMoving);
+    // As in StillKept, what no later weighing reads is not marked: past the last shape that may settle, and below the
+    // first that settled over what moves.
+    const auto still = [&](std::size_t i) {
+        return _newAges[i] >= _settledAfter && (_shapes[i].run->maskDepth == 0 || _masksStill);
+    };
+    std::size_t lastStill = 0;
+    for (std::size_t i = 0; i < _shapes.size(); ++i) {
+        if (Paints(*_shapes[i].run) && still(i)) lastStill = i + 1;
+    }
     Cells above(width, height);
     Cells near(width, height);
     for (std::size_t i = 0; i < _shapes.size(); ++i) {
@@ -251,18 +281,20 @@ double StillPicture::Settle(int width, int height) {
             continue;
         }
         const Scissor& pixels = _shapes[i].pixels;
-        const bool still = _newAges[i] >= _settledAfter && (run.maskDepth == 0 || _masksStill);
-        _settled[i] = !still ? kMoving : above.Overlaps(pixels) || near.Overlaps(pixels) ? kOver : kUnder;
+        _settled[i] = !still(i) ? kMoving : above.Overlaps(pixels) || near.Overlaps(pixels) ? kOver : kUnder;
+        if (i + 1 >= lastStill) continue;
         if (_settled[i] != kUnder) above.Mark(pixels);
         // What moves is given room to drift in under what follows, before the pictures must be painted again.
         if (_settled[i] == kMoving) near.MarkWholeCells(Grown(pixels, kRoomToMove));
     }
+    const std::size_t firstOver = FirstIn(_settled, kOver);
     Cells moving(width, height);
     double area = 0;
     for (std::size_t i = _shapes.size(); i-- > 0;) {
         if (!Paints(*_shapes[i].run)) continue;
         const Scissor& pixels = _shapes[i].pixels;
         if (_settled[i] == kOver && moving.Overlaps(pixels)) _settled[i] = kMoving;
+        if (_settled[i] == kMoving && i <= firstOver) continue;
         if (_settled[i] == kMoving) {
             moving.MarkWholeCells(Grown(pixels, kRoomToMove));
         } else if (pixels.right > pixels.left && pixels.top > pixels.bottom) {
