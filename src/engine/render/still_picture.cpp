@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/render/rectangles.h"
 
@@ -70,25 +71,37 @@ public:
           _state(static_cast<std::size_t>(_columns) * _rows, kNone),
           _marked(_state.size()) {}
 
-    // A cell that the walk passes off its edge lies in the pixels whole.
+    // A cell that the walk passes off its edge lies in the pixels whole; the rows between the first and the last are
+    // filled so, a run of cells at a time.
     void Mark(const Scissor& pixels) {
         Reach(pixels);
-        Walk(
-            pixels,
-            [&](std::size_t at, const Scissor& cell) {
-                if (_state[at] == kWhole) return false;
-                _marked[at] =
-                    _state[at] == kNone ? Intersection(pixels, cell) : Union(_marked[at], Intersection(pixels, cell));
-                _state[at] = kPart;
-                return false;
-            },
-            [&](std::size_t at) { return (_state[at] = kWhole, false); });
+        const auto part = [&](std::size_t at, int column, int row) {
+            if (_state[at] == kWhole) return;
+            const Scissor within = Intersection(pixels, CellPixels(column, row));
+            _marked[at] = _state[at] == kNone ? within : Union(_marked[at], within);
+            _state[at] = kPart;
+        };
+        const std::optional<Span> span = SpanOf(pixels);
+        if (!span) return;
+        for (int row = span->bottom; row <= span->top; ++row) {
+            const std::size_t first = static_cast<std::size_t>(row) * _columns;
+            part(first + span->left, span->left, row);
+            if (row == span->bottom || row == span->top) {
+                for (int column = span->left + 1; column < span->right; ++column) part(first + column, column, row);
+            } else if (span->right > span->left + 1) {
+                std::fill(_state.data() + first + span->left + 1, _state.data() + first + span->right, kWhole);
+            }
+            if (span->right > span->left) part(first + span->right, span->right, row);
+        }
     }
     void MarkWholeCells(const Scissor& pixels) {
         Reach(pixels);
-        Walk(
-            pixels, [&](std::size_t at, const Scissor&) { return (_state[at] = kWhole, false); },
-            [&](std::size_t at) { return (_state[at] = kWhole, false); });
+        const std::optional<Span> span = SpanOf(pixels);
+        if (!span) return;
+        for (int row = span->bottom; row <= span->top; ++row) {
+            const std::size_t first = static_cast<std::size_t>(row) * _columns;
+            std::fill(_state.data() + first + span->left, _state.data() + first + span->right + 1, kWhole);
+        }
     }
     // Only the cells within the rectangle round what was marked can hold any of it. A cell that the walk so cut passes
     // off its edge lies within the pixels whole, and is weighed the same either way.
@@ -124,26 +137,37 @@ private:
         if (!IsEmpty(pixels)) _reach = IsEmpty(_reach) ? pixels : Union(_reach, pixels);
     }
 
+    // The cells that some pixels touch, by their columns and rows, inclusive.
+    struct Span {
+        int left, bottom, right, top;
+    };
+    // None when the pixels lie off the grid.
+    std::optional<Span> SpanOf(const Scissor& pixels) const {
+        const int width = _columns * kCell, height = _rows * kCell;
+        if (pixels.right <= std::max(pixels.left, 0) || pixels.top <= std::max(pixels.bottom, 0)) return std::nullopt;
+        if (pixels.left >= width || pixels.bottom >= height) return std::nullopt;
+        return Span{std::max(pixels.left, 0) / kCell, std::max(pixels.bottom, 0) / kCell,
+                    (std::min(pixels.right, width) - 1) / kCell, (std::min(pixels.top, height) - 1) / kCell};
+    }
+    static Scissor CellPixels(int column, int row) {
+        return {column * kCell, row * kCell, (column + 1) * kCell, (row + 1) * kCell};
+    }
+
     // True as soon as `edge` or `inner` is, for one of the cells that the pixels touch: `edge`, given the cell's
     // pixels, where it lies on the edge of those touched, and `inner` elsewhere; none when they lie off the grid.
     template <class Edge, class Inner>
     bool Walk(const Scissor& pixels, Edge&& edge, Inner&& inner) const {
-        const int width = _columns * kCell, height = _rows * kCell;
-        if (pixels.right <= std::max(pixels.left, 0) || pixels.top <= std::max(pixels.bottom, 0)) return false;
-        if (pixels.left >= width || pixels.bottom >= height) return false;
-        const int left = std::max(pixels.left, 0) / kCell, right = (std::min(pixels.right, width) - 1) / kCell;
-        const int bottom = std::max(pixels.bottom, 0) / kCell, top = (std::min(pixels.top, height) - 1) / kCell;
-        const auto cell = [](int column, int row) {
-            return Scissor{column * kCell, row * kCell, (column + 1) * kCell, (row + 1) * kCell};
-        };
+        const std::optional<Span> span = SpanOf(pixels);
+        if (!span) return false;
+        const auto [left, bottom, right, top] = *span;
         for (int row = bottom; row <= top; ++row) {
             const std::size_t first = static_cast<std::size_t>(row) * _columns;
-            if (edge(first + left, cell(left, row))) return true;
+            if (edge(first + left, CellPixels(left, row))) return true;
             const bool edgeRow = row == bottom || row == top;
             for (int column = left + 1; column < right; ++column) {
-                if (edgeRow ? edge(first + column, cell(column, row)) : inner(first + column)) return true;
+                if (edgeRow ? edge(first + column, CellPixels(column, row)) : inner(first + column)) return true;
             }
-            if (right > left && edge(first + right, cell(right, row))) return true;
+            if (right > left && edge(first + right, CellPixels(right, row))) return true;
         }
         return false;
     }
