@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 
 #include "engine/render/rectangles.h"
 
@@ -31,6 +32,15 @@ Scissor RoomRound(const Scissor& pixels, int width, int height) {
 }
 
 bool Paints(const Run& run) { return run.stencil == Stencil::Test; }
+
+// Past the last of the bands that is `band`, and the first: 0 and the count where none is.
+std::size_t LastIn(std::span<const std::uint8_t> bands, std::uint8_t band) {
+    const auto last = std::ranges::find(bands.rbegin(), bands.rend(), band);
+    return static_cast<std::size_t>(bands.rend() - last);
+}
+std::size_t FirstIn(std::span<const std::uint8_t> bands, std::uint8_t band) {
+    return static_cast<std::size_t>(std::ranges::find(bands, band) - bands.begin());
+}
 
 }  // namespace
 
@@ -61,27 +71,43 @@ public:
           _state(static_cast<std::size_t>(_columns) * _rows, kNone),
           _marked(_state.size()) {}
 
-    // A cell that the walk passes off its edge lies in the pixels whole.
+    // A cell that the walk passes off its edge lies in the pixels whole; the rows between the first and the last are
+    // filled so, a run of cells at a time.
     void Mark(const Scissor& pixels) {
-        Walk(
-            pixels,
-            [&](std::size_t at, const Scissor& cell) {
-                if (_state[at] == kWhole) return false;
-                _marked[at] =
-                    _state[at] == kNone ? Intersection(pixels, cell) : Union(_marked[at], Intersection(pixels, cell));
-                _state[at] = kPart;
-                return false;
-            },
-            [&](std::size_t at) { return (_state[at] = kWhole, false); });
+        Reach(pixels);
+        const auto part = [&](std::size_t at, int column, int row) {
+            if (_state[at] == kWhole) return;
+            const Scissor within = Intersection(pixels, CellPixels(column, row));
+            _marked[at] = _state[at] == kNone ? within : Union(_marked[at], within);
+            _state[at] = kPart;
+        };
+        const std::optional<Span> span = SpanOf(pixels);
+        if (!span) return;
+        for (int row = span->bottom; row <= span->top; ++row) {
+            const std::size_t first = static_cast<std::size_t>(row) * _columns;
+            part(first + span->left, span->left, row);
+            if (row == span->bottom || row == span->top) {
+                for (int column = span->left + 1; column < span->right; ++column) part(first + column, column, row);
+            } else if (span->right > span->left + 1) {
+                std::fill(_state.data() + first + span->left + 1, _state.data() + first + span->right, kWhole);
+            }
+            if (span->right > span->left) part(first + span->right, span->right, row);
+        }
     }
     void MarkWholeCells(const Scissor& pixels) {
-        Walk(
-            pixels, [&](std::size_t at, const Scissor&) { return (_state[at] = kWhole, false); },
-            [&](std::size_t at) { return (_state[at] = kWhole, false); });
+        Reach(pixels);
+        const std::optional<Span> span = SpanOf(pixels);
+        if (!span) return;
+        for (int row = span->bottom; row <= span->top; ++row) {
+            const std::size_t first = static_cast<std::size_t>(row) * _columns;
+            std::fill(_state.data() + first + span->left, _state.data() + first + span->right + 1, kWhole);
+        }
     }
+    // Only the cells within the rectangle round what was marked can hold any of it. A cell that the walk so cut passes
+    // off its edge lies within the pixels whole, and is weighed the same either way.
     bool Overlaps(const Scissor& pixels) const {
         return Walk(
-            pixels,
+            Intersection(pixels, _reach),
             [&](std::size_t at, const Scissor&) {
                 return _state[at] == kWhole || (_state[at] == kPart && Overlap(_marked[at], pixels));
             },
@@ -107,26 +133,41 @@ private:
     // What a cell holds of what was marked: nothing, the rectangle kept for it, or all of it.
     enum State : std::uint8_t { kNone, kPart, kWhole };
 
+    void Reach(const Scissor& pixels) {
+        if (!IsEmpty(pixels)) _reach = IsEmpty(_reach) ? pixels : Union(_reach, pixels);
+    }
+
+    // The cells that some pixels touch, by their columns and rows, inclusive.
+    struct Span {
+        int left, bottom, right, top;
+    };
+    // None when the pixels lie off the grid.
+    std::optional<Span> SpanOf(const Scissor& pixels) const {
+        const int width = _columns * kCell, height = _rows * kCell;
+        if (pixels.right <= std::max(pixels.left, 0) || pixels.top <= std::max(pixels.bottom, 0)) return std::nullopt;
+        if (pixels.left >= width || pixels.bottom >= height) return std::nullopt;
+        return Span{std::max(pixels.left, 0) / kCell, std::max(pixels.bottom, 0) / kCell,
+                    (std::min(pixels.right, width) - 1) / kCell, (std::min(pixels.top, height) - 1) / kCell};
+    }
+    static Scissor CellPixels(int column, int row) {
+        return {column * kCell, row * kCell, (column + 1) * kCell, (row + 1) * kCell};
+    }
+
     // True as soon as `edge` or `inner` is, for one of the cells that the pixels touch: `edge`, given the cell's
     // pixels, where it lies on the edge of those touched, and `inner` elsewhere; none when they lie off the grid.
     template <class Edge, class Inner>
     bool Walk(const Scissor& pixels, Edge&& edge, Inner&& inner) const {
-        const int width = _columns * kCell, height = _rows * kCell;
-        if (pixels.right <= std::max(pixels.left, 0) || pixels.top <= std::max(pixels.bottom, 0)) return false;
-        if (pixels.left >= width || pixels.bottom >= height) return false;
-        const int left = std::max(pixels.left, 0) / kCell, right = (std::min(pixels.right, width) - 1) / kCell;
-        const int bottom = std::max(pixels.bottom, 0) / kCell, top = (std::min(pixels.top, height) - 1) / kCell;
-        const auto cell = [](int column, int row) {
-            return Scissor{column * kCell, row * kCell, (column + 1) * kCell, (row + 1) * kCell};
-        };
+        const std::optional<Span> span = SpanOf(pixels);
+        if (!span) return false;
+        const auto [left, bottom, right, top] = *span;
         for (int row = bottom; row <= top; ++row) {
             const std::size_t first = static_cast<std::size_t>(row) * _columns;
-            if (edge(first + left, cell(left, row))) return true;
+            if (edge(first + left, CellPixels(left, row))) return true;
             const bool edgeRow = row == bottom || row == top;
             for (int column = left + 1; column < right; ++column) {
-                if (edgeRow ? edge(first + column, cell(column, row)) : inner(first + column)) return true;
+                if (edgeRow ? edge(first + column, CellPixels(column, row)) : inner(first + column)) return true;
             }
-            if (right > left && edge(first + right, cell(right, row))) return true;
+            if (right > left && edge(first + right, CellPixels(right, row))) return true;
         }
         return false;
     }
@@ -135,6 +176,7 @@ private:
     int _rows;
     std::vector<State> _state;
     std::vector<Scissor> _marked;  // where a cell's state is kPart
+    Scissor _reach{0, 0, 0, 0};    // round all that was marked
 };
 
 void TrianglesPixels(const DrawList& list, std::vector<Scissor>& out) {
@@ -203,12 +245,14 @@ void StillPicture::Age(std::span<const std::int32_t> pairs, std::size_t count) {
 }
 
 // True while every triangle of the kept pictures is still drawn, and what the frame paints still lies over what the
-// under picture shows and under what the over picture shows.
+// under picture shows and under what the over picture shows. A pass marks only what a later weighing reads: the first
+// up to the last shape under what moves, the second down to the first shape over it.
 bool StillPicture::StillKept(int width, int height) const {
     const auto kept = std::ranges::count_if(_newBands, [](std::uint8_t band) { return band; });
     if (static_cast<std::size_t>(kept) != _keptCount) return false;
+    const std::size_t lastUnder = LastIn(_newBands, kUnder);
     Cells above(width, height);
-    for (std::size_t i = 0; i < _shapes.size(); ++i) {
+    for (std::size_t i = 0; i < lastUnder; ++i) {
         if (!Paints(*_shapes[i].run)) continue;
         const Scissor& pixels = _shapes[i].pixels;
         if (_newBands[i] != kUnder) {
@@ -217,8 +261,9 @@ bool StillPicture::StillKept(int width, int height) const {
             return false;
         }
     }
+    const std::size_t firstOver = FirstIn(_newBands, kOver);
     Cells moving(width, height);
-    for (std::size_t i = _shapes.size(); i-- > 0;) {
+    for (std::size_t i = _shapes.size(); i-- > firstOver;) {
         if (!Paints(*_shapes[i].run)) continue;
         const Scissor& pixels = _shapes[i].pixels;
         if (_newBands[i] == kMoving) {
@@ -241,6 +286,15 @@ double StillPicture::Settle(int width, int height) {
     // Under, unless something not under lies beneath it; over, unless something moving lies above it too, or near
     // enough to drift over it.
     _settled.assign(_shapes.size(), kMoving);
+    // As in StillKept, what no later weighing reads is not marked: past the last shape that may settle, and below the
+    // first that settled over what moves.
+    const auto still = [&](std::size_t i) {
+        return _newAges[i] >= _settledAfter && (_shapes[i].run->maskDepth == 0 || _masksStill);
+    };
+    std::size_t lastStill = 0;
+    for (std::size_t i = 0; i < _shapes.size(); ++i) {
+        if (Paints(*_shapes[i].run) && still(i)) lastStill = i + 1;
+    }
     Cells above(width, height);
     Cells near(width, height);
     for (std::size_t i = 0; i < _shapes.size(); ++i) {
@@ -251,18 +305,20 @@ double StillPicture::Settle(int width, int height) {
             continue;
         }
         const Scissor& pixels = _shapes[i].pixels;
-        const bool still = _newAges[i] >= _settledAfter && (run.maskDepth == 0 || _masksStill);
-        _settled[i] = !still ? kMoving : above.Overlaps(pixels) || near.Overlaps(pixels) ? kOver : kUnder;
+        _settled[i] = !still(i) ? kMoving : above.Overlaps(pixels) || near.Overlaps(pixels) ? kOver : kUnder;
+        if (i + 1 >= lastStill) continue;
         if (_settled[i] != kUnder) above.Mark(pixels);
         // What moves is given room to drift in under what follows, before the pictures must be painted again.
         if (_settled[i] == kMoving) near.MarkWholeCells(Grown(pixels, kRoomToMove));
     }
+    const std::size_t firstOver = FirstIn(_settled, kOver);
     Cells moving(width, height);
     double area = 0;
     for (std::size_t i = _shapes.size(); i-- > 0;) {
         if (!Paints(*_shapes[i].run)) continue;
         const Scissor& pixels = _shapes[i].pixels;
         if (_settled[i] == kOver && moving.Overlaps(pixels)) _settled[i] = kMoving;
+        if (_settled[i] == kMoving && i <= firstOver) continue;
         if (_settled[i] == kMoving) {
             moving.MarkWholeCells(Grown(pixels, kRoomToMove));
         } else if (pixels.right > pixels.left && pixels.top > pixels.bottom) {
