@@ -5,6 +5,7 @@
 #include <cstring>
 #include <utility>
 
+#include "engine/async/worker_pool.h"
 #include "engine/render/rectangles.h"
 
 namespace qv {
@@ -203,6 +204,31 @@ template <bool kTinted>
     return painted;
 }
 
+// The regions' parts from row `bottom` to before `top`, each cleared and painted over.
+double PaintBand(const DrawList& list, std::span<const PictureTexels> texels, ComposedFrame& frame,
+                 std::span<const Scissor> regions, int bottom, int top) {
+    double painted = 0;
+    for (Scissor region : regions) {
+        region = Intersection(region, {region.left, bottom, region.right, top});
+        if (IsEmpty(region)) continue;
+        for (int row = region.bottom; row < region.top; ++row) {
+            std::memset(frame.Row(row) + static_cast<std::ptrdiff_t>(region.left) * 4, 0,
+                        static_cast<std::size_t>(region.right - region.left) * 4);
+        }
+        for (std::size_t r = 0; r < list.Runs().size(); ++r) {
+            const DrawList::Run& run = list.Runs()[r];
+            const Scissor within = Intersection(region, run.scissor);
+            if (IsEmpty(within)) continue;
+            for (std::uint32_t i = run.firstIndex; i + 3 <= run.firstIndex + run.indexCount; i += 3) {
+                const std::array corners{list.Vertices()[list.Indices()[i]], list.Vertices()[list.Indices()[i + 1]],
+                                         list.Vertices()[list.Indices()[i + 2]]};
+                painted += PaintPictureTriangle(corners, texels[r], frame, within);
+            }
+        }
+    }
+    return painted;
+}
+
 double PaintNarrow(const Placed& p, const PictureTexels& texels, ComposedFrame& frame, const Scissor& within) {
     return Untinted(p.corners) ? PaintPlaced<false>(p, texels, frame, within)
                                : PaintPlaced<true>(p, texels, frame, within);
@@ -232,6 +258,39 @@ double PaintPictureTriangle(const std::array<Corner, 3>& corners, const PictureT
     if (wide) return PaintWide(placed, texels, frame, inside);
 #endif
     return PaintNarrow(placed, texels, frame, inside);
+}
+
+std::vector<int> BandEdges(std::span<const Scissor> regions, int bands) {
+    const Scissor bounds = BoundsOf(regions);
+    std::vector<long long> widths(static_cast<std::size_t>(std::max(bounds.top - bounds.bottom, 0)));
+    long long total = 0;
+    for (const Scissor& region : regions) {
+        if (IsEmpty(region)) continue;
+        for (int y = region.bottom; y < region.top; ++y) widths[y - bounds.bottom] += region.right - region.left;
+        total += Area(region);
+    }
+    std::vector<int> edges{bounds.bottom};
+    long long below = 0;
+    int y = bounds.bottom;
+    for (int band = 1; band < bands; ++band) {
+        while (y < bounds.top && below * bands < total * band) below += widths[y++ - bounds.bottom];
+        edges.push_back(y);
+    }
+    edges.push_back(bounds.top);
+    return edges;
+}
+
+double PaintPictureRuns(const DrawList& list, std::span<const PictureTexels> texels, ComposedFrame& frame,
+                        std::span<const Scissor> regions, int bands) {
+    bands = std::max(bands, 1);
+    const std::vector<int> edges = BandEdges(regions, bands);
+    std::vector<double> painted(static_cast<std::size_t>(bands));
+    WorkerPool::Shared().Split(
+        bands, [&](int band) { painted[band] = PaintBand(list, texels, frame, regions, edges[band], edges[band + 1]); },
+        static_cast<double>(Area(BoundsOf(regions))));
+    double sum = 0;
+    for (const double part : painted) sum += part;
+    return sum;
 }
 
 }  // namespace qv

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/render/composed_layers.h"
 #include "engine/render/draw_list.h"
@@ -26,5 +27,15 @@ struct PictureTexels {
 // `frame` within `within`, the texels clamped to the picture's edges; returns the pixels painted.
 double PaintPictureTriangle(const std::array<DrawList::PackedVertex, 3>& corners, const PictureTexels& texels,
                             ComposedFrame& frame, const DrawList::Scissor& within);
+
+// Each region of `frame` cleared, then every triangle of the list's runs painted within it and the run's scissor, each
+// run from its own texels, in the list's order; returns the pixels painted. In `bands` of rows about as large, each on
+// a thread of the shared workers, its pixels come out as on one.
+double PaintPictureRuns(const DrawList& list, std::span<const PictureTexels> texels, ComposedFrame& frame,
+                        std::span<const DrawList::Scissor> regions, int bands = 1);
+
+// The rows at which so many bands of the regions meet, each holding about as many of their pixels: one more than the
+// bands, from the lowest region's bottom to the highest's top.
+std::vector<int> BandEdges(std::span<const DrawList::Scissor> regions, int bands);
 
 }  // namespace qv

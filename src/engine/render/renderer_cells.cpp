@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
-#include <cstring>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -60,6 +59,17 @@ bool PaintableRun(const DrawList& list, const DrawList::Run& run) {
     return true;
 }
 
+// A band of a pass painted in memory holds at least so many of its regions' pixels, about a tenth of a millisecond's
+// work, which pays for handing it to a worker; and there are at most as many as the shared workers' threads.
+constexpr long long kBandPixels = 8 << 10;
+constexpr int kMostBands = 8;
+
+int BandsToPaint(std::span<const Scissor> regions) {
+    long long area = 0;
+    for (const Scissor& region : regions) area += Area(region);
+    return static_cast<int>(std::clamp<long long>(area / kBandPixels, 1, kMostBands));
+}
+
 }  // namespace
 
 // The first level that a file's texture holds, read back once into memory.
@@ -105,24 +115,13 @@ bool Renderer::Device::PaintCellsInMemory(GpuTexture& atlas, const DrawList& pic
         frame = {atlas.targetWidth, atlas.targetHeight,
                  std::vector<std::uint8_t>(static_cast<std::size_t>(atlas.targetWidth) * atlas.targetHeight * 4)};
     }
-    double painted = 0;
-    for (const Scissor& region : regions) {
-        for (int row = region.bottom; row < region.top; ++row) {
-            std::memset(frame.Row(row) + static_cast<std::ptrdiff_t>(region.left) * 4, 0,
-                        static_cast<std::size_t>(region.right - region.left) * 4);
-        }
-        for (const DrawList::Run& run : pictures.Runs()) {
-            const Scissor within = Intersection(region, run.scissor);
-            if (IsEmpty(within)) continue;
-            const PictureTexels texels = HeldTexels(*run.texture.State());
-            for (std::uint32_t i = run.firstIndex; i + 3 <= run.firstIndex + run.indexCount; i += 3) {
-                const std::array corners{pictures.Vertices()[pictures.Indices()[i]],
-                                         pictures.Vertices()[pictures.Indices()[i + 1]],
-                                         pictures.Vertices()[pictures.Indices()[i + 2]]};
-                painted += PaintPictureTriangle(corners, texels, frame, within);
-            }
-        }
+    // Read back only for runs that the regions reach.
+    std::vector<PictureTexels> texels;
+    for (const DrawList::Run& run : pictures.Runs()) {
+        const bool reached = std::ranges::any_of(regions, [&](const Scissor& r) { return Overlap(r, run.scissor); });
+        texels.push_back(reached ? HeldTexels(*run.texture.State()) : PictureTexels{});
     }
+    const double painted = PaintPictureRuns(pictures, texels, frame, regions, BandsToPaint(regions));
     UploadRows(atlas, frame, regions);
     if (this->painted) composedIntoTargets += painted;
     return true;

@@ -140,5 +140,47 @@ TEST(PictureTriangles, PaintRowsOfAnyLengthWithinTheirReachAlone) {
     }
 }
 
+// Turned quads of two pictures, one run clipped, painted into regions of a picture that held other pixels: in bands
+// over the workers, every byte and the pixels counted come out as on one thread, each region cleared first and
+// nothing beyond the regions touched. The bands part the regions' rows by their pixels, not by the rows alone.
+TEST(PictureTriangles, PaintRunsInBandsAsOnOneThread) {
+    const Texture first = Texture::Generate(kTexelsAcross, kTexelsUp, TexelAt);
+    const Texture second = Texture::Generate(kTexelsAcross, kTexelsUp, TexelAt);
+    const std::vector<std::uint8_t> rgba = Premultiplied();
+    const PictureTexels level{kTexelsAcross, kTexelsUp, rgba};
+    DrawList list;
+    const Rect rect{-kTexelsAcross / 2.0f, -kTexelsUp / 2.0f, kTexelsAcross, kTexelsUp};
+    const auto add = [&](const Texture& picture, Placement p) {
+        list.AddQuad(picture, MakeQuad(Transform2D::From({p.x, p.y}, p.degrees, {p.scale, p.scale}), rect,
+                                       test::kWholeTexture, kWhite));
+    };
+    add(first, {1.2f, 23, 80, 70});
+    add(second, {0.9f, -40, 120, 110});
+    list.PushClip({150, 20, 120, 150});
+    add(first, {1.6f, 71, 210, 120});
+    list.PopClip();
+    add(second, {0.7f, 12, 250, 190});
+    const std::vector<PictureTexels> texels(list.Runs().size(), level);
+    const std::vector<DrawList::Scissor> regions = {{10, 10, 170, 160}, {150, 20, 300, 235}, {200, 200, 230, 210}};
+    const auto painted = [&](int bands, double& pixels) {
+        ComposedFrame frame{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4, 77)};
+        pixels = PaintPictureRuns(list, texels, frame, regions, bands);
+        return frame.bytes;
+    };
+    double alone = 0;
+    const std::vector<std::uint8_t> expected = painted(1, alone);
+    EXPECT_GT(alone, 20000);
+    EXPECT_EQ(expected[(5 * kWidth + 5) * 4], 77);                       // beyond every region
+    EXPECT_EQ(expected[((kHeight - 1 - 12) * kWidth + 12) * 4 + 3], 0);  // a region's corner that no quad reaches
+    for (const int bands : {2, 3, 4, 7}) {
+        double pixels = 0;
+        EXPECT_EQ(painted(bands, pixels), expected) << bands;
+        EXPECT_EQ(pixels, alone) << bands;
+    }
+    const std::vector<DrawList::Scissor> unequal = {{0, 0, 10, 4}, {10, 0, 20, 20}};
+    EXPECT_EQ(BandEdges(unequal, 2), (std::vector<int>{0, 8, 20}));
+    EXPECT_EQ(BandEdges(unequal, 1), (std::vector<int>{0, 20}));
+}
+
 }  // namespace
 }  // namespace qv
