@@ -288,36 +288,38 @@ double PaintPlainTriangles(std::span<const PlainTriangle> triangles, ComposedFra
 
 namespace {
 
-// Which bands of a painting over have been begun, and how many are left to end. The workers' jobs share it and may
-// outlive the painting: a job whose band was begun already does nothing.
+// Which bands of a painting over have been begun, and which ended. The workers' jobs share it and may outlive the
+// painting: a job whose band was begun already does nothing.
 struct Bands {
-    explicit Bands(int count) : begun(static_cast<std::size_t>(count)), left(count) {}
+    explicit Bands(int count) : begun(static_cast<std::size_t>(count)), ended(static_cast<std::size_t>(count)) {}
 
     bool Begin(int band) { return !begun[static_cast<std::size_t>(band)].exchange(true); }
-    void End() {
+    void End(int band) {
         const std::scoped_lock lock(mutex);
-        if (--left == 0) ended.notify_all();
+        ended[static_cast<std::size_t>(band)] = true;
+        changed.notify_all();
     }
-    void Wait() {
+    void Wait(int band) {
         std::unique_lock lock(mutex);
-        ended.wait(lock, [this] { return left == 0; });
+        changed.wait(lock, [&] { return ended[static_cast<std::size_t>(band)]; });
     }
 
     std::vector<std::atomic<bool>> begun;
     std::mutex mutex;
-    std::condition_variable ended;
-    int left;
+    std::condition_variable changed;
+    std::vector<bool> ended;
 };
 
 }  // namespace
 
 double PaintOver(const KeptPixels& under, int x, int y, std::span<const PlainTriangle> triangles,
-                 std::span<const Scissor> regions, ComposedFrame& frame) {
+                 std::span<const Scissor> regions, ComposedFrame& frame, const BandPainted& painted) {
     const Scissor bounds = BoundsOf(regions);
     const int rows = bounds.top - bounds.bottom;
     if (rows <= 0) return 0;
     const int parts = std::min(PartsToSplit(static_cast<std::size_t>(Area(bounds))), rows);
-    std::vector<double> painted(static_cast<std::size_t>(parts));
+    std::vector<double> pixels(static_cast<std::size_t>(parts));
+    std::vector<std::vector<Scissor>> pieces(static_cast<std::size_t>(parts));
     const auto paint = [&](int part) {
         const int bottom = bounds.bottom + rows * part / parts, top = bounds.bottom + rows * (part + 1) / parts;
         for (const Scissor& region : regions) {
@@ -328,25 +330,40 @@ double PaintOver(const KeptPixels& under, int x, int y, std::span<const PlainTri
                             under.Row(row - y) + static_cast<std::ptrdiff_t>(band.left - x) * 4,
                             static_cast<std::size_t>(band.right - band.left) * 4);
             }
-            painted[static_cast<std::size_t>(part)] += PaintPlainTriangles(triangles, frame, band);
+            pixels[static_cast<std::size_t>(part)] += PaintPlainTriangles(triangles, frame, band);
+            pieces[static_cast<std::size_t>(part)].push_back(band);
         }
     };
     // The workers take the bands that this thread has not begun, from the second on, and it the first, then the rest
     // from the last back. While it waits for theirs it runs none of the workers' other jobs, of which the heaviest
-    // come first: a file's picture read whole, or the pages of a picture's storage faulted in.
+    // come first: a file's picture read whole, or the pages of a picture's storage faulted in; it hands on each band
+    // as it ends instead, its own first, while their rows are still in its cache.
     const auto bands = std::make_shared<Bands>(parts);
     const auto take = [bands, &paint](int part) {
-        if (!bands->Begin(part)) return;
+        if (!bands->Begin(part)) return false;
         paint(part);
-        bands->End();
+        bands->End(part);
+        return true;
     };
     for (int part = 1; part < parts; ++part)
         WorkerPool::Shared().Run([take, part] { take(part); }, static_cast<double>(Area(bounds)));
+    std::vector<bool> handed(static_cast<std::size_t>(parts));
+    const auto hand = [&](int part) {
+        handed[static_cast<std::size_t>(part)] = true;
+        if (painted) painted(pieces[static_cast<std::size_t>(part)]);
+    };
     take(0);
-    for (int part = parts - 1; part > 0; --part) take(part);
-    bands->Wait();
+    hand(0);
+    for (int part = parts - 1; part > 0; --part) {
+        if (take(part)) hand(part);
+    }
+    for (int part = 1; part < parts; ++part) {
+        if (handed[static_cast<std::size_t>(part)]) continue;
+        bands->Wait(part);
+        hand(part);
+    }
     double sum = 0;
-    for (const double part : painted) sum += part;
+    for (const double part : pixels) sum += part;
     return sum;
 }
 
