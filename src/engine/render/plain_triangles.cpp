@@ -45,10 +45,10 @@ struct Side {
         b += step;
         quotient += quotientStep;
         remainder += remainderStep;
-        if (remainder >= divisor) {
-            remainder -= divisor;
-            ++quotient;
-        }
+        // Without a branch: the carry falls every which way along a shaft's sides.
+        const std::int64_t carry = remainder >= divisor;
+        remainder -= carry * divisor;
+        quotient += carry;
     }
     // The row's columns from `from` to before `to` narrowed to those within it.
     void Narrow(int& from, int& to) const {
@@ -85,40 +85,62 @@ Side SideFrom(const PlainTriangle& t, int i, std::int64_t y) {
 
 // A row is painted four pixels at a time, each pixel's four channels side by side, as the picture holds them: a
 // shaft's rows of a triangle are short, 17 pixels on average, and groups of eight cost more past a row's end than they
-// save.
+// save. A group's levels are blended as 16-bit numbers from their rounding on, so that they are narrowed to bytes once.
 constexpr int kGroup = 4;
 using Levels = float __attribute__((vector_size(kGroup * 16)));
+using Wide = std::uint16_t __attribute__((vector_size(kGroup * 8)));
 using Group = std::uint8_t __attribute__((vector_size(kGroup * 4)));
 
-// Each channel's pixel within its group.
+// Each channel's pixel within its group, its second and third pixels swapped: held so, the two halves of a group's
+// levels narrow to 16 bits in the order of the pixels (the wider registers narrow each half of them apart).
+constexpr std::size_t Swapped(std::size_t i) { return (i & ~std::size_t{12}) | (i & 4) << 1 | (i & 8) >> 1; }
 constexpr Levels kPixelOf = []<std::size_t... I>(std::index_sequence<I...>) {
-    return Levels{static_cast<float>(I / 4)...};
+    return Levels{static_cast<float>(Swapped(I) / 4)...};
+}(std::make_index_sequence<kGroup * 4>());
+constexpr Wide kWidePixelOf = []<std::size_t... I>(std::index_sequence<I...>) {
+    return Wide{static_cast<std::uint16_t>(I / 4)...};
 }(std::make_index_sequence<kGroup * 4>());
 
-// A group's levels rounded to the nearest as the rasteriser rounds them and held to 0 to 255, as bytes; `pixels` holds
-// each channel's pixel in the row, from the first painted.
-[[gnu::always_inline]] inline Group Rounded(const Levels& starts, const Levels& across, const Levels& pixels) {
-    const Levels lowest = kPixelOf * 0, highest = lowest + 255;
-    Levels level = starts + across * pixels + 0.5f;
-    level = level < lowest ? lowest : level;
-    level = level > highest ? highest : level;
+// A group's levels rounded to the nearest as the rasteriser rounds them and held to 0 to 255; `pixels` holds each
+// channel's pixel in the row, from the first painted. Within a triangle a level lies between its corners', so only
+// the rounding of floating point takes one past 0 or 255, and it is held there once whole.
+[[gnu::always_inline]] inline void Rounded(const Levels& starts, const Levels& across, const Levels& pixels,
+                                           Wide& levels) {
     using Ints = std::int32_t __attribute__((vector_size(sizeof(Levels))));
-    return __builtin_convertvector(__builtin_convertvector(level, Ints), Group);
+    const Ints whole = __builtin_convertvector(starts + across * pixels + 0.5f, Ints);
+    const Ints lowest = __builtin_convertvector(kPixelOf * 0, Ints), highest = lowest + 255;
+    const Wide swapped =
+        __builtin_convertvector(__builtin_elementwise_max(__builtin_elementwise_min(whole, highest), lowest), Wide);
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        levels = __builtin_shufflevector(swapped, swapped, Swapped(I)...);
+    }(std::make_index_sequence<kGroup * 4>());
+}
+
+// `BlendPixels`, with the levels over the pixels held as 16-bit numbers: the under pixels times the complement of the
+// alpha, divided by 255 as (t + t / 256 + 128) / 256, plus the levels over them, held to 255.
+[[gnu::always_inline]] inline void BlendLevels(const Wide& over, Group& under) {
+    Wide alphas;
+    [&]<std::size_t... I>(std::index_sequence<I...>) {
+        alphas = __builtin_shufflevector(over, over, (I | 3)...);
+    }(std::make_index_sequence<kGroup * 4>());
+    const Wide kept = __builtin_convertvector(under, Wide) * (255 - alphas);
+    const Wide sum = over + ((kept + (kept >> 8) + 128) >> 8);
+    under = __builtin_convertvector(__builtin_elementwise_min(sum, kWidePixelOf * 0 + 255), Group);
 }
 
 // The row's last group, which may reach past its last pixel: it leaves those beyond it as they were, blending nothing
 // over them, and one that reaches past the picture's edge is read and written only as far as the edge.
-[[gnu::always_inline]] inline void BlendLast(Group over, std::uint8_t* pixel, int left, bool withinPicture) {
-    if (left < kGroup) over &= __builtin_convertvector(kPixelOf < static_cast<float>(left), Group);
+[[gnu::always_inline]] inline void BlendLast(Wide& over, std::uint8_t* pixel, int left, bool withinPicture) {
+    if (left < kGroup) over &= kWidePixelOf < static_cast<std::uint16_t>(left);
     Group under;
     if (withinPicture) {
         std::memcpy(&under, pixel, sizeof under);
-        BlendPixels(over, under);
+        BlendLevels(over, under);
         std::memcpy(pixel, &under, sizeof under);
         return;
     }
     std::memcpy(&under, pixel, static_cast<std::size_t>(left) * 4);
-    BlendPixels(over, under);
+    BlendLevels(over, under);
     std::memcpy(pixel, &under, static_cast<std::size_t>(left) * 4);
 }
 
@@ -146,11 +168,15 @@ constexpr Levels kPixelOf = []<std::size_t... I>(std::index_sequence<I...>) {
     Levels pixels = kPixelOf;
     for (int x = 0; x < whole; x += kGroup, pixel += sizeof(Group), pixels += kGroup) {
         Group under;
+        Wide over;
+        Rounded(starts, acrossEach, pixels, over);
         std::memcpy(&under, pixel, sizeof under);
-        BlendPixels(Rounded(starts, acrossEach, pixels), under);
+        BlendLevels(over, under);
         std::memcpy(pixel, &under, sizeof under);
     }
-    BlendLast(Rounded(starts, acrossEach, pixels), pixel, count - whole, from + whole + kGroup <= width);
+    Wide last;
+    Rounded(starts, acrossEach, pixels, last);
+    BlendLast(last, pixel, count - whole, from + whole + kGroup <= width);
     return count;
 }
 
@@ -262,36 +288,38 @@ double PaintPlainTriangles(std::span<const PlainTriangle> triangles, ComposedFra
 
 namespace {
 
-// Which bands of a painting over have been begun, and how many are left to end. The workers' jobs share it and may
-// outlive the painting: a job whose band was begun already does nothing.
+// Which bands of a painting over have been begun, and which ended. The workers' jobs share it and may outlive the
+// painting: a job whose band was begun already does nothing.
 struct Bands {
-    explicit Bands(int count) : begun(static_cast<std::size_t>(count)), left(count) {}
+    explicit Bands(int count) : begun(static_cast<std::size_t>(count)), ended(static_cast<std::size_t>(count)) {}
 
     bool Begin(int band) { return !begun[static_cast<std::size_t>(band)].exchange(true); }
-    void End() {
+    void End(int band) {
         const std::scoped_lock lock(mutex);
-        if (--left == 0) ended.notify_all();
+        ended[static_cast<std::size_t>(band)] = true;
+        changed.notify_all();
     }
-    void Wait() {
+    void Wait(int band) {
         std::unique_lock lock(mutex);
-        ended.wait(lock, [this] { return left == 0; });
+        changed.wait(lock, [&] { return ended[static_cast<std::size_t>(band)]; });
     }
 
     std::vector<std::atomic<bool>> begun;
     std::mutex mutex;
-    std::condition_variable ended;
-    int left;
+    std::condition_variable changed;
+    std::vector<bool> ended;
 };
 
 }  // namespace
 
 double PaintOver(const KeptPixels& under, int x, int y, std::span<const PlainTriangle> triangles,
-                 std::span<const Scissor> regions, ComposedFrame& frame) {
+                 std::span<const Scissor> regions, ComposedFrame& frame, const BandPainted& painted) {
     const Scissor bounds = BoundsOf(regions);
     const int rows = bounds.top - bounds.bottom;
     if (rows <= 0) return 0;
     const int parts = std::min(PartsToSplit(static_cast<std::size_t>(Area(bounds))), rows);
-    std::vector<double> painted(static_cast<std::size_t>(parts));
+    std::vector<double> pixels(static_cast<std::size_t>(parts));
+    std::vector<std::vector<Scissor>> pieces(static_cast<std::size_t>(parts));
     const auto paint = [&](int part) {
         const int bottom = bounds.bottom + rows * part / parts, top = bounds.bottom + rows * (part + 1) / parts;
         for (const Scissor& region : regions) {
@@ -302,25 +330,40 @@ double PaintOver(const KeptPixels& under, int x, int y, std::span<const PlainTri
                             under.Row(row - y) + static_cast<std::ptrdiff_t>(band.left - x) * 4,
                             static_cast<std::size_t>(band.right - band.left) * 4);
             }
-            painted[static_cast<std::size_t>(part)] += PaintPlainTriangles(triangles, frame, band);
+            pixels[static_cast<std::size_t>(part)] += PaintPlainTriangles(triangles, frame, band);
+            pieces[static_cast<std::size_t>(part)].push_back(band);
         }
     };
     // The workers take the bands that this thread has not begun, from the second on, and it the first, then the rest
     // from the last back. While it waits for theirs it runs none of the workers' other jobs, of which the heaviest
-    // come first: a file's picture read whole, or the pages of a picture's storage faulted in.
+    // come first: a file's picture read whole, or the pages of a picture's storage faulted in; it hands on each band
+    // as it ends instead, its own first, while their rows are still in its cache.
     const auto bands = std::make_shared<Bands>(parts);
     const auto take = [bands, &paint](int part) {
-        if (!bands->Begin(part)) return;
+        if (!bands->Begin(part)) return false;
         paint(part);
-        bands->End();
+        bands->End(part);
+        return true;
     };
     for (int part = 1; part < parts; ++part)
         WorkerPool::Shared().Run([take, part] { take(part); }, static_cast<double>(Area(bounds)));
+    std::vector<bool> handed(static_cast<std::size_t>(parts));
+    const auto hand = [&](int part) {
+        handed[static_cast<std::size_t>(part)] = true;
+        if (painted) painted(pieces[static_cast<std::size_t>(part)]);
+    };
     take(0);
-    for (int part = parts - 1; part > 0; --part) take(part);
-    bands->Wait();
+    hand(0);
+    for (int part = parts - 1; part > 0; --part) {
+        if (take(part)) hand(part);
+    }
+    for (int part = 1; part < parts; ++part) {
+        if (handed[static_cast<std::size_t>(part)]) continue;
+        bands->Wait(part);
+        hand(part);
+    }
     double sum = 0;
-    for (const double part : painted) sum += part;
+    for (const double part : pixels) sum += part;
     return sum;
 }
 

@@ -7,6 +7,7 @@
 
 #include <array>
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <span>
 #include <vector>
@@ -34,9 +35,12 @@ std::optional<std::vector<PlainTriangle>> PlainTriangles(const DrawList& list, s
 double PaintPlainTriangles(std::span<const PlainTriangle> triangles, ComposedFrame& frame,
                            const DrawList::Scissor& within);
 
+// Told on the painting's own thread of each band's parts of the regions once they are painted, the bands in any order.
+using BandPainted = std::function<void(std::span<const DrawList::Scissor>)>;
+
 // Into the regions of `frame`, which do not overlap, a picture laid with its bottom left corner at (x, y) that covers
 // them, and the triangles over it, on the workers' threads in bands of rows; returns the pixels of triangles painted.
 double PaintOver(const KeptPixels& under, int x, int y, std::span<const PlainTriangle> triangles,
-                 std::span<const DrawList::Scissor> regions, ComposedFrame& frame);
+                 std::span<const DrawList::Scissor> regions, ComposedFrame& frame, const BandPainted& painted = {});
 
 }  // namespace qv

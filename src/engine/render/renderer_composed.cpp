@@ -128,8 +128,9 @@ bool Renderer::Device::ComposeTarget(TextureState& texture) {
     }
     kept = {std::move(kept.frame), texture.gpu, under->gpu, texture.version, under->version, 0, {}};
     const std::vector<Scissor> regions = changed ? std::move(*changed) : std::vector{whole};
-    const double painted = PaintOver(under->gpu->pixels, placed->left, placed->bottom, *triangles, regions, kept.frame);
-    UploadRows(target, kept.frame, regions);
+    // Each band is uploaded as it ends, while the workers paint the others.
+    const double painted = PaintOver(under->gpu->pixels, placed->left, placed->bottom, *triangles, regions, kept.frame,
+                                     [&](std::span<const Scissor> band) { UploadRows(target, kept.frame, band); });
     if (this->painted) composedIntoTargets += painted;
     return true;
 }

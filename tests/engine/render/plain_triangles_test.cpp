@@ -10,6 +10,7 @@
 #include <cstring>
 #include <future>
 #include <memory>
+#include <span>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -197,7 +198,8 @@ TEST(PlainTriangles, PaintRowsOfAnyLengthWithinTheirReachAlone) {
 
 // Laid over a kept picture on the workers' threads, every region shows that picture and the triangles over it, each
 // band of rows painted once, whether it is asked for on the game's thread or from workers that are all busy with such
-// paintings themselves.
+// paintings themselves; and each band's parts are handed on, on the asking thread, once painted, so that what is
+// copied from them as they come holds the whole painting.
 TEST(PlainTriangles, PaintOverEachRegionOnceFromAnyThread) {
     DrawList list;
     AddBeam(list, 0.5f, {1, 0.92f, 0.55f, 1}, -0.31f, {150, 120});
@@ -222,8 +224,19 @@ TEST(PlainTriangles, PaintOverEachRegionOnceFromAnyThread) {
     }
     ASSERT_GT(pixels, 0);
     const auto paint = [&] {
-        ComposedFrame frame = blank;
-        return std::pair{PaintOver(under, kUnderX, kUnderY, *triangles, regions, frame), frame.bytes};
+        ComposedFrame frame = blank, handed = blank;
+        const std::thread::id asking = std::this_thread::get_id();
+        const auto hand = [&](std::span<const DrawList::Scissor> band) {
+            if (std::this_thread::get_id() != asking) return;
+            for (const DrawList::Scissor& piece : band) {
+                for (int row = piece.bottom; row < piece.top; ++row) {
+                    std::memcpy(handed.Row(row) + piece.left * 4, frame.Row(row) + piece.left * 4,
+                                static_cast<std::size_t>(piece.right - piece.left) * 4);
+                }
+            }
+        };
+        const double painted = PaintOver(under, kUnderX, kUnderY, *triangles, regions, frame, hand);
+        return std::pair{painted, frame.bytes == handed.bytes ? handed.bytes : std::vector<std::uint8_t>{}};
     };
     EXPECT_EQ(paint(), std::pair(pixels, expected.bytes));
     std::vector<std::future<std::pair<double, std::vector<std::uint8_t>>>> busy;
