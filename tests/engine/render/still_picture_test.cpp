@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <vector>
 
@@ -18,6 +19,15 @@ constexpr int kSide = 256;
 constexpr Color kGreen{0, 1, 0, 1};
 
 void Fill(DrawList& list, Rect rect, Color color) { list.AddSprite({}, {}, rect, color); }
+
+// One triangle, the rectangle's lower left half.
+void Half(DrawList& list, Rect rect, Color color) {
+    const std::array<Vertex, 3> corners{Vertex{{rect.x, rect.y}, {}, color},
+                                        Vertex{{rect.x, rect.y + rect.height}, {}, color},
+                                        Vertex{{rect.x + rect.width, rect.y}, {}, color}};
+    constexpr std::array<std::uint16_t, 3> kIndices{0, 1, 2};
+    list.AddTriangles({}, corners, kIndices);
+}
 
 // Feeds `scene(frame)` frame after frame, pairing each with the last as the frame loop does.
 class Frames {
@@ -261,6 +271,43 @@ TEST(StillPicture, AWideShapeClippedInPartsIsSortedPartByPart) {
         EXPECT_EQ(Triangles(frames.still.Under()), under) << clips.front().width;
         EXPECT_EQ(Triangles(frames.still.Moving()), 6) << clips.front().width;
         for (int frame = 0; frame < 20 && under > 2; ++frame) ASSERT_EQ(frames.Next(), Use::Kept) << frame;
+    }
+}
+
+// The kept pictures hold while what moves keeps off what stands still, and no longer once a mover reaches the last
+// shape under what moves, drawn after it, or the first shape over it, drawn before it: the ends of the sort's passes.
+TEST(StillPicture, AMoverReachingTheLastShapeUnderItOrTheFirstOverItEndsTheKeptPictures) {
+    const auto scene = [](bool under) {
+        return [under](int frame) {
+            const auto at = static_cast<float>(frame);
+            DrawList list;
+            Fill(list, {0, 0, kSide, kSide}, {0.2f, 0.3f, 0.4f, 1});
+            if (under) {
+                // A square climbing towards a label drawn after it, far off when the pictures are painted.
+                Fill(list, {at, at, 10, 10}, kWhite);
+                Half(list, {200, 200, 20, 20}, kGreen);
+            } else {
+                // A label just beside a square that moves on the spot, and a square drawn after it that comes down
+                // towards it from far off.
+                Fill(list, {20, 20 + static_cast<float>(frame % 2), 10, 10}, kWhite);
+                Half(list, {40, 20, 20, 20}, kGreen);
+                Fill(list, {200 - at, 200 - at, 10, 10}, kWhite);
+            }
+            return list;
+        };
+    };
+    const struct {
+        bool under;
+        int reached;  // the first frame whose mover lies within a few pixels of the label
+    } cases[] = {{true, 186}, {false, 156}};
+    for (const auto& [under, reached] : cases) {
+        Frames frames(scene(under));
+        int frame = frames.UntilRepaint();
+        ASSERT_GT(frame, 0) << under;
+        EXPECT_EQ(Triangles(under ? frames.still.Under() : frames.still.Over()), under ? 3 : 1) << under;
+        while (frame < 250 && frames.Next() == Use::Kept) ++frame;
+        EXPECT_GE(frame, reached) << under << ": the mover was still far off";
+        EXPECT_LT(frame, 250) << under << ": the mover reached the label";
     }
 }
 
