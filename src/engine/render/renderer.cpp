@@ -19,9 +19,12 @@ constexpr int kNewScreenFrames = 60;
 Renderer::Device::Device(int slotCount) : _slotCount(slotCount) {
     glGenVertexArrays(1, &_vertexArray);
     glBindVertexArray(_vertexArray);
-    for (GLuint* buffer : {&_vertexBuffer, &_slotBuffer, &_indexBuffer}) glGenBuffers(1, buffer);
+    for (StreamedBuffer* buffer : {&_vertexBuffer, &_slotBuffer, &_indexBuffer}) {
+        glGenBuffers(1, &buffer->name);
+        buffer->inPlace = ReadsVerticesAtDraw();
+    }
 
-    GpuProgram::DescribeVertices(_vertexBuffer, _slotBuffer);
+    GpuProgram::DescribeVertices(_vertexBuffer.name, _slotBuffer.name);
 
     glGenSamplers(2, _largestOnly.data());
     glGenSamplers(2, _squarePixels.data());
@@ -50,7 +53,8 @@ Renderer::Device::Device(int slotCount) : _slotCount(slotCount) {
 }
 
 Renderer::Device::~Device() {
-    for (const GLuint buffer : {_vertexBuffer, _slotBuffer, _indexBuffer}) glDeleteBuffers(1, &buffer);
+    for (const StreamedBuffer* buffer : {&_vertexBuffer, &_slotBuffer, &_indexBuffer})
+        glDeleteBuffers(1, &buffer->name);
     glDeleteSamplers(2, _largestOnly.data());
     glDeleteSamplers(2, _squarePixels.data());
     glDeleteVertexArrays(1, &_vertexArray);

@@ -4,6 +4,7 @@
 // the masks painted apart, the window and the kept still pictures. Private to the renderer.
 #pragma once
 
+#include <algorithm>
 #include <array>
 #include <cstddef>
 #include <cstdint>
@@ -85,6 +86,8 @@ int BestSlotCount();
 std::shared_ptr<LibraryCode> SoftwareCompilerCode();
 // Where the driver's past scenes hold on to the targets that they painted until they are used again.
 bool PastScenesHoldTargets();
+// Where the driver reads a draw's vertices as the draw is made, so that their buffer may be written again at once.
+bool ReadsVerticesAtDraw();
 
 // Uploads those rows of a picture painted in memory, in the window's format and order, into the target's.
 void UploadRows(const GpuTexture& target, const ComposedFrame& frame, std::span<const DrawList::Scissor> regions);
@@ -110,10 +113,26 @@ void PremultiplyAlpha(Bitmap& bitmap);
 void UploadLevels(GpuTexture& texture, const std::vector<Bitmap>& levels, int skipped, bool mipmaps, GpuMipmaps* drawer,
                   std::optional<Texels> part = std::nullopt, const HeapRoom* room = nullptr);
 
+// A buffer that each list's vertices or indices are streamed into.
+struct StreamedBuffer {
+    GLuint name = 0;
+    // Whether its storage is kept and written again in place, where the driver has read the last list's vertices by
+    // then: storage of its own for every list is taken afresh by a software rasteriser, zeroed, written and freed at
+    // the next. A graphics card may still be reading them, so there each list takes new storage.
+    bool inPlace = false;
+    std::size_t capacity = 0;  // in bytes, where it is kept
+};
+
 template <class T>
-void Stream(GLenum kind, GLuint buffer, std::span<const T> data) {
-    glBindBuffer(kind, buffer);
-    glBufferData(kind, static_cast<GLsizeiptr>(data.size() * sizeof(T)), data.data(), GL_STREAM_DRAW);
+void Stream(GLenum kind, StreamedBuffer& buffer, std::span<const T> data) {
+    glBindBuffer(kind, buffer.name);
+    const auto bytes = static_cast<GLsizeiptr>(data.size_bytes());
+    if (!buffer.inPlace) return glBufferData(kind, bytes, data.data(), GL_STREAM_DRAW);
+    if (data.size_bytes() > buffer.capacity) {
+        buffer.capacity = std::max(data.size_bytes(), buffer.capacity * 2);
+        glBufferData(kind, static_cast<GLsizeiptr>(buffer.capacity), nullptr, GL_STREAM_DRAW);
+    }
+    glBufferSubData(kind, 0, bytes, data.data());
 }
 
 class Renderer::Device {
@@ -377,9 +396,9 @@ private:
     std::shared_ptr<GpuTexture> _apart;
     int _apartUnused = 0;
     GLuint _vertexArray = 0;
-    GLuint _vertexBuffer = 0;
-    GLuint _slotBuffer = 0;
-    GLuint _indexBuffer = 0;
+    StreamedBuffer _vertexBuffer;
+    StreamedBuffer _slotBuffer;
+    StreamedBuffer _indexBuffer;
     // Reads only the largest picture of a texture, without the choice between its mipmaps: by far the cheaper
     // sampling on a software rasteriser. Clamped, and repeating.
     std::array<GLuint, 2> _largestOnly = {};

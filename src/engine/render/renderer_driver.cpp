@@ -69,6 +69,8 @@ int BestSlotCount() { return IsSoftwareDriver() ? 1 : Renderer::kHardwareSlots; 
 
 bool PastScenesHoldTargets() { return IsSoftwareDriver(); }
 
+bool ReadsVerticesAtDraw() { return IsSoftwareDriver(); }
+
 std::shared_ptr<LibraryCode> SoftwareCompilerCode() {
     return IsSoftwareDriver() ? std::make_shared<LibraryCode>("libLLVM") : nullptr;
 }

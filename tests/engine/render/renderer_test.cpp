@@ -80,6 +80,22 @@ TEST_F(RendererTest, SeveralTexturesShareADrawCallAndPaintTheSame) {
     EXPECT_EQ(batching.DrawCalls(), 1);
 }
 
+// The buffers that the lists are streamed into keep their storage from one list to the next: a shorter list after a
+// longer one, and a longer one after that, paint as each does alone.
+TEST_F(RendererTest, ListsOfAnyLengthOneAfterAnotherPaintAsEachAlone) {
+    DrawList many, few;
+    for (int i = 0; i < 300; ++i) {
+        const Rect rect{static_cast<float>(i % 61), static_cast<float>(i / 5), 3, 2};
+        many.AddSprite({}, {}, rect, Color::FromHsv(static_cast<float>(i) / 300, 1, 1).WithAlpha(0.6f));
+    }
+    few.AddSprite({}, {}, {10, 10, 20, 20}, kBlue);
+    const auto alone = [](const DrawList& drawn) { return Renderer(1).DrawToBitmap(drawn, 64, 64).bytes; };
+    Renderer streaming(1);
+    for (const DrawList* drawn : {&few, &many, &few, &many}) {
+        EXPECT_EQ(streaming.DrawToBitmap(*drawn, 64, 64).bytes, alone(*drawn));
+    }
+}
+
 TEST_F(RendererTest, ShapesJoinAnEarlierDrawCallUnlessTheyWouldSlipUnderSomething) {
     const Sprite green = Sprite::Generate(1, 1, [](int, int) { return kGreen; });
     for (const float x : {0.0f, 20.0f, 40.0f}) {
