@@ -54,15 +54,18 @@ std::vector<std::string> FramesApartFromWhole(Renderer& renderer, int frames,
     std::vector<std::string> apart;
     DrawList shown;
     std::vector<std::int32_t> pairs;
+    bool composed = false;
     for (int index = 0; index < frames; ++index) {
         ShownFrame next = frame(index);
         std::vector<DrawList::Scissor> regions = ChangedRegions(shown, next.list, next.width, next.height, &pairs);
         if (next.whole) regions.assign(1, {0, 0, next.width, next.height});
         shown = std::move(next.list);
         renderer.DrawToWindow(shown, next.width, next.height, regions, pairs);
+        composed = composed || (renderer.DrawCalls() == 0 && !regions.empty());
+        const int levels = composed ? 3 : 1;
         const Bitmap wanted = renderer.DrawToBitmap(shown, next.width, next.height);
         const Bitmap got = renderer.WindowPicture();
-        if (const int most = LargestDifference(got, wanted); most > 1) {
+        if (const int most = LargestDifference(got, wanted); most > levels) {
             apart.push_back(
                 fmt::format("frame {}: {} pixels, {} levels", index, DifferentPixels(got, wanted, 1), most));
         }

@@ -66,7 +66,9 @@ struct ShownFrame {
 };
 
 // Shows `frames` frames in the renderer's window as the frame loop does, each repainting only what changed since the
-// one before, and tells each frame whose picture lay more than a level from painting its whole list.
+// one before, and tells each frame whose picture lay more than a level from painting its whole list; more than 3 once
+// a frame has made no draw call, composed by the processor, whose pictures' pixels lie a level from the rasteriser's
+// and blend so over each other, and whose pixels the window may keep.
 std::vector<std::string> FramesApartFromWhole(Renderer& renderer, int frames,
                                               const std::function<ShownFrame(int)>& frame);
 

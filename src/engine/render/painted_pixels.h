@@ -17,8 +17,9 @@ struct PaintedPixels {
     double hidden = 0;  // of the shapes above, what was left out as unseen: clear parts of pictures, or covered
     // Painted into render targets, the kept pictures among them, by their triangles: apart from what the window shows.
     double targets = 0;
-    // Of the kept pictures laid first, composed in memory by the processor, each picture's pixels within the regions:
-    // apart from what the window shows too, which copies the composed picture.
+    // Of the kept pictures laid first, composed in memory by the processor, each picture's pixels within the regions;
+    // or of a frame of the moving shapes composed in memory over the kept pictures' copies, the shapes' pixels: apart
+    // from what the window shows too, which copies the composed picture.
     double composed = 0;
 
     double Total() const { return copied + moving + still + over - hidden; }

@@ -29,6 +29,7 @@ struct Placed {
     float s = 0, t = 0, sAcross = 0, sUp = 0, tAcross = 0, tUp = 0;
     // The corners' colours, each channel of 1 at 255 and in the texels' order, run between them as the coordinates are.
     std::array<float, 4> tint = {}, tintAcross = {}, tintUp = {};
+    float edge = 0, sharpness = 0;  // of a glyph's field, from the last corner, as the shader takes them
 };
 
 bool Untinted(const std::array<Corner, 3>& corners) {
@@ -38,6 +39,8 @@ bool Untinted(const std::array<Corner, 3>& corners) {
 
 bool Place(const std::array<Corner, 3>& given, const PictureTexels& texels, Placed& p) {
     p.corners = given;
+    p.edge = given[2].edge;
+    p.sharpness = given[2].sharpness;
     for (int i = 0; i < 3; ++i) {
         p.x[i] = std::llround(static_cast<double>(given[i].x) * kSubpixels);
         p.y[i] = std::llround(static_cast<double>(given[i].y) * kSubpixels);
@@ -162,7 +165,54 @@ template <bool kTinted>
     std::memcpy(&group, &colour, sizeof group);
 }
 
-template <bool kTinted>
+// Between two texels by a weight of 8 bits, 256 for the second alone, rounded.
+[[gnu::always_inline]] inline void Between(const Ints& first, const Ints& second, const Ints& weight, Ints& between) {
+    between = (first * (256 - weight) + second * weight + 128) >> 8;
+}
+
+// Eight pixels of a glyph: the field between the four texels round each, its ink times the tint, rounded once.
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline void SampleField(
+    const PictureTexels& texels, const Placed& p, const Floats& s, const Floats& t, const Tints& tints, Group& group) {
+    // In 256ths of a texel, from the texels' centres, cut toward zero.
+    const Ints sFixed = __builtin_convertvector((s + 0.5f) * 256, Ints) - 128;
+    const Ints tFixed = __builtin_convertvector((t + 0.5f) * 256, Ints) - 128;
+    Ints across = sFixed & 255, up = tFixed & 255;
+    across += across >> 7;
+    up += up >> 7;
+    Ints left = sFixed >> 8, right = left + 1, lower = tFixed >> 8, upper = lower + 1;
+    Clamp(left, texels.width - 1);
+    Clamp(right, texels.width - 1);
+    Clamp(lower, texels.height - 1);
+    Clamp(upper, texels.height - 1);
+    lower *= texels.width;
+    upper *= texels.width;
+    const std::uint8_t* bytes = texels.rgba.data();
+    const auto size = static_cast<std::int32_t>(texels.rgba.size());
+    const auto texel = [bytes, size](std::int32_t at) { return at < size ? static_cast<std::int32_t>(bytes[at]) : 0; };
+    Ints a, b, c, d;
+    _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) {
+        a[k] = texel(lower[k] + left[k]);
+        b[k] = texel(lower[k] + right[k]);
+        c[k] = texel(upper[k] + left[k]);
+        d[k] = texel(upper[k] + right[k]);
+    }
+    Ints low, high, level;
+    Between(a, b, across, low);
+    Between(c, d, across, high);
+    Between(low, high, up, level);
+    Floats ink = (__builtin_convertvector(level, Floats) / 255 - p.edge) * p.sharpness + 0.5f;
+    ink = ink < 0 ? 0 : ink;
+    ink = ink > 1 ? 1 : ink;
+    Ints colour = {};
+    constexpr int kTo[] = {16, 8, 0, 24};
+    _Pragma("clang loop unroll(full)") for (int channel = 0; channel < 4; ++channel) {
+        const Ints rounded = __builtin_convertvector(ink * tints[channel] * 255 + 0.5f, Ints);
+        colour |= rounded << kTo[channel];
+    }
+    std::memcpy(&group, &colour, sizeof group);
+}
+
+template <bool kTinted, bool kField = false>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintPlaced(
     const Placed& p, const PictureTexels& texels, ComposedFrame& frame, const Scissor& within) {
     const auto low = [](const std::array<std::int64_t, 3>& v) {
@@ -185,13 +235,17 @@ template <bool kTinted>
         for (int x = from; x < to; x += kGroup) {
             const Floats across = (static_cast<float>(x) + 0.5f - p.corners[0].x) + kLane;
             Tints tints = {};
-            if constexpr (kTinted) {
+            if constexpr (kTinted || kField) {
                 _Pragma("clang loop unroll(full)") for (int channel = 0; channel < 4; ++channel) {
                     tints[channel] = tintRow[channel] + p.tintAcross[channel] * across;
                 }
             }
             Group over;
-            Sample<kTinted>(texels, sRow + p.sAcross * across, tRow + p.tAcross * across, tints, over);
+            if constexpr (kField) {
+                SampleField(texels, p, sRow + p.sAcross * across, tRow + p.tAcross * across, tints, over);
+            } else {
+                Sample<kTinted>(texels, sRow + p.sAcross * across, tRow + p.tAcross * across, tints, over);
+            }
             std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * 4;
             const auto count = static_cast<std::size_t>(std::min(kGroup, to - x)) * 4;
             Group under = {};
@@ -230,6 +284,7 @@ double PaintBand(const DrawList& list, std::span<const PictureTexels> texels, Co
 }
 
 double PaintNarrow(const Placed& p, const PictureTexels& texels, ComposedFrame& frame, const Scissor& within) {
+    if (texels.field) return PaintPlaced<true, true>(p, texels, frame, within);
     return Untinted(p.corners) ? PaintPlaced<false>(p, texels, frame, within)
                                : PaintPlaced<true>(p, texels, frame, within);
 }
@@ -240,6 +295,7 @@ double PaintNarrow(const Placed& p, const PictureTexels& texels, ComposedFrame& 
                                                                                      const PictureTexels& texels,
                                                                                      ComposedFrame& frame,
                                                                                      const Scissor& within) {
+    if (texels.field) return PaintPlaced<true, true>(p, texels, frame, within);
     return Untinted(p.corners) ? PaintPlaced<false>(p, texels, frame, within)
                                : PaintPlaced<true>(p, texels, frame, within);
 }

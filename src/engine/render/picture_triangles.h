@@ -21,6 +21,10 @@ struct PictureTexels {
     int width = 0;
     int height = 0;
     std::span<const std::uint8_t> rgba;
+    // A glyph's distance field instead, a byte a texel from the lowest row, clear past its end: ink where the field
+    // exceeds the corners' edge, fading over one part in their sharpness, times their colour. Its texels are read as
+    // the rasteriser reads a picture of one byte a texel, between them by weights of 8 bits, each step rounded.
+    bool field = false;
 };
 
 // Paints the triangle, its corners within a million pixels of the origin, into

@@ -72,25 +72,32 @@ int BandsToPaint(std::span<const Scissor> regions) {
 
 }  // namespace
 
-// The first level that a file's texture holds, read back once into memory.
-PictureTexels Renderer::Device::HeldTexels(const TextureState& texture) {
+// A level that a texture holds, read back once into memory.
+PictureTexels Renderer::Device::HeldTexels(const TextureState& texture, int level) {
     const std::shared_ptr<GpuTexture>& gpu = texture.gpu;
     int width = texture.width, height = texture.height;
-    for (int level = 0; level < gpu->skippedLevels; ++level) {
+    for (int halved = 0; halved < gpu->skippedLevels + level; ++halved) {
         width = std::max(width / 2, 1);
         height = std::max(height / 2, 1);
     }
+    // A part of the picture is as large as the texture holds it.
+    if (gpu->part) {
+        glBindTexture(GL_TEXTURE_2D, gpu->name);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
+    }
     const auto bytes = static_cast<std::size_t>(width) * height * 4;
     std::erase_if(_heldTexels, [](const HeldLevel& held) { return held.texture.expired(); });
-    auto held = std::ranges::find_if(_heldTexels, [&](const HeldLevel& h) { return h.texture.lock() == gpu; });
+    auto held = std::ranges::find_if(_heldTexels,
+                                     [&](const HeldLevel& h) { return h.level == level && h.texture.lock() == gpu; });
     if (held == _heldTexels.end() || held->skipped != gpu->skippedLevels || held->rgba.size() != bytes) {
-        if (held == _heldTexels.end()) held = _heldTexels.insert(_heldTexels.end(), {gpu, 0, {}});
+        if (held == _heldTexels.end()) held = _heldTexels.insert(_heldTexels.end(), {gpu, 0, level, {}});
         GLint bound = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
         GLuint reading = 0;
         glGenFramebuffers(1, &reading);
         glBindFramebuffer(GL_FRAMEBUFFER, reading);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu->name, 0);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu->name, level);
         held->rgba.assign(bytes, 0);
         if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
             glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, held->rgba.data());

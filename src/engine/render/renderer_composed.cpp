@@ -78,12 +78,7 @@ std::optional<Renderer::Device::Composed> Renderer::Device::ComposeFirst(const D
     }
     // One alone is copied as it stands.
     if (layers.size() < 2) return std::nullopt;
-    _composedUnused = 0;
-    if (_composedFrame.width != _screenWidth || _composedFrame.height != _screenHeight) {
-        _composedFrame = {_screenWidth, _screenHeight, {}};
-        if (_composedMemory.valid()) _composedFrame.bytes = WorkerPool::Shared().Await(_composedMemory);
-        _composedFrame.bytes.resize(static_cast<std::size_t>(_screenWidth) * _screenHeight * 4);
-    }
+    ComposingFrame();
     double area = 0;
     for (const ComposedLayer& layer : layers) {
         for (const Scissor& region : regions) area += static_cast<double>(Area(Intersection(region, layer.Shown())));
@@ -99,6 +94,16 @@ std::optional<Renderer::Device::Composed> Renderer::Device::ComposeFirst(const D
                     _composedFrame.Row(bounds.top - 1) + static_cast<std::ptrdiff_t>(bounds.left) * 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     return Composed{{&picture, 0, 0}, runs, area, pixels};
+}
+
+ComposedFrame& Renderer::Device::ComposingFrame() {
+    _composedUnused = 0;
+    if (_composedFrame.width != _screenWidth || _composedFrame.height != _screenHeight) {
+        _composedFrame = {_screenWidth, _screenHeight, {}};
+        if (_composedMemory.valid()) _composedFrame.bytes = WorkerPool::Shared().Await(_composedMemory);
+        _composedFrame.bytes.resize(static_cast<std::size_t>(_screenWidth) * _screenHeight * 4);
+    }
+    return _composedFrame;
 }
 
 // The battle's scenery at each step of its light shafts: the layers' kept picture, with the shafts' plain triangles

@@ -26,6 +26,7 @@
 #include "engine/render/hidden_parts.h"
 #include "engine/render/painted_pixels.h"
 #include "engine/render/picture_triangles.h"
+#include "engine/render/plain_triangles.h"
 #include "engine/render/region_batches.h"
 #include "engine/render/renderer.h"
 #include "engine/render/repeated_pictures.h"
@@ -135,6 +136,23 @@ void Stream(GLenum kind, StreamedBuffer& buffer, std::span<const T> data) {
     glBufferSubData(kind, 0, bytes, data.data());
 }
 
+// A run of a frame's moving shapes as the processor paints it from what is held in memory: plain triangles, or
+// triangles of a picture's level, or quads of the picture over what moves laid at its own size.
+struct HeldPicture {
+    std::array<DrawList::PackedVertex, 3> corners;
+    PictureTexels texels;
+};
+struct HeldQuad {
+    DrawList::Scissor pixels;
+    int x = 0, y = 0;  // where the picture's lower left corner lies
+};
+struct HeldRun {
+    DrawList::Scissor clip;
+    std::vector<PlainTriangle> plain;
+    std::vector<HeldPicture> pictures;
+    std::vector<HeldQuad> over;
+    const KeptPixels* overPixels = nullptr;
+};
 class Renderer::Device {
 public:
     using Batch = Batcher::Batch;
@@ -160,6 +178,7 @@ public:
     void KeepStillPictures(StillPicture::Use use, std::span<const Scissor> regions);
     // Paints them anew, holding what stands still within `box` of the screen.
     void PaintStillPictures(const Scissor& box);
+    void Painted(GpuTexture& picture) const;
     // Finds the areas of movers whose pictures come back, and returns the regions less their cells that show already
     // what they would.
     std::vector<Scissor> FollowMovers(const DrawList& moving, std::size_t movingTriangles,
@@ -175,6 +194,26 @@ public:
     void RenewMoversPictures();
     void DrawPart(const DrawList& moving, std::span<const std::uint8_t> keep, const Surface& surface,
                   std::span<const std::uint8_t> still);
+    // Where the moving shapes are painted: the parts of the regions outside every kept area, with the triangles painted
+    // there, and each area's parts, with the triangles that follow its picture.
+    struct MoverParts {
+        std::span<const Scissor> outside;
+        const DrawList& outsideList;
+        std::span<const std::vector<Scissor>> within;
+        std::span<const DrawList> withinLists;
+    };
+    // Composes the regions in memory, where every run reads what is held there, uploads them and copies them into the
+    // window; false, painting nothing, where one does not.
+    bool ComposeMovers(const DrawList& moving, const Surface& between, const MoverParts& parts);
+    // Whether the screen is small enough for the memory that its frames so composed hold.
+    static constexpr double kMostComposedBytes = 32 << 20;
+    bool ComposesMovers() const;
+    GpuTexture& MoversPicture();
+    bool ComposeOrDrawMovers(const DrawList& moving, const Surface& between, std::span<const Scissor> outside,
+                             std::span<const std::uint8_t> outsideKeep, std::span<const std::vector<Scissor>> within,
+                             std::span<const std::vector<std::uint8_t>> followingKeep);
+    void HoldCell(std::span<const std::uint8_t> picture, const Scissor& area, const Scissor& pixels,
+                  std::uint32_t slot);
     // Paints a list whose first runs move whole (see DrawList::MoveAddedWhole) into the screen: those are kept unmoved
     // in a picture of their own, painted again only where they changed, which is copied moved, and the rest is
     // painted over all of it. False, painting nothing, where the rest masks.
@@ -378,10 +417,21 @@ private:
     struct HeldLevel {
         std::weak_ptr<GpuTexture> texture;
         int skipped = 0;
+        int level = 0;
         std::vector<std::uint8_t> rgba;
     };
     std::vector<HeldLevel> _heldTexels;
-    PictureTexels HeldTexels(const TextureState& texture);
+    // Of the levels that the texture holds, the `level`th from its first.
+    PictureTexels HeldTexels(const TextureState& texture, int level = 0);
+    // The runs of the list that reach the parts, as the processor paints them there; none where one reads what is not
+    // held.
+    std::optional<std::vector<HeldRun>> HeldRuns(const DrawList& list, std::span<const Scissor> parts);
+    bool HoldPlain(const DrawList& list, std::size_t run, const Scissor& within, HeldRun& held);
+    bool HoldPictures(const DrawList& list, const DrawList::Run& run, std::span<const Scissor> parts, HeldRun& held);
+    bool AddHeldQuad(const std::array<DrawList::PackedVertex, 3>& corners, const TextureState& over, HeldRun& held);
+    bool CopyHeldCells(const RepeatedPictures::Area& area, std::span<const Scissor> parts, ComposedFrame& frame) const;
+    // The picture of the screen's size that a frame is composed in.
+    ComposedFrame& ComposingFrame();
     int _drawDepth = 0;          // of draws within draws, as a render target's within a frame
     bool _countsHidden = false;  // while the screen's frame is drawn, counting
     Texture _white = Texture::Generate(1, 1, [](int, int) { return Color{1, 1, 1, 1}; }, {.smooth = false});
@@ -466,10 +516,14 @@ private:
     // Movers' pictures that come back, each kept with what lies under it, their cells in pages of slots.
     RepeatedPictures _repeated;
     std::vector<std::shared_ptr<GpuTexture>> _cellPages;
+    // The same pages in memory, BGRA from the bottom row, as the pictures were read back.
+    std::vector<std::vector<std::uint8_t>> _heldCellPages;
+    bool _cellsHeld = true;  // every slot's cell is in them
     // As many pages as the kept cells lie in.
     void FitCellPages();
     void CopyFreshCells(std::span<const RepeatedPictures::Fresh> fresh,
-                        std::span<const std::shared_ptr<GpuTexture>> pictures, std::span<const Scissor> areas);
+                        std::span<const std::shared_ptr<GpuTexture>> pictures, std::span<const Scissor> areas,
+                        std::span<const PixelBytes> read);
 };
 
 }  // namespace qv

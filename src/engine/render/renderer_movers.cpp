@@ -1,6 +1,7 @@
 // The moving shapes painted between the kept still pictures, where the pictures of movers that come back, as the
 // menu's breathing heroes, are copied instead of painted.
 #include <algorithm>
+#include <cstring>
 #include <span>
 #include <utility>
 #include <vector>
@@ -67,8 +68,8 @@ Counted CountedOf(const DrawList& moving, std::span<const std::uint8_t> keep, st
 // Read back once, as it is kept, so that the cells where two of its pictures show the same are known: in the picture's
 // own order of bytes, which the driver copies as they stand instead of converting each pixel, into bytes left unset
 // until then.
-std::vector<std::uint64_t> CellPixelsOf(const GpuTexture& picture, const Scissor& pixels) {
-    PixelBytes bytes(static_cast<std::size_t>(picture.targetWidth) * picture.targetHeight * 4);
+std::vector<std::uint64_t> CellPixelsOf(const GpuTexture& picture, const Scissor& pixels, PixelBytes& bytes) {
+    bytes.resize(static_cast<std::size_t>(picture.targetWidth) * picture.targetHeight * 4);
     glBindFramebuffer(GL_FRAMEBUFFER, picture.framebuffer);
     glReadPixels(0, 0, picture.targetWidth, picture.targetHeight, picture.windowOrder ? GL_BGRA_EXT : GL_RGBA,
                  GL_UNSIGNED_BYTE, bytes.data());
@@ -104,29 +105,50 @@ void Renderer::Device::DrawMovers(DrawList& moving, const Surface& shown, std::s
         if (painted) painted->over = OverArea(changed);
         if (painted) painted->copied = AreaOf(changed);
     }
-    if (_repeated.Areas().empty()) return DrawCounted(moving, between);
+    if (_repeated.Areas().empty()) {
+        if (ComposeMovers(moving, between, {between.regions, moving, {}, {}})) return;
+        return DrawCounted(moving, between);
+    }
     std::size_t triangles = 0;
     for (const DrawList::Run& run : moving.Runs()) triangles += run.indexCount / 3;
     KeepMoversPictures(moving, between.base);
-    // Every copy goes before any painting: the kept pictures' into their areas, the one under what moves elsewhere.
     std::vector<std::vector<Scissor>> within;
-    for (const RepeatedPictures::Area& area : _repeated.Areas()) {
-        within.push_back(PartsWithin(between.regions, area));
-        if (!within.back().empty()) CopyKeptCells(area, between, within.back());
+    for (const RepeatedPictures::Area& area : _repeated.Areas()) within.push_back(PartsWithin(between.regions, area));
+    const std::vector<Scissor> outsideParts = PartsOutside(between.regions, _repeated.Areas());
+    const std::vector<std::uint8_t> outsideKeep = Not(_repeated.WithinAreas(triangles));
+    std::vector<std::vector<std::uint8_t>> followingKeep;
+    for (const RepeatedPictures::Area& area : _repeated.Areas())
+        followingKeep.push_back(_repeated.Following(area, triangles));
+    if (ComposeOrDrawMovers(moving, between, outsideParts, outsideKeep, within, followingKeep)) return;
+    // Every copy goes before any painting: the kept pictures' into their areas, the one under what moves elsewhere.
+    for (std::size_t i = 0; i < _repeated.Areas().size(); ++i) {
+        if (!within[i].empty()) CopyKeptCells(_repeated.Areas()[i], between, within[i]);
     }
     const std::span<const std::uint8_t> still = _still.MovingStill().first(movingTriangles);
     if (painted) *painted = {.copied = painted->copied, .over = painted->over};
     Surface outside = between;
-    const std::vector<Scissor> outsideParts = PartsOutside(between.regions, _repeated.Areas());
     outside.regions = outsideParts;
-    DrawPart(moving, Not(_repeated.WithinAreas(triangles)), outside, still);
+    DrawPart(moving, outsideKeep, outside, still);
     for (std::size_t i = 0; i < _repeated.Areas().size(); ++i) {
         Surface area = between;
         area.regions = within[i];
         area.base = {};
         area.filled = true;
-        DrawPart(moving, _repeated.Following(_repeated.Areas()[i], triangles), area, still);
+        DrawPart(moving, followingKeep[i], area, still);
     }
+}
+
+// The parts' triangles, as the rasteriser would paint each part, composed in memory where they may be.
+bool Renderer::Device::ComposeOrDrawMovers(const DrawList& moving, const Surface& between,
+                                           std::span<const Scissor> outside, std::span<const std::uint8_t> outsideKeep,
+                                           std::span<const std::vector<Scissor>> within,
+                                           std::span<const std::vector<std::uint8_t>> followingKeep) {
+    if (!ComposesMovers()) return false;
+    DrawList outsideList;
+    outsideList.AssignTriangles(moving, outsideKeep);
+    std::vector<DrawList> withinLists(within.size());
+    for (std::size_t i = 0; i < within.size(); ++i) withinLists[i].AssignTriangles(moving, followingKeep[i]);
+    return ComposeMovers(moving, between, {outside, outsideList, within, withinLists});
 }
 
 // Of the picture over what moves, what the regions show.
@@ -142,6 +164,8 @@ void Renderer::Device::ForgetMoversPictures() {
     targetsDropped = targetsDropped || !_cellPages.empty();
     _repeated.Forget();
     _cellPages.clear();
+    _heldCellPages.clear();
+    _cellsHeld = true;
 }
 
 // Only those whose cells the picture under what moves paints as before stay.
@@ -156,6 +180,7 @@ void Renderer::Device::FitCellPages() {
         _cellPages.resize(pages);
         targetsDropped = true;
     }
+    if (_heldCellPages.size() > pages) _heldCellPages.resize(pages);
     while (_cellPages.size() < pages) {
         auto& page = _cellPages.emplace_back(NewTexture({.smooth = false}));
         page->windowOrder = _windowOrder;
@@ -168,6 +193,7 @@ void Renderer::Device::FitCellPages() {
 // slot holds yet are copied into slots; the picture then goes.
 void Renderer::Device::KeepMoversPictures(const DrawList& moving, const Base& under) {
     std::vector<std::vector<std::uint64_t>> cellPixels;
+    std::vector<PixelBytes> read;
     std::vector<std::shared_ptr<GpuTexture>> pictures;
     std::vector<Scissor> areas;
     for (const RepeatedPictures::Area& area : _repeated.Areas()) {
@@ -187,13 +213,13 @@ void Renderer::Device::KeepMoversPictures(const DrawList& moving, const Base& un
                        .base = under,
                        .x = area.pixels.left,
                        .y = area.pixels.bottom});
-        cellPixels.push_back(CellPixelsOf(*kept, area.pixels));
+        cellPixels.push_back(CellPixelsOf(*kept, area.pixels, read.emplace_back()));
         areas.push_back(area.pixels);
     }
     const std::vector<RepeatedPictures::Fresh> fresh = _repeated.Kept(cellPixels);
     if (pictures.empty()) return;
     FitCellPages();
-    CopyFreshCells(fresh, pictures, areas);
+    CopyFreshCells(fresh, pictures, areas, read);
     targetsDropped = true;
 }
 
@@ -210,17 +236,40 @@ std::pair<int, int> SlotCorner(std::uint32_t slot) {
 
 void Renderer::Device::CopyFreshCells(std::span<const RepeatedPictures::Fresh> fresh,
                                       std::span<const std::shared_ptr<GpuTexture>> pictures,
-                                      std::span<const Scissor> areas) {
+                                      std::span<const Scissor> areas, std::span<const PixelBytes> read) {
     glDisable(GL_SCISSOR_TEST);
     for (const RepeatedPictures::Fresh& cell : fresh) {
         const Scissor& area = areas[cell.picture];
         const auto [x, y] = SlotCorner(cell.slot);
         const Scissor& from = cell.pixels;
+        if (ComposesMovers()) {
+            HoldCell(read[cell.picture], area, from, cell.slot);
+        } else {
+            _cellsHeld = false;
+        }
         glBindFramebuffer(GL_READ_FRAMEBUFFER, pictures[cell.picture]->framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _cellPages[cell.slot / KeptCells::kPerPage]->framebuffer);
         glBlitFramebuffer(from.left - area.left, from.bottom - area.bottom, from.right - area.left,
                           from.top - area.bottom, x, y, x + (from.right - from.left), y + (from.top - from.bottom),
                           GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    }
+}
+
+// A cell's pixels as its picture was read back, rows from the bottom, into its slot's page in memory.
+void Renderer::Device::HoldCell(std::span<const std::uint8_t> picture, const Scissor& area, const Scissor& pixels,
+                                std::uint32_t slot) {
+    constexpr int kPageWidth = KeptCells::kAcross * RepeatedPictures::kCell;
+    const std::size_t page = slot / KeptCells::kPerPage;
+    if (_heldCellPages.size() <= page) _heldCellPages.resize(page + 1);
+    std::vector<std::uint8_t>& bytes = _heldCellPages[page];
+    bytes.resize(static_cast<std::size_t>(kPageWidth) * KeptCells::kUp * RepeatedPictures::kCell * 4);
+    const auto [x, y] = SlotCorner(slot);
+    const int areaWidth = area.right - area.left;
+    for (int row = pixels.bottom; row < pixels.top; ++row) {
+        const std::size_t from =
+            (static_cast<std::size_t>(row - area.bottom) * areaWidth + (pixels.left - area.left)) * 4;
+        const std::size_t to = (static_cast<std::size_t>(y + row - pixels.bottom) * kPageWidth + x) * 4;
+        std::memcpy(bytes.data() + to, picture.data() + from, static_cast<std::size_t>(pixels.right - pixels.left) * 4);
     }
 }
 

@@ -137,6 +137,7 @@ void Renderer::Device::PaintStillPictures(const Scissor& box) {
                           .clearAlpha = 1,
                           .x = box.left,
                           .y = box.bottom});
+    Painted(*_under);
     // The picture over what moves holds only what it has there, which lies in rows of cells often far apart: they are
     // laid side by side, each painted where it lies.
     const std::vector<Scissor> reach = Within(_still.OverReach(), std::span(&box, 1));
@@ -162,6 +163,13 @@ void Renderer::Device::PaintStillPictures(const Scissor& box) {
                              .x = x,
                              .y = y});
     }
+    Painted(*_over.State()->gpu);
+}
+
+// Its pixels held in memory are read again once the frame that painted it is over.
+void Renderer::Device::Painted(GpuTexture& picture) const {
+    picture.pixelsCurrent = false;
+    picture.paintedFrame = _windowFrame;
 }
 
 }  // namespace qv

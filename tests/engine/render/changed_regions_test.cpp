@@ -436,7 +436,9 @@ TEST(ChangedRegions, PicturesOfWhatStandsStillShowWhatRepaintingEverythingShows)
         });
         return list;
     };
-    ExpectRepaintsShowWhatRepaintingEverythingShows(renderer, frame, 80);
+    // The changing label, composed in memory with what lies under it, shows its glyphs' steep edges a few levels from
+    // the rasteriser's in a pixel or two.
+    ExpectRepaintsShowWhatRepaintingEverythingShows(renderer, frame, 80, kSide, 0, 4);
 }
 
 // What lies over a moving shape is kept in a picture of its own. A still bar whose lower and upper edges fall on rows

@@ -322,5 +322,61 @@ TEST_P(MoversPicturesCounted, AStepRepaintsOnlyTheCellsWhosePixelsDiffer) {
 
 INSTANTIATE_TEST_SUITE_P(Turning, MoversPicturesCounted, testing::Values(0, 300));
 
+// A breathing mover over a still backdrop, with a tinted picture added over it and a plain one drifting by: once what
+// stands still and the mover's poses are kept, every shape of a frame reads what is held in memory, and the frame is
+// composed there with no draw call, within 2 levels of the whole picture (a picture's pixel a level apart, blended over
+// another a level apart); a masked shape that moves with them sends every frame to the rasteriser, within a level.
+TEST(MoversPicturesComposed, AFrameOfWhatIsHeldIsComposedWithNoDrawCall) {
+    Window window(WindowOptions{.offscreen = true});
+    Renderer& renderer = window.GetRenderer();
+    const Texture backdrop = Texture::Generate(
+        kSide, kSide, [](int x, int y) { return Color{x / 255.0f, y / 255.0f, 0.5f, 1}; }, {.smooth = false});
+    const Texture mover =
+        Texture::Generate(64, 64, [](int x, int y) { return Soft(x, y, 64, Color{0.9f, 0.7f, 0.3f, 1}); });
+    const Texture mote =
+        Texture::Generate(16, 16, [](int x, int y) { return Soft(x, y, 16, Color{0.8f, 0.9f, 1.0f, 1}); });
+    for (const bool masked : {false, true}) {
+        renderer.NewScreen();
+        DrawList shown;
+        std::vector<std::int32_t> pairs;
+        int frames = 0, composed = 0;
+        renderer.CountPixels(true);
+        for (int frame = 0; frame < kSettled + 60; ++frame) {
+            DrawList next;
+            next.AddQuad(backdrop, MakeQuad({}, {0, 0, kSide, kSide}, kWholeTexture, kWhite));
+            next.BeginRepeating();
+            next.AddQuad(mover, MakeQuad(Transform2D::From({128, 120}, kPoses[frame / 3 % 4]), {-50, -50, 100, 100},
+                                         kWholeTexture, kWhite));
+            next.EndRepeating();
+            const auto drift = static_cast<float>(frame % 90);
+            next.AddQuad(mote,
+                         MakeQuad(Transform2D::From({60 + drift, 150}, drift), {-9, -9, 18, 18}, kWholeTexture,
+                                  Color{1, 0.6f, 0.4f, 0.7f}),
+                         Blend::Additive);
+            next.AddSprite({}, {}, {150, 40 + drift, 20, 8}, kBlue.WithAlpha(0.6f));
+            if (masked) {
+                next.BeginMask();
+                next.AddSprite({}, {}, {20, 20 + drift, 30, 30}, kWhite);
+                next.EndMask();
+                next.AddSprite({}, {}, {10, 10, 60, 120}, kGreen);
+                next.PopMask();
+            }
+            const std::vector<DrawList::Scissor> regions = ChangedRegions(shown, next, kSide, kSide, &pairs);
+            shown = std::move(next);
+            if (regions.empty()) continue;
+            renderer.DrawToWindow(shown, kSide, kSide, regions, pairs);
+            const bool inMemory = renderer.DrawCalls() == 0 && renderer.LastPainted().composed > 0;
+            ASSERT_LE(test::LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(shown, kSide, kSide)),
+                      inMemory ? 2 : 1)
+                << frame << (masked ? " masked" : "");
+            if (frame < kSettled) continue;
+            ++frames;
+            composed += inMemory ? 1 : 0;
+        }
+        renderer.CountPixels(false);
+        EXPECT_GT(frames, 30);
+        EXPECT_EQ(composed, masked ? 0 : frames);
+    }
+}
 }  // namespace
 }  // namespace qv

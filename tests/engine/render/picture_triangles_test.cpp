@@ -4,7 +4,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "engine/host/window.h"
@@ -111,6 +113,45 @@ TEST(PictureTriangles, PaintAsTheRasteriserDoesWithinALevel) {
         });
         EXPECT_GT(painted, 10000) << c;
         EXPECT_LE(test::LargestDifference(AsBitmap(frame), expected), cases[c].levels) << c;
+    }
+}
+
+// A glyph's field, a soft round ink of steep edges tinted, drawn larger, at its size and smaller, turned, comes out
+// within a level of the rasteriser's in all but one pixel in a hundred or so: its ink's edge turns a texel's level
+// into 17 of the pixel's, where the filtering's rounding shows.
+TEST(PictureTriangles, PaintAGlyphsFieldAsTheRasteriserDoes) {
+    constexpr int kAcross = 64, kUp = 32;
+    FieldSource source;
+    for (int y = 0; y < kUp; ++y) {
+        for (int x = 0; x < kAcross; ++x) {
+            const float distance = std::hypot(static_cast<float>(x) - 20.3f, static_cast<float>(y) - 15.7f);
+            source.bytes.push_back(static_cast<std::uint8_t>(std::clamp(255.0f - distance * 9.3f, 0.0f, 255.0f)));
+        }
+    }
+    source.rows = kUp;
+    const std::vector<std::uint8_t> bytes = source.bytes;
+    const Texture page(
+        std::make_shared<TextureState>(TextureState{kAcross, kUp, {.name = "field"}, std::move(source)}));
+    const PictureTexels texels{kAcross, kUp, bytes, true};
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    for (const Placement& p :
+         {Placement{3.1f, 13, 160, 120}, Placement{1.0f, 0, 100.3f, 80.6f}, Placement{0.8f, -40, 200, 100}}) {
+        DrawList list;
+        const Transform2D at = Transform2D::From({p.x, p.y}, p.degrees, {p.scale, p.scale});
+        list.AddGlyph(
+            page,
+            MakeQuad(at, {-kAcross / 2.0f, -kUp / 2.0f, kAcross, kUp}, test::kWholeTexture, {0.9f, 0.8f, 0.7f, 0.9f}),
+            0.47f, 17);
+        const Bitmap expected = renderer.DrawToBitmap(list, kWidth, kHeight);
+        ComposedFrame frame{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
+        for (std::size_t i = 3; i < frame.bytes.size(); i += 4) frame.bytes[i] = 255;
+        double painted = 0;
+        test::ForEachTriangleShowing(list, page, [&](const auto& a, const auto& b, const auto& d) {
+            painted += PaintPictureTriangle({a, b, d}, texels, frame, {0, 0, kWidth, kHeight});
+        });
+        EXPECT_GT(painted, 1000) << p.scale;
+        EXPECT_LE(test::DifferentPixels(AsBitmap(frame), expected, 1), painted / 100) << p.scale;
     }
 }
 

@@ -745,8 +745,9 @@ TEST_F(RendererTest, AnOpaqueTargetCopiedIntoTheWindowShowsAsItWouldBePainted) {
 
 // A breathing mover whose poses come back, with a mote drifting under it and one over it, a shade under it and a panel
 // over it that stand still: frame after frame the window shows what painting the whole list would, but for the level
-// that the window's own painting may differ by, and once its poses have come back with nothing moving under it, the
-// mover's area is copied instead of painted.
+// that the window's own painting may differ by (2 where the frame is composed in memory, a picture's pixel a level
+// apart blended over another), and once its poses have come back with nothing moving under it, the mover's area is
+// copied instead of painted.
 TEST_F(RendererTest, AMoversPicturesKeptShowWhatPaintingItWould) {
     constexpr int kSide = 256;
     const Texture backdrop = Texture::Generate(
@@ -783,12 +784,13 @@ TEST_F(RendererTest, AMoversPicturesKeptShowWhatPaintingItWould) {
             shown = std::move(next);
             renderer.CountPixels(true);
             renderer.DrawToWindow(shown, kSide, kSide, regions, pairs);
-            if (frame >= 120) painted += renderer.LastPainted().moving + renderer.LastPainted().still;
+            const PaintedPixels& last = renderer.LastPainted();
+            if (frame >= 120) painted += last.moving + last.still + last.composed;
             renderer.CountPixels(false);
             if (frame % 5 != 0) continue;
             const Bitmap wanted = renderer.DrawToBitmap(shown, kSide, kSide), got = renderer.WindowPicture();
             int apart = 0;
-            for (std::size_t i = 0; i < got.bytes.size(); ++i) apart += std::abs(got.bytes[i] - wanted.bytes[i]) > 1;
+            for (std::size_t i = 0; i < got.bytes.size(); ++i) apart += std::abs(got.bytes[i] - wanted.bytes[i]) > 2;
             EXPECT_EQ(apart, 0) << frame;
         }
         return painted;
