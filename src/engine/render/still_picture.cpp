@@ -4,6 +4,7 @@
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <utility>
 
 #include "engine/render/rectangles.h"
 
@@ -74,6 +75,8 @@ public:
     // A cell that the walk passes off its edge lies in the pixels whole; the rows between the first and the last are
     // filled so, a run of cells at a time.
     void Mark(const Scissor& pixels) {
+        // Marking the same pixels again changes nothing, as the second triangle of a quad does.
+        if (pixels == std::exchange(_lastMarked, pixels)) return;
         Reach(pixels);
         const auto part = [&](std::size_t at, int column, int row) {
             if (_state[at] == kWhole) return;
@@ -95,6 +98,7 @@ public:
         }
     }
     void MarkWholeCells(const Scissor& pixels) {
+        if (pixels == std::exchange(_lastWhole, pixels)) return;
         Reach(pixels);
         const std::optional<Span> span = SpanOf(pixels);
         if (!span) return;
@@ -106,12 +110,15 @@ public:
     // Only the cells within the rectangle round what was marked can hold any of it. A cell that the walk so cut passes
     // off its edge lies within the pixels whole, and is weighed the same either way.
     bool Overlaps(const Scissor& pixels) const {
-        return Walk(
+        if (pixels == _clearOf) return false;
+        const bool overlaps = Walk(
             Intersection(pixels, _reach),
             [&](std::size_t at, const Scissor&) {
                 return _state[at] == kWhole || (_state[at] == kPart && Overlap(_marked[at], pixels));
             },
             [&](std::size_t at) { return _state[at] != kNone; });
+        if (!overlaps) _clearOf = pixels;
+        return overlaps;
     }
     // The marked cells, each row's neighbours joined, within `width` and `height`.
     std::vector<Scissor> Rectangles(int width, int height) const {
@@ -133,8 +140,10 @@ private:
     // What a cell holds of what was marked: nothing, the rectangle kept for it, or all of it.
     enum State : std::uint8_t { kNone, kPart, kWhole };
 
+    // Also forgets the pixels last found clear, which a mark may reach.
     void Reach(const Scissor& pixels) {
         if (!IsEmpty(pixels)) _reach = IsEmpty(_reach) ? pixels : Union(_reach, pixels);
+        _clearOf = kNothing;
     }
 
     // The cells that some pixels touch, by their columns and rows, inclusive.
@@ -176,7 +185,13 @@ private:
     int _rows;
     std::vector<State> _state;
     std::vector<Scissor> _marked;  // where a cell's state is kPart
-    Scissor _reach{0, 0, 0, 0};    // round all that was marked
+    static constexpr Scissor kNothing{0, 0, 0, 0};
+    Scissor _reach = kNothing;  // round all that was marked
+    // The pixels of the last mark of each kind, and those last found to overlap nothing since the last mark: the two
+    // triangles of a quad lie round the same pixels, and are marked or weighed one after the other.
+    Scissor _lastMarked = kNothing;
+    Scissor _lastWhole = kNothing;
+    mutable Scissor _clearOf = kNothing;
 };
 
 void TrianglesPixels(const DrawList& list, std::vector<Scissor>& out) {
