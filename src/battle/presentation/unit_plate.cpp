@@ -42,6 +42,10 @@ const char* StatusIcon(StatusEffectType type) {
     }
 }
 
+std::optional<Element> ElementOf(const BattleUnit& unit) {
+    return unit.data ? std::optional(unit.data->element) : unit.enemyElement;
+}
+
 }  // namespace
 
 QV_COMPONENT(UnitPlate);
@@ -53,7 +57,7 @@ void UnitPlate::Setup(BattleUnitPtr unit, bool hardBoss) {
     _nameText->SetText(_unit->unitName);
     if (hardBoss) _nameText->SetColor(HardBattlePresentation::BossNameColor);
     _classIcon.Icon(hero ? GetRoleIcon(GetRoleIconKind(hero->heroClass)) : "");
-    const std::optional<Element> element = hero ? hero->element : _unit->enemyElement;
+    const std::optional<Element> element = ElementOf(*_unit);
     _elementBadge.Icon(element ? ElementBadge::GetGemSprite(*element) : Sprite());
 
     while (_statusRow->ChildCount() < kStatusSlotCount) _statusRow.AddCopyOf(_statusRow->Child(0));
@@ -64,6 +68,12 @@ void UnitPlate::Setup(BattleUnitPtr unit, bool hardBoss) {
 
     WriteHPText(_unit->currentHP);
     ShowFraction(static_cast<float>(_unit->currentHP) / std::max(_unit->maxHP, 1));
+}
+
+void UnitPlate::DrawAhead(DrawList& picture, const BattleUnit& coming) const {
+    const std::optional<Element> element = ElementOf(coming);
+    const Ref<Image> badge = _elementBadge;
+    if (element && badge) badge->DrawAhead(picture, ElementBadge::GetGemSprite(*element));
 }
 
 void UnitPlate::Update() {

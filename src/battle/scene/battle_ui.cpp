@@ -3,6 +3,7 @@
 #include "app/global_escape_handler.h"
 #include "app/scene_loader.h"
 #include "arena/pvp_context.h"
+#include "base/math.h"
 #include "base/time.h"
 #include "battle/fight/battle_manager.h"
 #include "battle/fight/skill_bar.h"
@@ -24,12 +25,26 @@
 #include "battle/scene/settlement/battle_result_flow.h"
 #include "battle/scene/settlement/battle_result_screen.h"
 #include "battle/scene/start/battle_setup.h"
+#include "engine/render/pictures_ahead.h"
 #include "engine/scene/scenes.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/ui.h"
 #include "tutorial/tutorial_popup.h"
 #include "tutorial/tutorial_state.h"
 
 namespace qv {
+namespace {
+
+// The squad's fastest living hero, the first of equals, acts first of the squad as a wave comes in.
+BattleUnitPtr FirstToAct(const BattleUnits& squad) {
+    BattleUnitPtr first;
+    for (const BattleUnitPtr& hero : squad) {
+        if (hero && hero->IsAlive() && (!first || hero->speed > first->speed)) first = hero;
+    }
+    return first;
+}
+
+}  // namespace
 
 QV_COMPONENT(BattleUI);
 
@@ -121,6 +136,18 @@ void BattleUI::OnUnitClicked(HeroUnitView& view) {
         battle.SelectTarget(unit);
         if (TutorialPopup::IsAwaitingAction("battle_1_1", "enemy_tap")) TutorialPopup::NotifyAction("enemy_tap");
     }
+}
+
+void BattleUI::ReadWaveAhead(const BattleUnits& enemies) const {
+    DrawList picture;
+    Field().DrawPlatesAhead(picture, enemies);
+    stageBanner->DrawWaveAhead(picture);
+    if (const Ref<Image> shade = Widget(turnLabel).Parent().Find("Shade"))
+        shade->DrawAhead(picture, shade->GetSprite());
+    Backdrop().ReadBandsAhead();
+    if (const BattleUnitPtr hero = FirstToAct(BattleManager::Instance()->playerUnits))
+        skillBar->DrawHeroAhead(picture, *hero);
+    ReadPicturesAhead(std::move(picture), RoundToInt(Screen::Width()), RoundToInt(Screen::Height()));
 }
 
 void BattleUI::ShowTurnLabel(const std::string& text, Color color) {

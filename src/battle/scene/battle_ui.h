@@ -44,6 +44,9 @@ public:
     void OnUnitClicked(HeroUnitView& view);
     // Writes over the turn label until the turn changes hands. The empty text hides it.
     void ShowTurnLabel(const std::string& text, Color color);
+    // Asks for what a coming wave's first frames show beside its figures: the plates' gems, the waves' bar, the turn
+    // label's shade, the squad's first hero on the skill bar and the bands that the pan's end paints back.
+    void ReadWaveAhead(const BattleUnits& enemies) const;
 
     // From the moment the last wave is won or the squad falls: nothing the player presses may then lose the result.
     bool IsBattleDecided() const { return _decided; }

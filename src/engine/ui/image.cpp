@@ -102,24 +102,36 @@ void Image::CopyLookFrom(const Image& other) {
     _fillMethod = other._fillMethod;
 }
 
+void Image::DrawAhead(DrawList& picture, const Sprite& sprite, const Node& place, const Transform2D& view) const {
+    Mesh mesh;
+    AddMeshOf(mesh, place.LocalRect(), sprite, place);
+    const Transform2D transform = view * place.WorldTransform();
+    for (Quad quad : mesh.quads) {
+        for (Vertex& vertex : quad) vertex.position = transform.Apply(vertex.position);
+        picture.AddQuad(mesh.texture, quad);
+    }
+}
+
 LayoutSizes Image::Measure(Axis axis) const {
     const SpriteBorder border = _sprite.Border();
     const Vec2 rim{border.left + border.right, border.bottom + border.top};
     return {.preferred = Along(_type == ImageType::Sliced ? rim / _sliceScale : _sprite.Size(), axis)};
 }
 
-void Image::BuildMesh(Mesh& mesh, Rect rect) const {
+void Image::BuildMesh(Mesh& mesh, Rect rect) const { AddMeshOf(mesh, rect, _sprite, GetNode()); }
+
+void Image::AddMeshOf(Mesh& mesh, Rect rect, const Sprite& sprite, const Node& place) const {
     if (rect.IsEmpty()) return;
-    mesh.texture = _sprite.GetTexture();
-    if (_type == ImageType::Sliced && _sprite.HasBorder()) {
-        return AddSlices(mesh, rect, _sprite, _sliceScale, _fillCenter);
+    mesh.texture = sprite.GetTexture();
+    if (_type == ImageType::Sliced && sprite.HasBorder()) {
+        return AddSlices(mesh, rect, sprite, _sliceScale, _fillCenter);
     }
     if (_preserveAspect && _type != ImageType::Sliced) {
-        if (!_sprite) return;
-        rect = FitInside(rect, _sprite.Size(), GetNode().Pivot());
+        if (!sprite) return;
+        rect = FitInside(rect, sprite.Size(), place.Pivot());
     }
-    if (_type != ImageType::Filled) return mesh.Add(rect, _sprite.Uv());
-    if (_fillAmount > 0) AddFilled(mesh, rect, _sprite.Uv(), _fillMethod, _fillAmount);
+    if (_type != ImageType::Filled) return mesh.Add(rect, sprite.Uv());
+    if (_fillAmount > 0) AddFilled(mesh, rect, sprite.Uv(), _fillMethod, _fillAmount);
 }
 
 void RawImage::BuildMesh(Mesh& mesh, Rect rect) const {

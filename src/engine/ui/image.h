@@ -32,6 +32,11 @@ public:
     void SetNativeSize();
     // Takes over another image's sprite, colour and way of drawing.
     void CopyLookFrom(const Image& other);
+    // Adds to `picture` what this image would draw of `sprite`, opaque, over `place` as it stands, `view` taking the
+    // screen's pixels to the picture's: for the pictures of a coming frame to be read ahead of it (see
+    // engine/render/pictures_ahead.h).
+    void DrawAhead(DrawList& picture, const Sprite& sprite, const Node& place, const Transform2D& view = {}) const;
+    void DrawAhead(DrawList& picture, const Sprite& sprite) const { DrawAhead(picture, sprite, GetNode()); }
 
     LayoutSizes Measure(Axis axis) const override;
 
@@ -41,6 +46,9 @@ protected:
     void BuildMesh(Mesh& mesh, Rect rect) const override;
 
 private:
+    // As this image draws, but of `sprite`, fitted towards the pivot of `place`.
+    void AddMeshOf(Mesh& mesh, Rect rect, const Sprite& sprite, const Node& place) const;
+
     Sprite _sprite;
     ImageType _type = ImageType::Simple;
     bool _preserveAspect = false;

@@ -1,7 +1,10 @@
 #include "battle/scene/field/battle_backdrop.h"
 
+#include <cmath>
+
 #include "base/collections.h"
 #include "base/log.h"
+#include "base/math.h"
 #include "base/scope_exit.h"
 #include "base/strings.h"
 #include "base/time.h"
@@ -14,6 +17,7 @@
 #include "campaign/rules/chapter_data.h"
 #include "campaign/rules/faction_campaign_progression.h"
 #include "engine/assets/assets.h"
+#include "engine/render/pictures_ahead.h"
 #include "engine/ui/layer_cache.h"
 #include "engine/ui/screen.h"
 #include "events/boss/rules/boss_definition.h"
@@ -131,6 +135,19 @@ void BattleBackdrop::ShowBossLair(const ChapterData* chapter, Color tint, const 
 // A pan asked for while another runs is dropped, and leaves the light's picture to the one that runs.
 void BattleBackdrop::PanRight(float amount, float duration) {
     if (_parallax && !_panning && !_parallax->IsPanning()) StartRoutine(Pan(amount, duration));
+}
+
+// As the layers' picture holds them, whole where the screen cuts them off.
+void BattleBackdrop::ReadBandsAhead() const {
+    if (!parallaxRoot) return;
+    const Rect layers = parallaxRoot->WorldTransform().Bounds(parallaxRoot->LocalRect());
+    const Vec2 origin{std::round(layers.x), std::round(layers.y)};
+    DrawList picture;
+    for (const Ref<Image>& shade : {topShade, bottomShade}) {
+        if (shade) shade->DrawAhead(picture, shade->GetSprite(), shade->GetNode(), Transform2D::From(-origin));
+    }
+    ReadPicturesAhead(std::move(picture), RoundToInt(layers.x + layers.width - origin.x),
+                      RoundToInt(layers.y + layers.height - origin.y));
 }
 
 // The layers' kept picture is held meanwhile, and the frames show it as it was, while the layers' own pictures are

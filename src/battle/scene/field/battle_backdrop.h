@@ -43,6 +43,8 @@ public:
     // are painted in the frames just before it, one a frame and unseen, so that the pan's first frames paint none of
     // them.
     void ReadyPan(float amount, float inSeconds);
+    // Asks for the bands' pictures, which a pan's end paints back into the layers' picture.
+    void ReadBandsAhead() const;
 
 private:
     struct Layers {

@@ -1,11 +1,13 @@
 #include "battle/scene/field/battle_field.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "analytics/battle_telemetry.h"
 #include "base/collections.h"
 #include "battle/fight/battle_manager.h"
 #include "battle/presentation/hero_unit_view.h"
+#include "battle/presentation/unit_plate.h"
 #include "battle/rules/battle_formation.h"
 #include "battle/rules/fight/battle_unit.h"
 #include "battle/rules/stage_data.h"
@@ -119,6 +121,14 @@ void BattleField::SpawnEnemyViews() {
 void BattleField::ClearEnemyViews() {
     enemyContainer->DestroyChildren();
     _enemyViews.clear();
+}
+
+void BattleField::DrawPlatesAhead(DrawList& picture, const BattleUnits& enemies) const {
+    const auto shown =
+        std::ranges::find_if(_playerViews, [](const Ref<HeroUnitView>& view) { return view != nullptr; });
+    const Ref<UnitPlate> plate = shown == _playerViews.end() ? nullptr : Ref<UnitPlate>((*shown)->Plate());
+    if (!plate) return;
+    for (const BattleUnitPtr& enemy : enemies) plate->DrawAhead(picture, *enemy);
 }
 
 bool BattleField::ExpectedBattleViewsAreReady() const {

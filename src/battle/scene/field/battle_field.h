@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "battle/rules/battle_types.h"
+#include "engine/render/draw_list.h"
 #include "engine/scene_file/component_type.h"
 
 namespace qv {
@@ -29,6 +30,8 @@ public:
     void ClearEnemyViews();
     bool ExpectedBattleViewsAreReady() const;
     const Views& EnemyViews() const { return _enemyViews; }
+    // Adds to `picture` what the plates of a coming wave would show first, as a plate of the squad shows it.
+    void DrawPlatesAhead(DrawList& picture, const BattleUnits& enemies) const;
     HeroUnitView* GetViewFor(const BattleUnit& unit) const;
     void MarkActiveUnit(const BattleUnit* unit);
     // The squad's march to the next wave.

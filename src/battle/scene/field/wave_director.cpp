@@ -89,7 +89,9 @@ Routine WaveDirector::MarchOn() {
 Routine WaveDirector::ReadWaveAhead(float inSeconds) {
     co_await Seconds(inSeconds);
     try {
-        for (const BattleUnitPtr& enemy : _buildWave(_currentWaveIndex)) HeroUnitView::ReadFigureAhead(*enemy);
+        const BattleUnits enemies = _buildWave(_currentWaveIndex);
+        for (const BattleUnitPtr& enemy : enemies) HeroUnitView::ReadFigureAhead(*enemy);
+        _screen.ReadWaveAhead(enemies);
     } catch (const std::exception&) {
         co_return;
     }

@@ -22,4 +22,10 @@ void BattleStageBanner::UpdateWave(int currentWaveIndex) {
     }).Eased(Ease::OutCubic);
 }
 
+void BattleStageBanner::DrawWaveAhead(DrawList& picture) const {
+    const Node* fill = waveSlider ? waveSlider->Fill() : nullptr;
+    const Image* image = fill ? fill->GetComponent<Image>() : nullptr;
+    if (image && fill->Parent()) image->DrawAhead(picture, image->GetSprite(), *fill->Parent());
+}
+
 }  // namespace qv

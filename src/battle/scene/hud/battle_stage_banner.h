@@ -19,6 +19,8 @@ public:
 
     void Init(const std::string& chapterAndStage, int totalWaves);
     void UpdateWave(int currentWaveIndex);
+    // Adds to `picture` what the waves' bar would show first as the next wave comes in: its fill, empty before.
+    void DrawWaveAhead(DrawList& picture) const;
 
 private:
     int _totalWaves = 1;

@@ -54,6 +54,16 @@ void SkillBarView::Refresh() {
     ShowActiveHero();
 }
 
+void SkillBarView::DrawHeroAhead(DrawList& picture, const BattleUnit& hero) const {
+    if (!hero.data) return;
+    heroPortrait->DrawAhead(picture, Assets::TryLoadSprite("bust/" + hero.data->battlePrefab));
+    const std::vector<Ref<SkillButtonSlot>> slots = Slots();
+    for (int index = 0; index < std::ssize(slots); ++index) {
+        if (const SkillData* skill = hero.GetSkill(index))
+            slots[index]->iconImage->DrawAhead(picture, Assets::TryLoadSprite(skill->icon));
+    }
+}
+
 // Between the squad's turns the last hero stays, dimmed, with its skills; before the first, the leader.
 void SkillBarView::ShowActiveHero() {
     const BattleManager& battle = *BattleManager::Instance();

@@ -23,6 +23,8 @@ public:
     QV_RECORD(slot1, slot2, slot3, targetingHint, heroPortrait, heroName)
 
     std::vector<Ref<SkillButtonSlot>> Slots() const { return {slot1, slot2, slot3}; }
+    // Adds to `picture` what the bar would show of a hero who comes to act: the bust and the skills.
+    void DrawHeroAhead(DrawList& picture, const BattleUnit& hero) const;
 
 private:
     void OnFirstFrame() override;
