@@ -310,6 +310,27 @@ struct Bands {
     std::vector<bool> ended;
 };
 
+// This thread paints the first band and then those that no worker has begun, from the last back, and hands on each as
+// it ends: its own as it paints them, while their rows are still in its cache, then the workers' in turn.
+template <class Take, class Hand>
+void TakeAndHand(Bands& bands, int parts, const Take& take, const Hand& hand) {
+    std::vector<bool> handed(static_cast<std::size_t>(parts));
+    const auto handOn = [&](int part) {
+        handed[static_cast<std::size_t>(part)] = true;
+        hand(part);
+    };
+    take(0);
+    handOn(0);
+    for (int part = parts - 1; part > 0; --part) {
+        if (take(part)) handOn(part);
+    }
+    for (int part = 1; part < parts; ++part) {
+        if (handed[static_cast<std::size_t>(part)]) continue;
+        bands.Wait(part);
+        handOn(part);
+    }
+}
+
 }  // namespace
 
 double PaintOver(const KeptPixels& under, int x, int y, std::span<const PlainTriangle> triangles,
@@ -334,10 +355,9 @@ double PaintOver(const KeptPixels& under, int x, int y, std::span<const PlainTri
             pieces[static_cast<std::size_t>(part)].push_back(band);
         }
     };
-    // The workers take the bands that this thread has not begun, from the second on, and it the first, then the rest
-    // from the last back. While it waits for theirs it runs none of the workers' other jobs, of which the heaviest
-    // come first: a file's picture read whole, or the pages of a picture's storage faulted in; it hands on each band
-    // as it ends instead, its own first, while their rows are still in its cache.
+    // The workers take the bands that this thread has not begun, from the second on. While it waits for theirs it
+    // runs none of the workers' other jobs, of which the heaviest come first: a file's picture read whole, or the
+    // pages of a picture's storage faulted in.
     const auto bands = std::make_shared<Bands>(parts);
     const auto take = [bands, &paint](int part) {
         if (!bands->Begin(part)) return false;
@@ -347,21 +367,9 @@ double PaintOver(const KeptPixels& under, int x, int y, std::span<const PlainTri
     };
     for (int part = 1; part < parts; ++part)
         WorkerPool::Shared().Run([take, part] { take(part); }, static_cast<double>(Area(bounds)));
-    std::vector<bool> handed(static_cast<std::size_t>(parts));
-    const auto hand = [&](int part) {
-        handed[static_cast<std::size_t>(part)] = true;
+    TakeAndHand(*bands, parts, take, [&](int part) {
         if (painted) painted(pieces[static_cast<std::size_t>(part)]);
-    };
-    take(0);
-    hand(0);
-    for (int part = parts - 1; part > 0; --part) {
-        if (take(part)) hand(part);
-    }
-    for (int part = 1; part < parts; ++part) {
-        if (handed[static_cast<std::size_t>(part)]) continue;
-        bands->Wait(part);
-        hand(part);
-    }
+    });
     double sum = 0;
     for (const double part : pixels) sum += part;
     return sum;
