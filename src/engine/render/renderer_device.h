@@ -328,6 +328,9 @@ private:
     // Starts reading on the workers what the list's draws need of files' pictures and the graphics card does not keep,
     // for a draw in a later frame: true once all of it is read, or none is needed.
     bool FilesReadAhead(const DrawList& list, int width, int height);
+    // What a draw that needs `reading` of a picture reads: one begun ahead for it that holds all of that, as a picture
+    // asked for at the largest size that it will grow to, or its own.
+    Reading Taken(const TextureState& texture, const Reading& reading) const;
     // The reading of a picture: the one begun ahead for it where that reads it so, or a new one.
     std::future<Decoded> Read(const TextureState& texture, const Reading& reading);
     // Readings begun ahead that no draw took for a while go, with their pictures.

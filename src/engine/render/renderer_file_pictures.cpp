@@ -96,8 +96,9 @@ std::vector<Renderer::Device::Load> Renderer::Device::StartDecoding(const DrawLi
         TextureState& texture = *need.texture.State();
         budget.NoteDrawn(texture);
         if (settling) budget.NoteNeed(need);
-        const std::optional<Reading> reading = ReadingFor(need);
-        if (!reading) continue;
+        const std::optional<Reading> needed = ReadingFor(need);
+        if (!needed) continue;
+        const std::optional<Reading> reading = Taken(texture, *needed);
         std::shared_ptr<GpuTexture> kept;
         if (!NeedsUpload(texture)) {
             kept = texture.gpu;
@@ -136,6 +137,16 @@ bool Renderer::Device::FilesReadAhead(const DrawList& list, int width, int heigh
 
 void Renderer::Device::ReadAsked() {
     for (const PicturesAhead& ahead : TakePicturesAhead()) FilesReadAhead(ahead.picture, ahead.width, ahead.height);
+}
+
+Reading Renderer::Device::Taken(const TextureState& texture, const Reading& reading) const {
+    const auto ahead =
+        std::ranges::find(_readAhead, &texture, [](const ReadingAhead& ahead) { return ahead.texture.State(); });
+    if (ahead == _readAhead.end()) return reading;
+    const Reading& read = ahead->reading;
+    const bool holds =
+        read.skipped <= reading.skipped && (read.mipmaps || !reading.mipmaps) && Holds(read.part, reading.part);
+    return holds ? read : reading;
 }
 
 std::future<Decoded> Renderer::Device::Read(const TextureState& texture, const Reading& reading) {

@@ -69,6 +69,28 @@ TEST(PicturesReadAhead, AreTakenByTheDrawThatReadsThemAsAskedFor) {
     }
 }
 
+// Asked for whole and with its smaller levels, as a picture that grows, it is taken by a first draw that needs less of
+// it, which reads it so, and a later draw of it at its own size reads no file.
+TEST(PicturesReadAhead, AReadingThatHoldsMoreThanADrawNeedsIsTakenByIt) {
+    Window window({.size = {kSize, kSize}, .offscreen = true});
+    Renderer& renderer = window.GetRenderer();
+    const auto shades = [](int x, int y) { return Color{x / 64.0f, y % 5 / 4.0f, (x * y) % 7 / 6.0f, 1}; };
+    const std::filesystem::path file = test::SavedPicture(kSize, kSize, shades, "grows");
+    const Texture picture = Texture::FromFile(file, kSize, kSize);
+    DrawList asked = Showing(picture, {0, 0, kSize, kSize});
+    asked.AddQuad(picture, MakeQuad({}, {0, 0, kSize / 4, kSize / 4}, test::kWholeTexture, kWhite));
+    ReadPicturesAhead(std::move(asked), kSize, kSize);
+    renderer.DrawToWindow({}, kSize, kSize);
+    AwaitWorkers();
+    (void)renderer.DrawToBitmap(Showing(picture, {8, 8, kSize / 4, kSize / 4}), kSize, kSize);
+    std::filesystem::remove(file);
+    const Rect whole{0, 0, kSize, kSize};
+    EXPECT_LE(test::LargestDifference(
+                  renderer.DrawToBitmap(Showing(picture, whole), kSize, kSize),
+                  renderer.DrawToBitmap(Showing(Texture::Generate(kSize, kSize, shades), whole), kSize, kSize)),
+              1);
+}
+
 // Read for a screen that is left before any draw takes the reading, as a fight given up while its next wave is read,
 // the picture is not held on into the next screen: drawn there, it is read from its file as it stands then.
 TEST(PicturesReadAhead, GoWithTheScreenThatAskedForThem) {

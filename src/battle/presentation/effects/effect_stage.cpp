@@ -8,6 +8,7 @@
 #include "battle/presentation/effects/radial_art.h"
 #include "engine/assets/assets.h"
 #include "engine/async/scheduler.h"
+#include "engine/render/pictures_ahead.h"
 #include "engine/ui/ui.h"
 
 namespace qv {
@@ -63,6 +64,17 @@ const std::array<FalloffStop, kVignetteSteps + 2>& VignetteFalloff() {
         return falloff;
     }();
     return stops;
+}
+
+// The pictures that the pieces show, the sword trail's among them.
+std::vector<fx::Art> ArtsOf(const fx::Pieces& pieces) {
+    std::vector<fx::Art> arts;
+    for (const fx::Piece& piece : pieces) {
+        if (const auto* pulse = std::get_if<fx::VexaPulse>(&piece)) arts.push_back(pulse->art);
+        if (const auto* burst = std::get_if<fx::VexaSparkBurst>(&piece)) arts.push_back(burst->art);
+        if (std::holds_alternative<fx::VexaSlash>(piece)) arts.push_back(fx::Art::SwordTrailMaskLines);
+    }
+    return arts;
 }
 
 // The pools outlive a battle, so only the first one pays for filling them.
@@ -137,12 +149,28 @@ Vec2 EffectStage::AverageTargetPosition(const std::vector<Widget>& anchors) cons
     return average;
 }
 
+// Its own texel size reads it whole, and a quarter of it its smaller levels.
+void EffectStage::ReadArtAhead(const fx::Pieces& pieces) const {
+    constexpr int kSurface = 1024;
+    DrawList picture;
+    for (const fx::Art art : ArtsOf(pieces)) {
+        const Sprite& sprite = _art[static_cast<size_t>(art)];
+        const Vec2 size = sprite.Pixels().Size();
+        for (const float scale : {1.0f, 0.25f})
+            picture.AddQuad(sprite.GetTexture(),
+                            MakeQuad({}, {0, 0, size.x * scale, size.y * scale}, sprite.Uv(), kWhite));
+    }
+    ReadPicturesAhead(std::move(picture), kSurface, kSurface);
+}
+
 void EffectStage::PlayAfter(float delay, std::optional<Vec2> at, fx::Pieces pieces, float power) {
+    ReadArtAhead(pieces);
     if (delay <= 0) return Play(at, pieces, power);
     Scheduler::After(Seconds(delay), this, [this, at, pieces = std::move(pieces), power] { Play(at, pieces, power); });
 }
 
 void EffectStage::PlayOnAfter(float delay, Widget anchor, fx::Pieces pieces, Vec2 offset) {
+    ReadArtAhead(pieces);
     const auto play = [this, anchor, pieces = std::move(pieces), offset] {
         if (const auto point = PointOf(anchor)) Play(*point + offset, pieces);
     };

@@ -30,6 +30,9 @@ public:
 
     // Nothing without a point.
     void Play(std::optional<Vec2> at, const fx::Pieces& pieces, float power = 1);
+    // Asks for the pictures that the pieces show, each whole and with its smaller levels: a piece grows from a
+    // fraction of its size, and a picture read as it first shows would be read again as it grows.
+    void ReadArtAhead(const fx::Pieces& pieces) const;
     void PlayAfter(float delay, std::optional<Vec2> at, fx::Pieces pieces, float power = 1);
     // Where the anchor is once the delay is over, if it is still there.
     void PlayOnAfter(float delay, Widget anchor, fx::Pieces pieces, Vec2 offset = {});

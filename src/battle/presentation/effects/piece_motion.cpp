@@ -156,6 +156,7 @@ private:
 
 void EffectStage::Play(std::optional<Vec2> at, const Pieces& pieces, float power) {
     if (!at || !_canvas) return;
+    ReadArtAhead(pieces);
     for (const Piece& piece : pieces) std::visit(Starter(*this, *at, power), piece);
 }
 
