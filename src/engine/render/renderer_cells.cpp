@@ -60,9 +60,10 @@ bool PaintableRun(const DrawList& list, const DrawList::Run& run) {
 }
 
 // A band of a pass painted in memory holds at least so many of its regions' pixels, about a tenth of a millisecond's
-// work, which pays for handing it to a worker; and there are at most as many as the shared workers' threads.
+// work, which pays for handing it to a worker; and there are at most three, since on a busy machine each worker that
+// the pass waits for may be kept from its processor.
 constexpr long long kBandPixels = 8 << 10;
-constexpr int kMostBands = 8;
+constexpr int kMostBands = 3;
 
 int BandsToPaint(std::span<const Scissor> regions) {
     long long area = 0;
