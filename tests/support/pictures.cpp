@@ -14,6 +14,20 @@ namespace {
 // sanitizers' unoptimised build a call for each byte's index and difference cost the drawing tests 3 % of their time.
 [[gnu::always_inline]] inline int Apart(std::uint8_t a, std::uint8_t b) { return a > b ? a - b : b - a; }
 
+// A texture may read its file again whenever it uploads, so the saved pictures go only as the tests' process ends.
+struct SavedFiles {
+    std::vector<std::filesystem::path> files;
+    ~SavedFiles() {
+        std::error_code ignored;
+        for (const std::filesystem::path& file : files) std::filesystem::remove(file, ignored);
+    }
+};
+
+void RemoveAtExit(const std::filesystem::path& file) {
+    static SavedFiles saved;
+    saved.files.push_back(file);
+}
+
 }  // namespace
 
 int LargestDifference(const Bitmap& a, const Bitmap& b) {
@@ -46,6 +60,7 @@ std::filesystem::path SavedPicture(int width, int height, const Texture::PixelFu
         for (int x = 0; x < width; ++x) picture.Set(x, y, pixel(x, y));
     }
     EXPECT_TRUE(picture.SavePng(file));
+    RemoveAtExit(file);
     return file;
 }
 

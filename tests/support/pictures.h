@@ -54,7 +54,7 @@ inline float AreaShowing(const DrawList& list, const Texture& texture) {
     return area;
 }
 
-// The picture in a file of the test's own, named after `name`.
+// The picture in a file of the test's own, named after `name`, removed as the tests' process ends.
 std::filesystem::path SavedPicture(int width, int height, const Texture::PixelFunction& pixel, const std::string& name);
 
 // A frame to show, in a window of that size; `whole` paints all of it, as after the window was minimised and restored.
