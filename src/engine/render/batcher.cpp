@@ -178,4 +178,12 @@ void Batcher::Sort(const DrawList& list) {
     for (std::size_t i = 0; i < _batches.size(); ++i) WriteIndices(list, _batches[i], _members[i]);
 }
 
+std::vector<std::size_t> Batcher::BatchesOfRuns(const DrawList& list) const {
+    std::vector<std::size_t> batches(list.Runs().size(), _batches.size());
+    for (std::size_t i = 0; i < _members.size(); ++i) {
+        for (const Member& member : _members[i]) batches[static_cast<std::size_t>(member.run - list.Runs().data())] = i;
+    }
+    return batches;
+}
+
 }  // namespace qv

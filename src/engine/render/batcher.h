@@ -37,6 +37,8 @@ public:
     void Sort(const DrawList& list);
 
     const std::vector<Batch>& Batches() const { return _batches; }
+    // Of each of the list's runs, the batch that holds it: the number of batches for one that paints nothing.
+    std::vector<std::size_t> BatchesOfRuns(const DrawList& list) const;
     const std::vector<std::uint32_t>& Indices() const { return _indices; }
     // The texture slot of each vertex.
     const std::vector<float>& Slots() const { return _slots; }

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <span>
 #include <utility>
 
 #include "engine/async/worker_pool.h"
@@ -37,7 +38,9 @@ bool Untinted(const std::array<Corner, 3>& corners) {
         corners, [](const Corner& c) { return c.color == std::array<std::uint8_t, 4>{255, 255, 255, 255}; });
 }
 
-bool Place(const std::array<Corner, 3>& given, const PictureTexels& texels, Placed& p) {
+// Texture coordinates are scaled by `w` and `h` and less `half`: texels less half a texel for a picture, as they stand
+// for a falloff.
+bool Place(const std::array<Corner, 3>& given, float w, float h, float half, Placed& p) {
     p.corners = given;
     p.edge = given[2].edge;
     p.sharpness = given[2].sharpness;
@@ -56,9 +59,8 @@ bool Place(const std::array<Corner, 3>& given, const PictureTexels& texels, Plac
     const float x1 = c[1].x - c[0].x, y1 = c[1].y - c[0].y, x2 = c[2].x - c[0].x, y2 = c[2].y - c[0].y;
     const float area = x1 * y2 - x2 * y1;
     if (area == 0) return false;
-    const auto w = static_cast<float>(texels.width), h = static_cast<float>(texels.height);
-    const float s0 = c[0].u * w - 0.5f, s1 = c[1].u * w - 0.5f - s0, s2 = c[2].u * w - 0.5f - s0;
-    const float t0 = c[0].v * h - 0.5f, t1 = c[1].v * h - 0.5f - t0, t2 = c[2].v * h - 0.5f - t0;
+    const float s0 = c[0].u * w - half, s1 = c[1].u * w - half - s0, s2 = c[2].u * w - half - s0;
+    const float t0 = c[0].v * h - half, t1 = c[1].v * h - half - t0, t2 = c[2].v * h - half - t0;
     p.s = s0;
     p.t = t0;
     p.sAcross = (s1 * y2 - s2 * y1) / area;
@@ -151,7 +153,8 @@ template <bool kTinted>
     // RGBA in, BGRA out.
     constexpr int kTo[] = {16, 8, 0, 24};
     _Pragma("clang loop unroll(full)") for (int channel = 0; channel < 4; ++channel) {
-        const int shift = channel * 8;
+        // A picture held in BGRA has its red where RGBA has its blue.
+        const int shift = (texels.bgra && channel != 3 ? 2 - channel : channel) * 8;
         const Floats la = __builtin_convertvector((a >> shift) & 255, Floats);
         const Floats lb = __builtin_convertvector((b >> shift) & 255, Floats);
         const Floats lc = __builtin_convertvector((c >> shift) & 255, Floats);
@@ -283,6 +286,100 @@ double PaintBand(const DrawList& list, std::span<const PictureTexels> texels, Co
     return painted;
 }
 
+// The falloff's strength at so many radii from its middle: each stretch between two stops adds its slope over as much
+// of it as lies nearer.
+[[gnu::always_inline]] inline void Strength(std::span<const FalloffStop> stops, const Floats& distance,
+                                            Floats& strength) {
+    strength = stops.empty() ? Floats{} : Floats{} + stops.front().strength;
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        const float length = stops[i].distance - stops[i - 1].distance;
+        if (length <= 0) continue;
+        Floats beyond = distance - stops[i - 1].distance;
+        beyond = beyond < 0 ? 0 : beyond;
+        beyond = beyond > length ? length : beyond;
+        strength += (stops[i].strength - stops[i - 1].strength) / length * beyond;
+    }
+}
+
+// Eight pixels of the corners' colour, times the falloff's strength where its texture coordinates (s, t) lie where
+// `kFalloff`, rounded once into BGRA order.
+template <bool kFalloff>
+[[gnu::always_inline]] inline void Shade(std::span<const FalloffStop> stops, const Floats& s, const Floats& t,
+                                         const Tints& tints, Group& group) {
+    Floats strength = Floats{} + 255;
+    if constexpr (kFalloff) {
+        const Floats across = s * 2 - 1, up = t * 2 - 1, squared = across * across + up * up;
+        Floats distance;
+        _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) distance[k] = std::sqrt(squared[k]);
+        Strength(stops, distance, strength);
+        strength *= 255;
+    }
+    Ints colour = {};
+    constexpr int kTo[] = {16, 8, 0, 24};
+    _Pragma("clang loop unroll(full)") for (int channel = 0; channel < 4; ++channel) {
+        Floats level = tints[channel] * strength + 0.5f;
+        level = level < 0 ? 0 : level;
+        level = level > 255.5f ? 255.5f : level;
+        colour |= __builtin_convertvector(level, Ints) << kTo[channel];
+    }
+    std::memcpy(&group, &colour, sizeof group);
+}
+
+template <bool kFalloff>
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintShadedPlaced(
+    const Placed& p, std::span<const FalloffStop> stops, ComposedFrame& frame, const Scissor& within) {
+    const auto low = [](const std::array<std::int64_t, 3>& v) {
+        return static_cast<int>(FloorDivided(std::min({v[0], v[1], v[2]}), kSubpixels)) - 1;
+    };
+    const auto high = [](const std::array<std::int64_t, 3>& v) {
+        return static_cast<int>(FloorDivided(std::max({v[0], v[1], v[2]}), kSubpixels)) + 2;
+    };
+    const Scissor reach = Intersection(within, {low(p.x), low(p.y), high(p.x), high(p.y)});
+    double painted = 0;
+    for (int y = reach.bottom; y < reach.top; ++y) {
+        int from = reach.left, to = reach.right;
+        Narrow(p, y, from, to);
+        if (from >= to) continue;
+        const float up = static_cast<float>(y) + 0.5f - p.corners[0].y;
+        const float sRow = p.s + p.sUp * up, tRow = p.t + p.tUp * up;
+        std::array<float, 4> tintRow = {};
+        for (int channel = 0; channel < 4; ++channel) tintRow[channel] = p.tint[channel] + p.tintUp[channel] * up;
+        std::uint8_t* row = frame.Row(y);
+        for (int x = from; x < to; x += kGroup) {
+            const Floats across = (static_cast<float>(x) + 0.5f - p.corners[0].x) + kLane;
+            Tints tints;
+            _Pragma("clang loop unroll(full)") for (int channel = 0; channel < 4; ++channel) {
+                tints[channel] = tintRow[channel] + p.tintAcross[channel] * across;
+            }
+            Group over;
+            Shade<kFalloff>(stops, sRow + p.sAcross * across, tRow + p.tAcross * across, tints, over);
+            std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * 4;
+            const auto count = static_cast<std::size_t>(std::min(kGroup, to - x)) * 4;
+            Group under = {};
+            std::memcpy(&under, pixel, count);
+            BlendPixels(over, under);
+            std::memcpy(pixel, &under, count);
+        }
+        painted += to - from;
+    }
+    return painted;
+}
+
+double PaintShadedNarrow(const Placed& p, const Shading& shading, ComposedFrame& frame, const Scissor& within) {
+    return shading.fill == Shading::Fill::Falloff ? PaintShadedPlaced<true>(p, shading.stops, frame, within)
+                                                  : PaintShadedPlaced<false>(p, shading.stops, frame, within);
+}
+
+#if defined(__x86_64__)
+[[clang::no_sanitize("address", "undefined"), gnu::target("avx2")]] double PaintShadedWide(const Placed& p,
+                                                                                           const Shading& shading,
+                                                                                           ComposedFrame& frame,
+                                                                                           const Scissor& within) {
+    return shading.fill == Shading::Fill::Falloff ? PaintShadedPlaced<true>(p, shading.stops, frame, within)
+                                                  : PaintShadedPlaced<false>(p, shading.stops, frame, within);
+}
+#endif
+
 double PaintNarrow(const Placed& p, const PictureTexels& texels, ComposedFrame& frame, const Scissor& within) {
     if (texels.field) return PaintPlaced<true, true>(p, texels, frame, within);
     return Untinted(p.corners) ? PaintPlaced<false>(p, texels, frame, within)
@@ -306,7 +403,10 @@ double PaintNarrow(const Placed& p, const PictureTexels& texels, ComposedFrame& 
 double PaintPictureTriangle(const std::array<Corner, 3>& corners, const PictureTexels& texels, ComposedFrame& frame,
                             const Scissor& within) {
     Placed placed;
-    if (texels.width <= 0 || texels.height <= 0 || !Place(corners, texels, placed)) return 0;
+    if (texels.width <= 0 || texels.height <= 0 ||
+        !Place(corners, static_cast<float>(texels.width), static_cast<float>(texels.height), 0.5f, placed)) {
+        return 0;
+    }
     const Scissor inside = Intersection(within, {0, 0, frame.width, frame.height});
     if (IsEmpty(inside)) return 0;
 #if defined(__x86_64__)
@@ -347,6 +447,20 @@ double PaintPictureRuns(const DrawList& list, std::span<const PictureTexels> tex
     double sum = 0;
     for (const double part : painted) sum += part;
     return sum;
+}
+
+double PaintShadedTriangle(const std::array<Corner, 3>& corners, const Shading& shading, ComposedFrame& frame,
+                           const Scissor& within) {
+    if (shading.fill == Shading::Fill::Picture) return PaintPictureTriangle(corners, shading.texels, frame, within);
+    Placed placed;
+    if (!Place(corners, 1, 1, 0, placed)) return 0;
+    const Scissor inside = Intersection(within, {0, 0, frame.width, frame.height});
+    if (IsEmpty(inside)) return 0;
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) return PaintShadedWide(placed, shading, frame, inside);
+#endif
+    return PaintShadedNarrow(placed, shading, frame, inside);
 }
 
 }  // namespace qv

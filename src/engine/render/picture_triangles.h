@@ -12,6 +12,7 @@
 
 #include "engine/render/composed_layers.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/soft_rings.h"
 
 namespace qv {
 
@@ -25,6 +26,18 @@ struct PictureTexels {
     // exceeds the corners' edge, fading over one part in their sharpness, times their colour. Its texels are read as
     // the rasteriser reads a picture of one byte a texel, between them by weights of 8 bits, each step rounded.
     bool field = false;
+    // BGRA instead, as a target's picture painted in memory holds them.
+    bool bgra = false;
+};
+
+// How a triangle's pixels take their colour, as the rasteriser's programs give it, each times the colour run between
+// its corners: a picture read bilinear, a round falloff worked out from where the pixel's texture coordinates lie in
+// the picture that it fills, or plain colour.
+struct Shading {
+    enum class Fill : std::uint8_t { Picture, Falloff, Plain };
+    Fill fill = Fill::Plain;
+    PictureTexels texels = {};
+    std::span<const FalloffStop> stops = {};
 };
 
 // Paints the triangle, its corners within a million pixels of the origin, into
@@ -41,5 +54,10 @@ double PaintPictureRuns(const DrawList& list, std::span<const PictureTexels> tex
 // The rows at which so many bands of the regions meet, each holding about as many of their pixels: one more than the
 // bands, from the lowest region's bottom to the highest's top.
 std::vector<int> BandEdges(std::span<const DrawList::Scissor> regions, int bands);
+
+// The same for any shading, each pixel's colour worked out in floating point and rounded once; a falloff's and plain
+// colour within a level of the rasteriser's too.
+double PaintShadedTriangle(const std::array<DrawList::PackedVertex, 3>& corners, const Shading& shading,
+                           ComposedFrame& frame, const DrawList::Scissor& within);
 
 }  // namespace qv

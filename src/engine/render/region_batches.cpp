@@ -34,11 +34,14 @@ using Polygon = std::array<Vertex, 8>;
 
 }  // namespace
 
-void RegionBatches::Sort(const DrawList& list, const Batcher& batcher, std::span<const Scissor> regions) {
+void RegionBatches::Sort(const DrawList& list, const Batcher& batcher, std::span<const Scissor> regions,
+                         std::span<const std::uint32_t> firstRuns, std::span<const std::uint32_t> runOfVertex) {
     _indices.clear();
     _pieces.clear();
+    _firstRuns = firstRuns;
+    _runOfVertex = runOfVertex;
     const std::vector<Batcher::Batch>& batches = batcher.Batches();
-    if (regions.size() <= 1) {
+    if (regions.size() <= 1 && firstRuns.empty()) {
         _vertices = list.Vertices();
         _slots = batcher.Slots();
         _indexView = batcher.Indices();
@@ -76,22 +79,25 @@ void RegionBatches::Cut(const Batcher& batcher, std::uint32_t first, std::span<c
         {_ownVertices[corners[0]], _ownVertices[corners[1]], _ownVertices[corners[2]]}, corners, _ownSlots[corners[0]]};
     triangle.pixels = PixelsOf(triangle.corners);
     if (regions.size() > RegionGrid::kMost) {
-        for (const Scissor& region : regions) {
-            if (CutInto(triangle, region)) return;
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            if (CutInto(triangle, regions[i], i)) return;
         }
         return;
     }
     const RegionGrid::Mask near = _grid.Near(triangle.pixels);
     for (std::size_t word = 0; word < near.size(); ++word) {
         for (std::uint64_t bits = near[word]; bits != 0; bits &= bits - 1) {
-            if (CutInto(triangle, regions[word * 64 + static_cast<std::size_t>(std::countr_zero(bits))])) return;
+            const std::size_t i = word * 64 + static_cast<std::size_t>(std::countr_zero(bits));
+            if (CutInto(triangle, regions[i], i)) return;
         }
     }
 }
 
-// Its part within the region, if any; true when that is the whole triangle.
-bool RegionBatches::CutInto(const Triangle& triangle, const Scissor& region) {
+// Its part within the region, if any; true when that is the whole triangle, painted there or not.
+bool RegionBatches::CutInto(const Triangle& triangle, const Scissor& region, std::size_t index) {
     if (!Overlap(triangle.pixels, region)) return false;
+    if (!_firstRuns.empty() && _runOfVertex[triangle.indices[0]] < _firstRuns[index])
+        return Contains(region, triangle.pixels);
     if (Contains(region, triangle.pixels)) {
         _indices.insert(_indices.end(), triangle.indices, triangle.indices + 3);
         return true;

@@ -54,8 +54,11 @@ public:
         std::uint32_t indexCount;
     };
 
-    // With one region, every batch that meets it is drawn whole from the list's own vertices.
-    void Sort(const DrawList& list, const Batcher& batcher, std::span<const DrawList::Scissor> regions);
+    // With one region, every batch that meets it is drawn whole from the list's own vertices. Where `firstRuns` gives
+    // each region the first of the list's runs that it takes, a triangle of an earlier run, by the run of its first
+    // corner in `runOfVertex`, is left out of it.
+    void Sort(const DrawList& list, const Batcher& batcher, std::span<const DrawList::Scissor> regions,
+              std::span<const std::uint32_t> firstRuns = {}, std::span<const std::uint32_t> runOfVertex = {});
 
     // In the batcher's order, each once.
     const std::vector<Piece>& Pieces() const { return _pieces; }
@@ -74,7 +77,7 @@ private:
     };
 
     void Cut(const Batcher& batcher, std::uint32_t first, std::span<const DrawList::Scissor> regions);
-    bool CutInto(const Triangle& triangle, const DrawList::Scissor& region);
+    bool CutInto(const Triangle& triangle, const DrawList::Scissor& region, std::size_t index);
     void Emit(std::span<const Vertex> polygon, float slot);
 
     std::span<const Vertex> _vertices;
@@ -85,6 +88,7 @@ private:
     std::vector<std::uint32_t> _indices;
     std::vector<Piece> _pieces;
     RegionGrid _grid;  // of the regions being cut at
+    std::span<const std::uint32_t> _firstRuns, _runOfVertex;
 };
 
 }  // namespace qv

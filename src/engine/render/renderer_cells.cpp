@@ -123,6 +123,9 @@ bool Renderer::Device::PaintCellsInMemory(GpuTexture& atlas, const DrawList& pic
         frame = {atlas.targetWidth, atlas.targetHeight,
                  std::vector<std::uint8_t>(static_cast<std::size_t>(atlas.targetWidth) * atlas.targetHeight * 4)};
     }
+    // The rest of the atlas as the rasteriser painted it, so that memory holds it whole for the passes that read it.
+    const bool whole = regions.size() == 1 && regions.front() == Scissor{0, 0, frame.width, frame.height};
+    if (!whole && _cellsHeldFor.lock().get() != &atlas) ReadBack(atlas, frame);
     // Read back only for runs that the regions reach.
     std::vector<PictureTexels> texels;
     for (const DrawList::Run& run : pictures.Runs()) {
@@ -190,8 +193,12 @@ void Renderer::Device::PaintCells() {
         GpuTexture& storage = *atlas.gpu;
         const Scissor whole{0, 0, storage.targetWidth, storage.targetHeight};
         if (std::exchange(storage.version, 1) == 0) regions.assign(1, whole);
-        if (!regions.empty() && !PaintCellsInMemory(storage, pictures, regions))
+        if (!regions.empty() && !PaintCellsInMemory(storage, pictures, regions)) {
             Draw(pictures, {&storage, whole.right, whole.top, 0, regions});
+            if (_cellsHeldFor.lock() == atlas.gpu) _cellsHeldFor.reset();
+        } else if (!regions.empty()) {
+            _cellsHeldFor = atlas.gpu;
+        }
         // What a picture hides is known only once the pictures that it shows are painted, in this same pass.
         for (TextureState* texture : painted) {
             texture->rows =

@@ -49,6 +49,26 @@ struct Base {
     int y = 0;
 };
 
+// The rows of a picture held in memory, from the bottom, in the window's order of channels.
+struct HeldRows {
+    const std::uint8_t* bytes = nullptr;
+    int width = 0;
+    int height = 0;
+    bool fromTop = false;  // as a picture painted in memory keeps them, to upload
+
+    const std::uint8_t* Row(int y) const {
+        return bytes + static_cast<std::size_t>(fromTop ? height - 1 - y : y) * width * 4;
+    }
+};
+
+// A run's triangle as the processor paints it, within its run's reach.
+struct PaintedShape {
+    std::array<DrawList::PackedVertex, 3> corners;
+    Shading shading;
+    DrawList::Scissor reach;
+    std::uint32_t run;
+};
+
 struct Surface {
     GpuTexture* target;  // none for the window's own framebuffer, which has no stencil
     int width;
@@ -232,6 +252,24 @@ public:
         double pixels = 0;  // composed of them, less what nearer ones hide and what is clear
     };
     std::optional<Composed> ComposeFirst(const DrawList& list, std::span<const Scissor> regions);
+    // Where a pass into the window's picture, or into the picture of what moves whole, starts with a kept picture
+    // whose pixels memory holds, over all of its regions: in each region, the runs before the first one that reads what
+    // memory does not hold, painted over that picture by the processor and uploaded.
+    struct PaintedFirst {
+        // Those painted in memory, those where the picture is copied as before, and those beyond it.
+        std::vector<Scissor> regions;
+        std::size_t inMemory = 0;  // of the regions, the first so many
+        std::vector<Scissor> asBefore;
+        std::vector<std::uint32_t> firstRuns;    // of each region, the first run left to the rasteriser
+        std::vector<std::uint32_t> runOfVertex;  // of each of the list's vertices
+        std::optional<Base> copy;  // to copy into the regions instead of the kept picture; none where uploaded there
+        double pixels = 0;         // of the runs painted
+    };
+    // `regions` lie within the picture, and `beyond` holds those parts of the surface's regions that do not; `window`
+    // while the window's frame is counted.
+    std::optional<PaintedFirst> PaintFirstInMemory(const DrawList& list, const Surface& surface, const Base& base,
+                                                   std::span<const Scissor> regions, std::span<const Scissor> beyond,
+                                                   bool window);
     // Copies the regions of a picture into the surface.
     void CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions);
     // Before a pass whose batches those are, into a target or the screen.
@@ -258,6 +296,7 @@ public:
     void ForgetCellsPainted() {
         _cellsPainted = {};
         _heldTexels.clear();
+        _cellsHeldFor.reset();
     }
     void NewStillScreen() { _still.NewScreen(); }
     int ScreenWidth() const { return _screenWidth; }
@@ -435,8 +474,21 @@ private:
     bool CopyHeldCells(const RepeatedPictures::Area& area, std::span<const Scissor> parts, ComposedFrame& frame) const;
     // The picture of the screen's size that a frame is composed in.
     ComposedFrame& ComposingFrame();
-    int _drawDepth = 0;          // of draws within draws, as a render target's within a frame
-    bool _countsHidden = false;  // while the screen's frame is drawn, counting
+    std::weak_ptr<GpuTexture> _cellsHeldFor;  // the atlas whose picture `_cellsPainted` holds whole, as it is now
+    // Reads a target of the frame's size back into it, rows in its texture's order.
+    static void ReadBack(const GpuTexture& target, ComposedFrame& frame);
+    // The pixels of a kept picture as its target shows them now, where memory holds them: read back, or painted there.
+    std::optional<HeldRows> HeldPictureRows(const GpuTexture& picture) const;
+    // After the batcher's sort of the list.
+    void FirstRunsInMemory(const DrawList& list, std::span<const Scissor> regions,
+                           std::vector<std::uint32_t>& firstRuns, std::vector<double>& reached,
+                           std::vector<PaintedShape>& shapes);
+    // How the processor paints the run's triangle, where it reads only what memory holds; none where it does not.
+    std::optional<Shading> ShadingOf(const DrawList::Run& run, const std::array<DrawList::PackedVertex, 3>& corners,
+                                     bool workedOut);
+    ComposedFrame _movedPainted;  // the regions of the picture of what moves whole, painted in memory
+    int _drawDepth = 0;           // of draws within draws, as a render target's within a frame
+    bool _countsHidden = false;   // while the screen's frame is drawn, counting
     Texture _white = Texture::Generate(1, 1, [](int, int) { return Color{1, 1, 1, 1}; }, {.smooth = false});
     std::shared_ptr<GpuTexture> _scratch;  // a pixel, for ReleaseOldScenes
     const bool _pastScenesHoldTargets = PastScenesHoldTargets();

@@ -302,9 +302,18 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     // window's all the same, counted once above.
     const bool intoWindow = surface.target == _screen.get();
     if (!window && !intoWindow && painted) paintedIntoTargets += MovingPixels(drawn, regions, {}).moving;
+    if (!list.IsEmpty()) _batcher.Sort(drawn);
+    // A first picture held in memory takes the runs over it that memory holds, region by region.
+    const std::optional<PaintedFirst> first =
+        copied && !composed && !blurStep && _drawDepth == 1 && (surface.target || windowStencil || !Masks(list))
+            ? PaintFirstInMemory(drawn, surface, copied->base, inside, outside, window)
+            : std::nullopt;
     if (!list.IsEmpty()) {
-        _batcher.Sort(drawn);
-        _pieces.Sort(drawn, _batcher, regions);
+        if (first) {
+            _pieces.Sort(drawn, _batcher, first->regions, first->firstRuns, first->runOfVertex);
+        } else {
+            _pieces.Sort(drawn, _batcher, regions);
+        }
     }
     std::span<const RegionBatches::Piece> pieces =
         list.IsEmpty() ? std::span<const RegionBatches::Piece>() : std::span(_pieces.Pieces());
@@ -314,7 +323,12 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     const std::optional<Base> base = copied                 ? std::optional(copied->base)
                                      : surface.base.picture ? std::optional(surface.base)
                                                             : std::nullopt;
-    if (base) CopyInto(*base, surface, copied ? std::span<const Scissor>(inside) : regions);
+    if (first && first->copy) CopyInto(*first->copy, surface, std::span(first->regions).first(first->inMemory));
+    if (first) {
+        if (!first->asBefore.empty()) CopyInto(*base, surface, first->asBefore);
+    } else if (base) {
+        CopyInto(*base, surface, copied ? std::span<const Scissor>(inside) : regions);
+    }
     // Beyond a first picture copied, the kept picture under what moves shows where there is one.
     if (copied && surface.base.picture) CopyInto(surface.base, surface, outside);
     if (!list.IsEmpty()) {

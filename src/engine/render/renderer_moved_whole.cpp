@@ -85,6 +85,7 @@ void Renderer::Device::LetMovedWholeGo() {
     constexpr int kUnusedFramesKeeping = 60;
     if (_moved && !_movedShown && ++_movedUnused > kUnusedFramesKeeping) {
         _moved.reset();
+        _movedPainted = {};
         _movedBefore.Clear();
         targetsDropped = true;
     }

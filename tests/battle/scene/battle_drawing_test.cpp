@@ -596,7 +596,9 @@ TEST_F(BattleDrawing, AShakesFlashesOverOneAnotherPaintTheScreenOnceOutsideWhatL
         if (last.Total() - last.copied < 1.5 * width * height) ++once;
         const Bitmap painted = renderer.DrawToBitmap(shown, width, height), inWindow = renderer.WindowPicture();
         EXPECT_LE(test::LargestDifference(inWindow, painted), 10) << "in frame " << frame;
-        EXPECT_LE(DifferentPixels(inWindow, painted, 2), 20) << "in frame " << frame;
+        // The field's figures, glows and plates painted in memory over the scenery read the figures' cells bilinear
+        // once more: a few dozen pixels on their edges come out 3 to 7 levels apart.
+        EXPECT_LE(DifferentPixels(inWindow, painted, 2), 40) << "in frame " << frame;
     }
     EXPECT_GE(once, 8);
 }

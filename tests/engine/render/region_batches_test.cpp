@@ -128,5 +128,43 @@ TEST(RegionBatches, EveryRegionShowsWhatReachesItOnce) {
     }
 }
 
+// Where a region's first run is a later one, the triangles of the runs before it are left out of that region alone: of
+// a quad of each of two runs over both halves, the left takes both, cut to it, and the right only the second.
+TEST(RegionBatches, LeaveOutOfARegionTheRunsBeforeItsFirst) {
+    const Texture first = Texture::Generate(1, 1, [](int, int) { return Color{1, 0, 0, 1}; });
+    const Texture second = Texture::Generate(1, 1, [](int, int) { return Color{0, 0, 1, 1}; });
+    DrawList list;
+    list.AddQuad(first, MakeQuad({}, {0, 0, kSide * 2, kSide}, test::kWholeTexture, {1, 0, 0, 0.5f}));
+    list.AddQuad(second, MakeQuad({}, {0, 0, kSide * 2, kSide}, test::kWholeTexture, {0, 0, 1, 0.5f}));
+    ASSERT_EQ(list.Runs().size(), 2u);
+    std::vector<std::uint32_t> runOfVertex(list.Vertices().size());
+    for (std::uint32_t run = 0; run < 2; ++run) {
+        for (std::uint32_t i = 0; i < list.Runs()[run].indexCount; ++i)
+            runOfVertex[list.Indices()[list.Runs()[run].firstIndex + i]] = run;
+    }
+    const std::vector<Scissor> halves = {{0, 0, kSide, kSide}, {kSide, 0, kSide * 2, kSide}};
+    const std::vector<std::uint32_t> firstRuns = {0, 1};
+    Batcher batcher{2};
+    batcher.Sort(list);
+    RegionBatches pieces;
+    pieces.Sort(list, batcher, halves, firstRuns, runOfVertex);
+    // The area of each run's triangles on either half, told apart by their colour.
+    double area[2][2] = {};
+    for (const RegionBatches::Piece& piece : pieces.Pieces()) {
+        for (std::uint32_t i = piece.firstIndex; i + 3 <= piece.firstIndex + piece.indexCount; i += 3) {
+            const auto& a = pieces.Vertices()[pieces.Indices()[i]];
+            const auto& b = pieces.Vertices()[pieces.Indices()[i + 1]];
+            const auto& c = pieces.Vertices()[pieces.Indices()[i + 2]];
+            const int run = a.color[0] > 0 ? 0 : 1;
+            const int half = (a.x + b.x + c.x) / 3 < kSide ? 0 : 1;
+            area[run][half] += std::abs((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) / 2;
+        }
+    }
+    EXPECT_DOUBLE_EQ(area[0][0], kSide * kSide);
+    EXPECT_DOUBLE_EQ(area[0][1], 0);
+    EXPECT_DOUBLE_EQ(area[1][0], kSide * kSide);
+    EXPECT_DOUBLE_EQ(area[1][1], kSide * kSide);
+}
+
 }  // namespace
 }  // namespace qv

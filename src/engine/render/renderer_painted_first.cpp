@@ -1,0 +1,270 @@
+// A pass whose first picture is a kept one held in memory, as the battle's scenery under the field's figures, glows and
+// plates: in each region, the runs up to the first that reads what memory does not hold are painted by the processor
+// over that picture's pixels, a few nanoseconds a pixel against the 11 to 20 that a software rasteriser's program
+// costs, and uploaded; the rasteriser paints only what lies above them.
+#include <algorithm>
+#include <array>
+#include <cstring>
+#include <limits>
+#include <optional>
+#include <variant>
+#include <vector>
+
+#include "engine/async/worker_pool.h"
+#include "engine/render/rectangles.h"
+#include "engine/render/renderer_device.h"
+#include "engine/render/texel_scale.h"
+#include "engine/render/texture_levels.h"
+
+namespace qv {
+namespace {
+
+using Run = DrawList::Run;
+using Scissor = DrawList::Scissor;
+using Corner = DrawList::PackedVertex;
+
+constexpr std::uint32_t kNoRun = std::numeric_limits<std::uint32_t>::max();
+// Corners within this many pixels of the origin, as the processor paints them.
+constexpr float kFarthest = 1 << 20;
+
+bool Placeable(const Corner& corner) {
+    return corner.sharpness == 0 && std::abs(corner.x) <= kFarthest && std::abs(corner.y) <= kFarthest;
+}
+
+// The pixels that a run's triangles may paint, within its clip.
+Scissor ReachOf(const DrawList& list, const Run& run) {
+    float left = kFarthest, bottom = kFarthest, right = -kFarthest, top = -kFarthest;
+    for (std::uint32_t i = run.firstIndex; i < run.firstIndex + run.indexCount; ++i) {
+        const Corner& c = list.Vertices()[list.Indices()[i]];
+        left = std::min(left, c.x), right = std::max(right, c.x);
+        bottom = std::min(bottom, c.y), top = std::max(top, c.y);
+    }
+    if (left > right) return {0, 0, 0, 0};
+    return Intersection(run.scissor,
+                        {PixelBelow(left) - 1, PixelBelow(bottom) - 1, PixelBelow(right) + 2, PixelBelow(top) + 2});
+}
+
+// Each vertex's run; false where one is shared by two.
+bool RunsOfVertices(const DrawList& list, std::vector<std::uint32_t>& runOf) {
+    runOf.assign(list.Vertices().size(), kNoRun);
+    for (std::uint32_t r = 0; r < list.Runs().size(); ++r) {
+        const Run& run = list.Runs()[r];
+        for (std::uint32_t i = run.firstIndex; i < run.firstIndex + run.indexCount; ++i) {
+            std::uint32_t& of = runOf[list.Indices()[i]];
+            if (of != kNoRun && of != r) return false;
+            of = r;
+        }
+    }
+    return true;
+}
+
+// Into each region, the picture under it copied, and over it the shapes of the runs before its first other one, on
+// the workers' threads in bands of rows; returns the pixels of shapes painted.
+double PaintShapes(const HeldRows& under, const Base& base, std::span<const PaintedShape> shapes,
+                   std::span<const Scissor> regions, std::span<const std::uint32_t> firstRuns, ComposedFrame& frame) {
+    const Scissor bounds = BoundsOf(regions);
+    const int height = bounds.top - bounds.bottom;
+    if (height <= 0) return 0;
+    // Painting a pixel costs some eight times what composing one does.
+    constexpr std::size_t kPaintingWeight = 8;
+    const int parts = std::min(PartsToSplit(static_cast<std::size_t>(Area(bounds)) * kPaintingWeight), height);
+    std::vector<double> counted(static_cast<std::size_t>(parts));
+    WorkerPool::Shared().Split(
+        parts,
+        [&](int part) {
+            const int bottom = bounds.bottom + height * part / parts, top = bounds.bottom + height * (part + 1) / parts;
+            for (std::size_t i = 0; i < regions.size(); ++i) {
+                const Scissor band = Intersection(regions[i], {regions[i].left, bottom, regions[i].right, top});
+                if (IsEmpty(band)) continue;
+                for (int y = band.bottom; y < band.top; ++y) {
+                    std::memcpy(frame.Row(y) + static_cast<std::ptrdiff_t>(band.left) * 4,
+                                under.Row(y - base.y) + static_cast<std::ptrdiff_t>(band.left - base.x) * 4,
+                                static_cast<std::size_t>(band.right - band.left) * 4);
+                }
+                for (const PaintedShape& shape : shapes) {
+                    if (shape.run >= firstRuns[i]) break;
+                    const Scissor within = Intersection(band, shape.reach);
+                    if (!IsEmpty(within))
+                        counted[static_cast<std::size_t>(part)] +=
+                            PaintShadedTriangle(shape.corners, shape.shading, frame, within);
+                }
+            }
+        },
+        static_cast<double>(Area(bounds)));
+    double sum = 0;
+    for (const double part : counted) sum += part;
+    return sum;
+}
+
+}  // namespace
+
+// A target's picture in the order of its texture's rows, as a picture painted in memory is uploaded.
+void Renderer::Device::ReadBack(const GpuTexture& target, ComposedFrame& frame) {
+    GLint bound = 0;
+    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    GLuint reading = 0;
+    glGenFramebuffers(1, &reading);
+    glBindFramebuffer(GL_FRAMEBUFFER, reading);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.name, 0);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+        glReadPixels(0, 0, frame.width, frame.height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, frame.bytes.data());
+    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glDeleteFramebuffers(1, &reading);
+}
+
+// Where a kept picture's pixels are held in memory as its target shows them now: read back, or painted there.
+std::optional<HeldRows> Renderer::Device::HeldPictureRows(const GpuTexture& picture) const {
+    const bool banding = picture.aheadRows > 0 && picture.aheadVersion != picture.version;
+    if (picture.pixelsCurrent && !banding)
+        return HeldRows{picture.pixels.bytes.data(), picture.pixels.width, picture.pixels.height, false};
+    const ComposedTarget& kept = _composedTarget;
+    if (kept.target.lock().get() != &picture || kept.version != picture.version || banding ||
+        kept.frame.width != picture.targetWidth || kept.frame.height != picture.targetHeight) {
+        return std::nullopt;
+    }
+    return HeldRows{kept.frame.bytes.data(), kept.frame.width, kept.frame.height, true};
+}
+
+// How the processor paints a run's triangle as the rasteriser would, where the picture that it reads is held in
+// memory: a file's or a generated one's level that the bias picks, the figures' atlas painted in memory, a falloff
+// worked out, or plain colour, each times its corners' colours. None where it reads anything else, masks, or is a
+// glyph's.
+std::optional<Shading> Renderer::Device::ShadingOf(const Run& run, const std::array<Corner, 3>& corners,
+                                                   bool workedOut) {
+    if (run.stencil != DrawList::Stencil::Test || run.maskDepth != 0) return std::nullopt;
+    if (!std::ranges::all_of(corners, Placeable)) return std::nullopt;
+    const TextureState* texture = run.texture.State();
+    if (!texture) return Shading{.fill = Shading::Fill::Plain};
+    // A falloff's picture alone in its draw call is worked out there; beside others, it is read as it is.
+    if (workedOut) return Shading{.fill = Shading::Fill::Falloff, .stops = HaloFalloff()};
+    const GpuTexture* gpu = texture->gpu.get();
+    if (!gpu || !texture->options.smooth || texture->options.repeat || NeedsUpload(*texture) ||
+        Waiting(texture) != _pending.end()) {
+        return std::nullopt;
+    }
+    if (gpu->cell) {
+        const std::shared_ptr<GpuTexture> held = _cellsHeldFor.lock();
+        if (!held || gpu->storage != held) return std::nullopt;
+        return Shading{.fill = Shading::Fill::Picture,
+                       .texels = {_cellsPainted.width, _cellsPainted.height, _cellsPainted.bytes, true}};
+    }
+    const bool readable =
+        std::holds_alternative<FileSource>(texture->source) || std::holds_alternative<PixelSource>(texture->source);
+    if (!readable || gpu->part || (gpu->levels > 1 && texture->softLevels != 0)) return std::nullopt;
+    int level = 0;
+    if (gpu->levels > 1) {
+        const float squared =
+            SquaredTexelsPerPixel(corners[0], corners[1], corners[2], static_cast<float>(texture->width),
+                                  static_cast<float>(texture->height));
+        if (!(squared == squared)) return std::nullopt;
+        level = std::clamp(BiasedLevel(squared, kLastMipmap) - gpu->skippedLevels, 0, gpu->levels - 1);
+    }
+    return Shading{.fill = Shading::Fill::Picture, .texels = HeldTexels(*texture, level)};
+}
+
+// Of each region, the first run that reaches it and reads what memory does not hold, and of the runs before it the
+// pixels that they may reach there; the shapes of those runs, in order.
+void Renderer::Device::FirstRunsInMemory(const DrawList& list, std::span<const Scissor> regions,
+                                         std::vector<std::uint32_t>& firstRuns, std::vector<double>& reached,
+                                         std::vector<PaintedShape>& shapes) {
+    firstRuns.assign(regions.size(), static_cast<std::uint32_t>(list.Runs().size()));
+    reached.assign(regions.size(), 0);
+    std::vector<bool> open(regions.size(), true);
+    std::vector<PaintedShape> own;
+    const std::vector<std::size_t> batches = _batcher.BatchesOfRuns(list);
+    for (std::uint32_t r = 0; r < list.Runs().size(); ++r) {
+        const Run& run = list.Runs()[r];
+        const Scissor reach = ReachOf(list, run);
+        const TextureState* texture = run.texture.State();
+        const bool workedOut = texture && std::ranges::equal(texture->falloff, HaloFalloff()) &&
+                               batches[r] < _batcher.Batches().size() &&
+                               _batcher.Batches()[batches[r]].textures.size() == 1;
+        own.clear();
+        bool paintable = true;
+        for (std::uint32_t i = run.firstIndex; i + 3 <= run.firstIndex + run.indexCount && paintable; i += 3) {
+            std::array corners{list.Vertices()[list.Indices()[i]], list.Vertices()[list.Indices()[i + 1]],
+                               list.Vertices()[list.Indices()[i + 2]]};
+            const std::optional<Shading> shading = ShadingOf(run, corners, workedOut);
+            paintable = shading.has_value();
+            if (!paintable) break;
+            const std::array<float, 4> window = PartWindow(run.texture.State());
+            for (Corner& corner : corners) {
+                corner.u = corner.u * window[0] + window[2];
+                corner.v = corner.v * window[1] + window[3];
+            }
+            own.push_back({corners, *shading, reach, r});
+        }
+        bool used = false;
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            if (!open[i] || !Overlap(reach, regions[i])) continue;
+            open[i] = paintable;
+            if (!paintable) firstRuns[i] = r;
+            if (paintable) reached[i] += static_cast<double>(Area(Intersection(reach, regions[i])));
+            used = used || paintable;
+        }
+        if (used) shapes.insert(shapes.end(), own.begin(), own.end());
+        if (std::ranges::none_of(open, [](bool o) { return o; })) break;
+    }
+}
+
+std::optional<Renderer::Device::PaintedFirst> Renderer::Device::PaintFirstInMemory(
+    const DrawList& list, const Surface& surface, const Base& base, std::span<const Scissor> regions,
+    std::span<const Scissor> beyond, bool window) {
+    const bool moved = surface.target && surface.target == _moved.get() && _moved->windowOrder;
+    const bool screen = surface.target == _screen.get() && _windowOrder;
+    if ((!moved && !screen) || regions.empty() || list.IsEmpty()) return std::nullopt;
+    const std::optional<HeldRows> under = HeldPictureRows(*base.picture);
+    if (!under) return std::nullopt;
+    PaintedFirst painted;
+    if (!RunsOfVertices(list, painted.runOfVertex)) return std::nullopt;
+    std::vector<std::uint32_t> firstRuns;
+    std::vector<double> reached;
+    std::vector<PaintedShape> shapes;
+    FirstRunsInMemory(list, regions, firstRuns, reached, shapes);
+    // A region is copied, painted and uploaded in memory where what is painted there saves more than that costs:
+    // a pixel painted saves some 7 ns of the rasteriser's, a pixel of the region copied and uploaded costs about 1.5.
+    constexpr double kLeastShare = 0.25;
+    std::vector<std::uint32_t> inMemoryFirst;
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        if (reached[i] >= kLeastShare * static_cast<double>(Area(regions[i]))) {
+            painted.regions.push_back(regions[i]);
+            inMemoryFirst.push_back(firstRuns[i]);
+        } else {
+            painted.asBefore.push_back(regions[i]);
+        }
+    }
+    if (painted.regions.empty()) return std::nullopt;
+    const int width = surface.width, height = surface.height;
+    ComposedFrame& frame = moved ? _movedPainted : _composedFrame;
+    if (frame.width != width || frame.height != height) {
+        frame = {width, height, {}};
+        if (screen && _composedMemory.valid()) frame.bytes = WorkerPool::Shared().Await(_composedMemory);
+        frame.bytes.resize(static_cast<std::size_t>(width) * height * 4);
+    }
+    painted.pixels = PaintShapes(*under, base, shapes, painted.regions, inMemoryFirst, frame);
+    const std::size_t inMemory = painted.regions.size();
+    if (moved) {
+        UploadRows(*_moved, frame, painted.regions);
+    } else {
+        _composedUnused = 0;
+        GpuTexture& picture = ComposedPicture();
+        UploadRows(picture, frame, painted.regions);
+        painted.copy = Base{&picture, 0, 0};
+    }
+    painted.inMemory = inMemory;
+    // In the others, and beyond the picture, the rasteriser paints every run.
+    painted.firstRuns = std::move(inMemoryFirst);
+    painted.regions.insert(painted.regions.end(), painted.asBefore.begin(), painted.asBefore.end());
+    painted.regions.insert(painted.regions.end(), beyond.begin(), beyond.end());
+    painted.firstRuns.resize(painted.regions.size(), 0);
+    if (this->painted && window) {
+        this->painted->moving -= painted.pixels;
+        this->painted->composed += painted.pixels;
+    } else if (this->painted && !screen) {
+        paintedIntoTargets -= painted.pixels;
+        composedIntoTargets += painted.pixels;
+    }
+    return painted;
+}
+
+}  // namespace qv

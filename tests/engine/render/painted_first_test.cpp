@@ -1,0 +1,98 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "engine/host/window.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/renderer.h"
+#include "engine/render/soft_rings.h"
+#include "support/pictures.h"
+
+namespace qv {
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+// An opaque picture kept in memory, as the battle's layers are, and a target of it with a plain triangle over it, as
+// its scenery, which is then painted in memory too.
+Texture Layers() {
+    const Texture picture = Texture::Generate(
+        kWidth, kHeight,
+        [](int x, int y) { return Color{x / 319.0f, 1 - y / 239.0f, ((x * 7 + y * 3) % 256) / 255.0f, 1}; },
+        {.smooth = false});
+    return Texture::Target(kWidth, kHeight,
+                           [picture](DrawList& list) {
+                               list.AddQuad(picture,
+                                            MakeQuad({}, {0, 0, kWidth, kHeight}, test::kWholeTexture, kWhite));
+                           },
+                           {.smooth = false, .keptInMemory = true});
+}
+
+Texture Scenery(const Texture& layers, std::shared_ptr<float> alpha) {
+    return Texture::Target(kWidth, kHeight,
+                           [layers, alpha](DrawList& list) {
+                               list.AddQuad(layers, MakeQuad({}, {0, 0, kWidth, kHeight}, test::kWholeTexture, kWhite));
+                               const std::vector<Vertex> beam = {{{20, 10}, {}, {1, 0.9f, 0.5f, *alpha}},
+                                                                 {{300, 60}, {}, {1, 0.9f, 0.5f, *alpha}},
+                                                                 {{160, 230}, {}, {1, 0.9f, 0.5f, 0}}};
+                               list.AddTriangles({}, beam, std::vector<std::uint16_t>{0, 1, 2});
+                           },
+                           {.smooth = false});
+}
+
+// Over the scenery, as the field over a battle's: a glow's falloff, a tinted picture, then one read nearest, which
+// memory does not paint, over the left half only, and added light and plain colour over both halves.
+DrawList Field(const Texture& scenery, float shift) {
+    static const Texture glow = FalloffPicture(HaloFalloff(), 64);
+    static const Texture figure = Texture::Generate(37, 29, [](int x, int y) {
+        return Color{(x * 7 % 256) / 255.0f, (y * 9 % 256) / 255.0f, 0.4f, (x + y) % 4 ? 1.0f : 0.3f};
+    });
+    static const Texture blocky = Texture::Generate(
+        5, 5, [](int x, int y) { return Color{0.2f, (x + y) % 2 ? 0.9f : 0.1f, 0.6f, 0.7f}; }, {.smooth = false});
+    DrawList list;
+    list.AddQuad(scenery, MakeQuad({}, {0, 0, kWidth, kHeight}, test::kWholeTexture, kWhite));
+    list.AddQuad(glow, MakeQuad(Transform2D::From({90 + shift, 120}), {-70, -40, 140, 80}, test::kWholeTexture,
+                                {0.6f, 0.8f, 1, 0.9f}));
+    list.AddQuad(figure, MakeQuad(Transform2D::From({100 + shift, 130}, 17, {2.3f, 2.3f}), {-18.5f, -14.5f, 37, 29},
+                                  test::kWholeTexture, {1, 0.8f, 0.7f, 0.9f}));
+    list.AddQuad(blocky,
+                 MakeQuad(Transform2D::From({60 + shift, 60}), {-30, -30, 60, 60}, test::kWholeTexture, kWhite));
+    list.AddQuad(figure,
+                 MakeQuad(Transform2D::From({230 - shift, 110}, -31, {1.6f, 1.6f}), {-18.5f, -14.5f, 37, 29},
+                          test::kWholeTexture, {0.5f, 0.7f, 1, 1}),
+                 Blend::Additive);
+    list.AddQuad({}, MakeQuad({}, {40 + shift, 150, 240, 60}, test::kWholeTexture, {0.1f, 0.3f, 0.2f, 0.35f}));
+    return list;
+}
+
+// Once the scenery is painted in memory, a frame over it paints there what reads only pictures that memory holds, up to
+// the first shape that reads another wherever that lies, and shows what the rasteriser paints within a level or two.
+TEST(PaintedFirst, PaintTheShapesOverAPictureHeldInMemoryAsTheRasteriserDoes) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    auto alpha = std::make_shared<float>(0.5f);
+    const Texture scenery = Scenery(Layers(), alpha);
+    // The layers are read back in the frame after the one that paints them, and the scenery is painted in memory
+    // from then on.
+    for (const float step : {0.5f, 0.55f, 0.6f}) {
+        *alpha = step;
+        renderer.DrawToWindow(Field(scenery, step * 10), kWidth, kHeight);
+    }
+    double composed = 0;
+    for (const float shift : {1.0f, 2.3f, 4.6f}) {
+        const DrawList field = Field(scenery, shift);
+        renderer.DrawToWindow(field, kWidth, kHeight);
+        composed += renderer.LastPainted().composed;
+        const Bitmap expected = renderer.DrawToBitmap(field, kWidth, kHeight);
+        EXPECT_LE(test::LargestDifference(renderer.WindowPicture(), expected), 2) << shift;
+    }
+    // The glow and the tinted figure at least, each frame.
+    EXPECT_GT(composed, 3 * 140 * 80);
+}
+
+}  // namespace
+}  // namespace qv
