@@ -147,7 +147,9 @@ bool Renderer::Device::HoldPictures(const DrawList& list, const Run& run, std::s
         if (*level < 0) return false;
         held.pictures.push_back(
             {WithinPart(corners, texture),
-             field ? PictureTexels{texture.width, texture.height, field->bytes, true} : HeldTexels(texture, *level)});
+             field
+                 ? PictureTexels{.width = texture.width, .height = texture.height, .rgba = field->bytes, .field = true}
+                 : HeldTexels(texture, *level)});
     }
     return true;
 }

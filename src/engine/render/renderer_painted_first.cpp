@@ -146,7 +146,10 @@ std::optional<Shading> Renderer::Device::ShadingOf(const Run& run, const std::ar
         const std::shared_ptr<GpuTexture> held = _cellsHeldFor.lock();
         if (!held || gpu->storage != held) return std::nullopt;
         return Shading{.fill = Shading::Fill::Picture,
-                       .texels = {_cellsPainted.width, _cellsPainted.height, _cellsPainted.bytes, true}};
+                       .texels = {.width = _cellsPainted.width,
+                                  .height = _cellsPainted.height,
+                                  .rgba = _cellsPainted.bytes,
+                                  .bgra = true}};
     }
     const bool readable =
         std::holds_alternative<FileSource>(texture->source) || std::holds_alternative<PixelSource>(texture->source);

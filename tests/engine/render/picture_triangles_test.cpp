@@ -6,11 +6,8 @@
 #include <array>
 #include <cmath>
 #include <cstdint>
-<<<<<<< HEAD
 #include <memory>
-    =======
 #include <utility>
-    >>>>>>> b7952b57 (Render: the calls over a kept picture held in memory painted there, region by region, up to the first that reads what memory does not hold (other frames 825 thousand pixels in the window instead of 1,026 and 10.1 ms of processor time against 11.15, shakes 255 into targets instead of 438 and 23.75 ms against 24.25, shaft steps 1,968 instead of 2,247; battle_draw_calls 77, idle_painted_kpx 320.30))
 #include <vector>
 
 #include "engine/host/window.h"
@@ -22,266 +19,267 @@
 #include "support/pictures.h"
 #include "support/rows_in_reach.h"
 
-    namespace qv {
-    namespace {
+namespace qv {
+namespace {
 
-    constexpr int kWidth = 320, kHeight = 240;
-    constexpr int kTexelsAcross = 97, kTexelsUp = 83;
+constexpr int kWidth = 320, kHeight = 240;
+constexpr int kTexelsAcross = 97, kTexelsUp = 83;
 
-    // Opaque, part-clear and clear texels side by side.
-    Color TexelAt(int x, int y) {
-        const float alpha = (x / 9 + y / 7) % 3 == 0 ? 0.4f : (x * y % 5 == 0 ? 0.0f : 1.0f);
-        return {static_cast<float>((x * 37 + y * 11) % 256) / 255, static_cast<float>((x * 5 + y * 29) % 256) / 255,
-                static_cast<float>((x * x + y) % 256) / 255, alpha};
-    }
+// Opaque, part-clear and clear texels side by side.
+Color TexelAt(int x, int y) {
+    const float alpha = (x / 9 + y / 7) % 3 == 0 ? 0.4f : (x * y % 5 == 0 ? 0.0f : 1.0f);
+    return {static_cast<float>((x * 37 + y * 11) % 256) / 255, static_cast<float>((x * 5 + y * 29) % 256) / 255,
+            static_cast<float>((x * x + y) % 256) / 255, alpha};
+}
 
-    // The picture's texels premultiplied, as its texture holds them.
-    std::vector<std::uint8_t> Premultiplied() {
-        std::vector<std::uint8_t> rgba;
-        for (int y = 0; y < kTexelsUp; ++y) {
-            for (int x = 0; x < kTexelsAcross; ++x) {
-                const Color colour = TexelAt(x, y);
-                const unsigned alpha = ChannelByte(colour.a);
-                for (const float channel : {colour.r, colour.g, colour.b})
-                    rgba.push_back(static_cast<std::uint8_t>((ChannelByte(channel) * alpha + 127) / 255));
-                rgba.push_back(static_cast<std::uint8_t>(alpha));
-            }
+// The picture's texels premultiplied, as its texture holds them.
+std::vector<std::uint8_t> Premultiplied() {
+    std::vector<std::uint8_t> rgba;
+    for (int y = 0; y < kTexelsUp; ++y) {
+        for (int x = 0; x < kTexelsAcross; ++x) {
+            const Color colour = TexelAt(x, y);
+            const unsigned alpha = ChannelByte(colour.a);
+            for (const float channel : {colour.r, colour.g, colour.b})
+                rgba.push_back(static_cast<std::uint8_t>((ChannelByte(channel) * alpha + 127) / 255));
+            rgba.push_back(static_cast<std::uint8_t>(alpha));
         }
-        return rgba;
     }
+    return rgba;
+}
 
-    // The frame in memory, BGRA from the top row, as a bitmap of the rasteriser's, RGBA from the bottom.
-    Bitmap AsBitmap(const ComposedFrame& frame) {
-        Bitmap bitmap = Bitmap::Blank(frame.width, frame.height);
-        for (int y = 0; y < frame.height; ++y) {
-            for (int x = 0; x < frame.width; ++x) {
-                const std::uint8_t* bgra = frame.Row(y) + x * 4;
-                std::uint8_t* rgba = &bitmap.bytes[(y * frame.width + x) * 4];
-                rgba[0] = bgra[2], rgba[1] = bgra[1], rgba[2] = bgra[0], rgba[3] = bgra[3];
-            }
+// The frame in memory, BGRA from the top row, as a bitmap of the rasteriser's, RGBA from the bottom.
+Bitmap AsBitmap(const ComposedFrame& frame) {
+    Bitmap bitmap = Bitmap::Blank(frame.width, frame.height);
+    for (int y = 0; y < frame.height; ++y) {
+        for (int x = 0; x < frame.width; ++x) {
+            const std::uint8_t* bgra = frame.Row(y) + x * 4;
+            std::uint8_t* rgba = &bitmap.bytes[(y * frame.width + x) * 4];
+            rgba[0] = bgra[2], rgba[1] = bgra[1], rgba[2] = bgra[0], rgba[3] = bgra[3];
         }
-        return bitmap;
     }
+    return bitmap;
+}
 
-    struct Placement {
-        float scale, degrees, x, y;
-        Color tint = kWhite;
-        Blend blend = Blend::Normal;
-        bool shaded = false;  // its corners of four colours, the tint's channels turned round at each
+struct Placement {
+    float scale, degrees, x, y;
+    Color tint = kWhite;
+    Blend blend = Blend::Normal;
+    bool shaded = false;  // its corners of four colours, the tint's channels turned round at each
+};
+
+Quad PlacedQuad(const Placement& p) {
+    const Transform2D at = Transform2D::From({p.x, p.y}, p.degrees, {p.scale, p.scale});
+    const Rect rect{-kTexelsAcross / 2.0f, -kTexelsUp / 2.0f, kTexelsAcross, kTexelsUp};
+    Quad quad = MakeQuad(at, rect, test::kWholeTexture, p.tint);
+    if (!p.shaded) return quad;
+    for (std::size_t i = 1; i < quad.size(); ++i) {
+        const Color& last = quad[i - 1].color;
+        quad[i].color = {last.g, last.b, last.r, last.a * 0.8f};
+    }
+    return quad;
+}
+
+// Quads of the picture scaled and turned, some beyond the picture's edges, painted in memory over opaque black,
+// come out within a level of the rasteriser's pixels alone, each pixel that it covers and none beside; where
+// part-clear ones overlap, each blended a level apart, within 3. So do quads tinted, of one colour or of four run
+// between their corners, and added.
+TEST(PictureTriangles, PaintAsTheRasteriserDoesWithinALevel) {
+    struct Case {
+        std::vector<Placement> quads;
+        int levels;
     };
-
-    Quad PlacedQuad(const Placement& p) {
-        const Transform2D at = Transform2D::From({p.x, p.y}, p.degrees, {p.scale, p.scale});
-        const Rect rect{-kTexelsAcross / 2.0f, -kTexelsUp / 2.0f, kTexelsAcross, kTexelsUp};
-        Quad quad = MakeQuad(at, rect, test::kWholeTexture, p.tint);
-        if (!p.shaded) return quad;
-        for (std::size_t i = 1; i < quad.size(); ++i) {
-            const Color& last = quad[i - 1].color;
-            quad[i].color = {last.g, last.b, last.r, last.a * 0.8f};
-        }
-        return quad;
-    }
-
-    // Quads of the picture scaled and turned, some beyond the picture's edges, painted in memory over opaque black,
-    // come out within a level of the rasteriser's pixels alone, each pixel that it covers and none beside; where
-    // part-clear ones overlap, each blended a level apart, within 3. So do quads tinted, of one colour or of four run
-    // between their corners, and added.
-    TEST(PictureTriangles, PaintAsTheRasteriserDoesWithinALevel) {
-        struct Case {
-            std::vector<Placement> quads;
-            int levels;
-        };
-        const std::vector<Case> cases = {
-            {{{1.0f, 0, 60, 60}, {0.6f, 0, 160.3f, 90.2f}, {1.3f, 0, 250.3f, 180.1f}}, 1},
-            {{{0.6f, 23, 50, 190}, {0.55f, -52, 150, 170}, {0.7f, 143, 250, 60}, {1.2f, 31, 10, 10}}, 1},
-            {{{0.9f, -8, 318, 3}, {1.7f, 13, 120, 150}, {0.6f, 23, 160, 90}}, 3},
-            {{{1.0f, 17, 70, 70, {0.9f, 0.4f, 0.2f, 0.8f}}, {0.7f, -30, 230, 90, {0.3f, 0.8f, 1.0f, 0.5f}, {}, true}},
-             1},
-            {{{0.8f, 40, 80, 160, {1.0f, 0.7f, 0.3f, 0.6f}, Blend::Additive},
-              {1.1f, 0, 230, 120, {0.5f, 0.9f, 0.6f, 1.0f}, Blend::Additive, true}},
-             1},
-            {{{1.2f, 10, 150, 120, {0.6f, 0.6f, 0.9f, 0.7f}}, {0.9f, -25, 170, 110, kWhite, Blend::Additive, true}}, 3},
-        };
-        const Texture picture = Texture::Generate(kTexelsAcross, kTexelsUp, TexelAt);
-        const std::vector<std::uint8_t> rgba = Premultiplied();
-        const PictureTexels texels{kTexelsAcross, kTexelsUp, rgba};
-        Window window{{.offscreen = true}};
-        Renderer& renderer = window.GetRenderer();
-        for (std::size_t c = 0; c < cases.size(); ++c) {
-            DrawList list;
-            for (const Placement& p : cases[c].quads) list.AddQuad(picture, PlacedQuad(p), p.blend);
-            const Bitmap expected = renderer.DrawToBitmap(list, kWidth, kHeight);
-            ComposedFrame frame{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
-            for (std::size_t i = 3; i < frame.bytes.size(); i += 4) frame.bytes[i] = 255;
-            double painted = 0;
-            test::ForEachTriangleShowing(list, picture, [&](const auto& a, const auto& b, const auto& d) {
-                painted += PaintPictureTriangle({a, b, d}, texels, frame, {0, 0, kWidth, kHeight});
-            });
-            EXPECT_GT(painted, 10000) << c;
-            EXPECT_LE(test::LargestDifference(AsBitmap(frame), expected), cases[c].levels) << c;
-        }
-    }
-
-<<<<<<< HEAD
-    // A glyph's field, a soft round ink of steep edges tinted, drawn larger, at its size and smaller, turned, comes out
-    // within a level of the rasteriser's in all but one pixel in a hundred or so: its ink's edge turns a texel's level
-    // into 17 of the pixel's, where the filtering's rounding shows.
-    TEST(PictureTriangles, PaintAGlyphsFieldAsTheRasteriserDoes) {
-        constexpr int kAcross = 64, kUp = 32;
-        FieldSource source;
-        for (int y = 0; y < kUp; ++y) {
-            for (int x = 0; x < kAcross; ++x) {
-                const float distance = std::hypot(static_cast<float>(x) - 20.3f, static_cast<float>(y) - 15.7f);
-                source.bytes.push_back(static_cast<std::uint8_t>(std::clamp(255.0f - distance * 9.3f, 0.0f, 255.0f)));
-            }
-        }
-        source.rows = kUp;
-        const std::vector<std::uint8_t> bytes = source.bytes;
-        const Texture page(
-            std::make_shared<TextureState>(TextureState{kAcross, kUp, {.name = "field"}, std::move(source)}));
-        const PictureTexels texels{kAcross, kUp, bytes, true};
-        Window window{{.offscreen = true}};
-        Renderer& renderer = window.GetRenderer();
-        for (const Placement& p :
-             {Placement{3.1f, 13, 160, 120}, Placement{1.0f, 0, 100.3f, 80.6f}, Placement{0.8f, -40, 200, 100}}) {
-            DrawList list;
-            const Transform2D at = Transform2D::From({p.x, p.y}, p.degrees, {p.scale, p.scale});
-            list.AddGlyph(page,
-                          MakeQuad(at, {-kAcross / 2.0f, -kUp / 2.0f, kAcross, kUp}, test::kWholeTexture,
-                                   {0.9f, 0.8f, 0.7f, 0.9f}),
-                          0.47f, 17);
-=======
-    // Quads turned and scaled whose corners each have a colour of their own, some with no alpha, which adds them: a
-    // falloff worked out from where each pixel lies in it and plain colour, painted in memory over opaque black, come
-    // out within a level of the rasteriser's pixels, and a picture held in the window's order of channels, tinted so,
-    // within two, as a picture held as its texture is.
-    TEST(PictureTriangles, ShadeAsTheRasteriserDoesWithinALevelOrTwo) {
-        const Texture picture = Texture::Generate(kTexelsAcross, kTexelsUp, TexelAt);
-        std::vector<std::uint8_t> bgra = Premultiplied();
-        for (std::size_t i = 0; i < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
-        const Texture falloff = FalloffPicture(HaloFalloff(), 64);
-        struct Case {
-            Texture texture;
-            Shading shading;
-            Blend blend;
-            int levels;
-        };
-        const Case cases[] = {
-            {picture,
-             {.fill = Shading::Fill::Picture, .texels = {kTexelsAcross, kTexelsUp, bgra, true}},
-             Blend::Normal,
-             2},
-            {falloff, {.fill = Shading::Fill::Falloff, .stops = HaloFalloff()}, Blend::Normal, 1},
-            {falloff, {.fill = Shading::Fill::Falloff, .stops = HaloFalloff()}, Blend::Additive, 1},
-            {{}, {.fill = Shading::Fill::Plain}, Blend::Normal, 1},
-            {{}, {.fill = Shading::Fill::Plain}, Blend::Additive, 1},
-        };
-        const std::array<Color, 4> colours = {
-            Color{1, 0.6f, 0.3f, 0.8f}, {0.4f, 0.9f, 1, 0.55f}, {1, 1, 1, 1}, {0.7f, 0.2f, 0.5f, 0.3f}};
-        const Rect rect{-kTexelsAcross / 2.0f, -kTexelsUp / 2.0f, kTexelsAcross, kTexelsUp};
-        Window window{{.offscreen = true}};
-        Renderer& renderer = window.GetRenderer();
-        for (std::size_t c = 0; c < std::size(cases); ++c) {
-            DrawList list;
-            for (const Placement& p : {Placement{1.3f, 23, 90, 100}, {0.7f, -61, 240, 150}, {2.1f, 8, 200.3f, 60}}) {
-                const Transform2D at = Transform2D::From({p.x, p.y}, p.degrees, {p.scale, p.scale});
-                const std::array<Vertex, 4> corners = {
-                    Vertex{at.Apply({rect.x, rect.y}), {0, 0}, colours[0]},
-                    {at.Apply({rect.x, rect.y + rect.height}), {0, 1}, colours[1]},
-                    {at.Apply({rect.x + rect.width, rect.y + rect.height}), {1, 1}, colours[2]},
-                    {at.Apply({rect.x + rect.width, rect.y}), {1, 0}, colours[3]}};
-                const std::array<std::uint16_t, 6> indices = {0, 1, 2, 0, 2, 3};
-                list.AddTriangles(cases[c].texture, corners, indices, cases[c].blend);
-            }
->>>>>>> b7952b57 (Render: the calls over a kept picture held in memory painted there, region by region, up to the first that reads what memory does not hold (other frames 825 thousand pixels in the window instead of 1,026 and 10.1 ms of processor time against 11.15, shakes 255 into targets instead of 438 and 23.75 ms against 24.25, shaft steps 1,968 instead of 2,247; battle_draw_calls 77, idle_painted_kpx 320.30))
-            const Bitmap expected = renderer.DrawToBitmap(list, kWidth, kHeight);
-            ComposedFrame frame{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
-            for (std::size_t i = 3; i < frame.bytes.size(); i += 4) frame.bytes[i] = 255;
-            double painted = 0;
-<<<<<<< HEAD
-            test::ForEachTriangleShowing(list, page, [&](const auto& a, const auto& b, const auto& d) {
-                painted += PaintPictureTriangle({a, b, d}, texels, frame, {0, 0, kWidth, kHeight});
-            });
-            EXPECT_GT(painted, 1000) << p.scale;
-            EXPECT_LE(test::DifferentPixels(AsBitmap(frame), expected, 1), painted / 100) << p.scale;
-=======
-            test::ForEachTriangleShowing(list, cases[c].texture, [&](const auto& a, const auto& b, const auto& d) {
-                painted += PaintShadedTriangle({a, b, d}, cases[c].shading, frame, {0, 0, kWidth, kHeight});
-            });
-            EXPECT_GT(painted, 10000) << c;
-            EXPECT_LE(test::LargestDifference(AsBitmap(frame), expected), cases[c].levels) << c;
->>>>>>> b7952b57 (Render: the calls over a kept picture held in memory painted there, region by region, up to the first that reads what memory does not hold (other frames 825 thousand pixels in the window instead of 1,026 and 10.1 ms of processor time against 11.15, shakes 255 into targets instead of 438 and 23.75 ms against 24.25, shaft steps 1,968 instead of 2,247; battle_draw_calls 77, idle_painted_kpx 320.30))
-        }
-    }
-
-    // A triangle over the whole of a narrow picture, its rows cut short by the reach asked for, or that reach beyond
-    // the picture, each ending at the picture's last column or within a group of eight: every pixel within the reach
-    // and the picture shows the texels' colour over what lay there, and none beyond it, nor a byte past the picture's
-    // end, changes.
-    TEST(PictureTriangles, PaintRowsOfAnyLengthWithinTheirReachAlone) {
-        const test::RowsInReach cases[] = {{1, {0, 0, 1, 3}},    {2, {0, 0, 2, 3}},   {3, {0, 0, 3, 3}},
-                                           {5, {0, 0, 5, 3}},    {9, {0, 0, 9, 3}},   {9, {8, 0, 9, 3}},
-                                           {13, {3, 1, 12, 2}},  {17, {9, 0, 17, 3}}, {17, {1, 0, 16, 3}},
-                                           {7, {-4, -2, 30, 9}}, {11, {6, -1, 40, 2}}};
-        // Two texels a side of one premultiplied colour, so that every pixel reads it whatever its place.
-        const std::array<std::uint8_t, 4> rgba = {120, 60, 30, 160};
-        std::vector<std::uint8_t> level;
-        for (int texel = 0; texel < 4; ++texel) level.insert(level.end(), rgba.begin(), rgba.end());
-        const PictureTexels texels{2, 2, level};
-        for (const test::RowsInReach& c : cases) {
-            const auto corner = [](float x, float y, float u, float v) {
-                return DrawList::PackedVertex{x, y, u, v, {255, 255, 255, 255}, 0, 0};
-            };
-            const std::array corners{corner(-40, -40, 0, 0), corner(60, -40, 1, 0), corner(-40, 60, 0, 1)};
-            ComposedFrame frame = test::GuardedFrame(c.width);
-            PaintPictureTriangle(corners, texels, frame, c.within);
-            EXPECT_EQ(test::ChannelsAmiss(frame, c.within, rgba), 0)
-                << c.width << " from " << c.within.left << " to " << c.within.right;
-            EXPECT_TRUE(test::GuardKept(frame)) << c.width;
-        }
-    }
-
-    // Turned quads of two pictures, one run clipped, painted into regions of a picture that held other pixels: in bands
-    // over the workers, every byte and the pixels counted come out as on one thread, each region cleared first and
-    // nothing beyond the regions touched. The bands part the regions' rows by their pixels, not by the rows alone.
-    TEST(PictureTriangles, PaintRunsInBandsAsOnOneThread) {
-        const Texture first = Texture::Generate(kTexelsAcross, kTexelsUp, TexelAt);
-        const Texture second = Texture::Generate(kTexelsAcross, kTexelsUp, TexelAt);
-        const std::vector<std::uint8_t> rgba = Premultiplied();
-        const PictureTexels level{kTexelsAcross, kTexelsUp, rgba};
+    const std::vector<Case> cases = {
+        {{{1.0f, 0, 60, 60}, {0.6f, 0, 160.3f, 90.2f}, {1.3f, 0, 250.3f, 180.1f}}, 1},
+        {{{0.6f, 23, 50, 190}, {0.55f, -52, 150, 170}, {0.7f, 143, 250, 60}, {1.2f, 31, 10, 10}}, 1},
+        {{{0.9f, -8, 318, 3}, {1.7f, 13, 120, 150}, {0.6f, 23, 160, 90}}, 3},
+        {{{1.0f, 17, 70, 70, {0.9f, 0.4f, 0.2f, 0.8f}}, {0.7f, -30, 230, 90, {0.3f, 0.8f, 1.0f, 0.5f}, {}, true}}, 1},
+        {{{0.8f, 40, 80, 160, {1.0f, 0.7f, 0.3f, 0.6f}, Blend::Additive},
+          {1.1f, 0, 230, 120, {0.5f, 0.9f, 0.6f, 1.0f}, Blend::Additive, true}},
+         1},
+        {{{1.2f, 10, 150, 120, {0.6f, 0.6f, 0.9f, 0.7f}}, {0.9f, -25, 170, 110, kWhite, Blend::Additive, true}}, 3},
+    };
+    const Texture picture = Texture::Generate(kTexelsAcross, kTexelsUp, TexelAt);
+    const std::vector<std::uint8_t> rgba = Premultiplied();
+    const PictureTexels texels{kTexelsAcross, kTexelsUp, rgba};
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    for (std::size_t c = 0; c < cases.size(); ++c) {
         DrawList list;
-        const Rect rect{-kTexelsAcross / 2.0f, -kTexelsUp / 2.0f, kTexelsAcross, kTexelsUp};
-        const auto add = [&](const Texture& picture, Placement p) {
-            list.AddQuad(picture, MakeQuad(Transform2D::From({p.x, p.y}, p.degrees, {p.scale, p.scale}), rect,
-                                           test::kWholeTexture, kWhite));
-        };
-        add(first, {1.2f, 23, 80, 70});
-        add(second, {0.9f, -40, 120, 110});
-        list.PushClip({150, 20, 120, 150});
-        add(first, {1.6f, 71, 210, 120});
-        list.PopClip();
-        add(second, {0.7f, 12, 250, 190});
-        const std::vector<PictureTexels> texels(list.Runs().size(), level);
-        const std::vector<DrawList::Scissor> regions = {{10, 10, 170, 160}, {150, 20, 300, 235}, {200, 200, 230, 210}};
-        const auto painted = [&](int bands, double& pixels) {
-            ComposedFrame frame{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4, 77)};
-            pixels = PaintPictureRuns(list, texels, frame, regions, bands);
-            return frame.bytes;
-        };
-        double alone = 0;
-        const std::vector<std::uint8_t> expected = painted(1, alone);
-        EXPECT_GT(alone, 20000);
-        EXPECT_EQ(expected[(5 * kWidth + 5) * 4], 77);                       // beyond every region
-        EXPECT_EQ(expected[((kHeight - 1 - 12) * kWidth + 12) * 4 + 3], 0);  // a region's corner that no quad reaches
-        for (const int bands : {2, 3, 4, 7}) {
-            double pixels = 0;
-            EXPECT_EQ(painted(bands, pixels), expected) << bands;
-            EXPECT_EQ(pixels, alone) << bands;
-        }
-        const std::vector<DrawList::Scissor> unequal = {{0, 0, 10, 4}, {10, 0, 20, 20}};
-        EXPECT_EQ(BandEdges(unequal, 2), (std::vector<int>{0, 8, 20}));
-        EXPECT_EQ(BandEdges(unequal, 1), (std::vector<int>{0, 20}));
+        for (const Placement& p : cases[c].quads) list.AddQuad(picture, PlacedQuad(p), p.blend);
+        const Bitmap expected = renderer.DrawToBitmap(list, kWidth, kHeight);
+        ComposedFrame frame{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
+        for (std::size_t i = 3; i < frame.bytes.size(); i += 4) frame.bytes[i] = 255;
+        double painted = 0;
+        test::ForEachTriangleShowing(list, picture, [&](const auto& a, const auto& b, const auto& d) {
+            painted += PaintPictureTriangle({a, b, d}, texels, frame, {0, 0, kWidth, kHeight});
+        });
+        EXPECT_GT(painted, 10000) << c;
+        EXPECT_LE(test::LargestDifference(AsBitmap(frame), expected), cases[c].levels) << c;
     }
+}
 
-    }  // namespace
+// A glyph's field, a soft round ink of steep edges tinted, drawn larger, at its size and smaller, turned, comes out
+// within a level of the rasteriser's in all but one pixel in a hundred or so: its ink's edge turns a texel's level
+// into 17 of the pixel's, where the filtering's rounding shows.
+TEST(PictureTriangles, PaintAGlyphsFieldAsTheRasteriserDoes) {
+    constexpr int kAcross = 64, kUp = 32;
+    FieldSource source;
+    for (int y = 0; y < kUp; ++y) {
+        for (int x = 0; x < kAcross; ++x) {
+            const float distance = std::hypot(static_cast<float>(x) - 20.3f, static_cast<float>(y) - 15.7f);
+            source.bytes.push_back(static_cast<std::uint8_t>(std::clamp(255.0f - distance * 9.3f, 0.0f, 255.0f)));
+        }
+    }
+    source.rows = kUp;
+    const std::vector<std::uint8_t> bytes = source.bytes;
+    const Texture page(
+        std::make_shared<TextureState>(TextureState{kAcross, kUp, {.name = "field"}, std::move(source)}));
+    const PictureTexels texels{.width = kAcross, .height = kUp, .rgba = bytes, .field = true};
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    for (const Placement& p :
+         {Placement{3.1f, 13, 160, 120}, Placement{1.0f, 0, 100.3f, 80.6f}, Placement{0.8f, -40, 200, 100}}) {
+        DrawList list;
+        const Transform2D at = Transform2D::From({p.x, p.y}, p.degrees, {p.scale, p.scale});
+        list.AddGlyph(
+            page,
+            MakeQuad(at, {-kAcross / 2.0f, -kUp / 2.0f, kAcross, kUp}, test::kWholeTexture, {0.9f, 0.8f, 0.7f, 0.9f}),
+            0.47f, 17);
+        const Bitmap expected = renderer.DrawToBitmap(list, kWidth, kHeight);
+        ComposedFrame frame{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
+        for (std::size_t i = 3; i < frame.bytes.size(); i += 4) frame.bytes[i] = 255;
+        double painted = 0;
+        test::ForEachTriangleShowing(list, page, [&](const auto& a, const auto& b, const auto& d) {
+            painted += PaintPictureTriangle({a, b, d}, texels, frame, {0, 0, kWidth, kHeight});
+        });
+        EXPECT_GT(painted, 1000) << p.scale;
+        EXPECT_LE(test::DifferentPixels(AsBitmap(frame), expected, 1), painted / 100) << p.scale;
+    }
+}
+
+// Quads turned and scaled whose corners each have a colour of their own, some with no alpha, which adds them: a
+// falloff worked out from where each pixel lies in it and plain colour, painted in memory over opaque black, come
+// out within a level of the rasteriser's pixels, and a picture held in the window's order of channels, tinted so,
+// within two, as a picture held as its texture is.
+TEST(PictureTriangles, ShadeAsTheRasteriserDoesWithinALevelOrTwo) {
+    const Texture picture = Texture::Generate(kTexelsAcross, kTexelsUp, TexelAt);
+    std::vector<std::uint8_t> bgra = Premultiplied();
+    for (std::size_t i = 0; i < bgra.size(); i += 4) std::swap(bgra[i], bgra[i + 2]);
+    const Texture falloff = FalloffPicture(HaloFalloff(), 64);
+    struct Case {
+        Texture texture;
+        Shading shading;
+        Blend blend;
+        int levels;
+    };
+    const Case cases[] = {
+        {picture,
+         {.fill = Shading::Fill::Picture,
+          .texels = {.width = kTexelsAcross, .height = kTexelsUp, .rgba = bgra, .bgra = true}},
+         Blend::Normal,
+         2},
+        {falloff, {.fill = Shading::Fill::Falloff, .stops = HaloFalloff()}, Blend::Normal, 1},
+        {falloff, {.fill = Shading::Fill::Falloff, .stops = HaloFalloff()}, Blend::Additive, 1},
+        {{}, {.fill = Shading::Fill::Plain}, Blend::Normal, 1},
+        {{}, {.fill = Shading::Fill::Plain}, Blend::Additive, 1},
+    };
+    const std::array<Color, 4> colours = {
+        Color{1, 0.6f, 0.3f, 0.8f}, {0.4f, 0.9f, 1, 0.55f}, {1, 1, 1, 1}, {0.7f, 0.2f, 0.5f, 0.3f}};
+    const Rect rect{-kTexelsAcross / 2.0f, -kTexelsUp / 2.0f, kTexelsAcross, kTexelsUp};
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        DrawList list;
+        for (const Placement& p : {Placement{1.3f, 23, 90, 100}, {0.7f, -61, 240, 150}, {2.1f, 8, 200.3f, 60}}) {
+            const Transform2D at = Transform2D::From({p.x, p.y}, p.degrees, {p.scale, p.scale});
+            const std::array<Vertex, 4> corners = {
+                Vertex{at.Apply({rect.x, rect.y}), {0, 0}, colours[0]},
+                {at.Apply({rect.x, rect.y + rect.height}), {0, 1}, colours[1]},
+                {at.Apply({rect.x + rect.width, rect.y + rect.height}), {1, 1}, colours[2]},
+                {at.Apply({rect.x + rect.width, rect.y}), {1, 0}, colours[3]}};
+            const std::array<std::uint16_t, 6> indices = {0, 1, 2, 0, 2, 3};
+            list.AddTriangles(cases[c].texture, corners, indices, cases[c].blend);
+        }
+        const Bitmap expected = renderer.DrawToBitmap(list, kWidth, kHeight);
+        ComposedFrame frame{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
+        for (std::size_t i = 3; i < frame.bytes.size(); i += 4) frame.bytes[i] = 255;
+        double painted = 0;
+        test::ForEachTriangleShowing(list, cases[c].texture, [&](const auto& a, const auto& b, const auto& d) {
+            painted += PaintShadedTriangle({a, b, d}, cases[c].shading, frame, {0, 0, kWidth, kHeight});
+        });
+        EXPECT_GT(painted, 10000) << c;
+        EXPECT_LE(test::LargestDifference(AsBitmap(frame), expected), cases[c].levels) << c;
+    }
+}
+
+// A triangle over the whole of a narrow picture, its rows cut short by the reach asked for, or that reach beyond
+// the picture, each ending at the picture's last column or within a group of eight: every pixel within the reach
+// and the picture shows the texels' colour over what lay there, and none beyond it, nor a byte past the picture's
+// end, changes.
+TEST(PictureTriangles, PaintRowsOfAnyLengthWithinTheirReachAlone) {
+    const test::RowsInReach cases[] = {{1, {0, 0, 1, 3}},    {2, {0, 0, 2, 3}},   {3, {0, 0, 3, 3}},
+                                       {5, {0, 0, 5, 3}},    {9, {0, 0, 9, 3}},   {9, {8, 0, 9, 3}},
+                                       {13, {3, 1, 12, 2}},  {17, {9, 0, 17, 3}}, {17, {1, 0, 16, 3}},
+                                       {7, {-4, -2, 30, 9}}, {11, {6, -1, 40, 2}}};
+    // Two texels a side of one premultiplied colour, so that every pixel reads it whatever its place.
+    const std::array<std::uint8_t, 4> rgba = {120, 60, 30, 160};
+    std::vector<std::uint8_t> level;
+    for (int texel = 0; texel < 4; ++texel) level.insert(level.end(), rgba.begin(), rgba.end());
+    const PictureTexels texels{2, 2, level};
+    for (const test::RowsInReach& c : cases) {
+        const auto corner = [](float x, float y, float u, float v) {
+            return DrawList::PackedVertex{x, y, u, v, {255, 255, 255, 255}, 0, 0};
+        };
+        const std::array corners{corner(-40, -40, 0, 0), corner(60, -40, 1, 0), corner(-40, 60, 0, 1)};
+        ComposedFrame frame = test::GuardedFrame(c.width);
+        PaintPictureTriangle(corners, texels, frame, c.within);
+        EXPECT_EQ(test::ChannelsAmiss(frame, c.within, rgba), 0)
+            << c.width << " from " << c.within.left << " to " << c.within.right;
+        EXPECT_TRUE(test::GuardKept(frame)) << c.width;
+    }
+}
+
+// Turned quads of two pictures, one run clipped, painted into regions of a picture that held other pixels: in bands
+// over the workers, every byte and the pixels counted come out as on one thread, each region cleared first and
+// nothing beyond the regions touched. The bands part the regions' rows by their pixels, not by the rows alone.
+TEST(PictureTriangles, PaintRunsInBandsAsOnOneThread) {
+    const Texture first = Texture::Generate(kTexelsAcross, kTexelsUp, TexelAt);
+    const Texture second = Texture::Generate(kTexelsAcross, kTexelsUp, TexelAt);
+    const std::vector<std::uint8_t> rgba = Premultiplied();
+    const PictureTexels level{kTexelsAcross, kTexelsUp, rgba};
+    DrawList list;
+    const Rect rect{-kTexelsAcross / 2.0f, -kTexelsUp / 2.0f, kTexelsAcross, kTexelsUp};
+    const auto add = [&](const Texture& picture, Placement p) {
+        list.AddQuad(picture, MakeQuad(Transform2D::From({p.x, p.y}, p.degrees, {p.scale, p.scale}), rect,
+                                       test::kWholeTexture, kWhite));
+    };
+    add(first, {1.2f, 23, 80, 70});
+    add(second, {0.9f, -40, 120, 110});
+    list.PushClip({150, 20, 120, 150});
+    add(first, {1.6f, 71, 210, 120});
+    list.PopClip();
+    add(second, {0.7f, 12, 250, 190});
+    const std::vector<PictureTexels> texels(list.Runs().size(), level);
+    const std::vector<DrawList::Scissor> regions = {{10, 10, 170, 160}, {150, 20, 300, 235}, {200, 200, 230, 210}};
+    const auto painted = [&](int bands, double& pixels) {
+        ComposedFrame frame{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4, 77)};
+        pixels = PaintPictureRuns(list, texels, frame, regions, bands);
+        return frame.bytes;
+    };
+    double alone = 0;
+    const std::vector<std::uint8_t> expected = painted(1, alone);
+    EXPECT_GT(alone, 20000);
+    EXPECT_EQ(expected[(5 * kWidth + 5) * 4], 77);                       // beyond every region
+    EXPECT_EQ(expected[((kHeight - 1 - 12) * kWidth + 12) * 4 + 3], 0);  // a region's corner that no quad reaches
+    for (const int bands : {2, 3, 4, 7}) {
+        double pixels = 0;
+        EXPECT_EQ(painted(bands, pixels), expected) << bands;
+        EXPECT_EQ(pixels, alone) << bands;
+    }
+    const std::vector<DrawList::Scissor> unequal = {{0, 0, 10, 4}, {10, 0, 20, 20}};
+    EXPECT_EQ(BandEdges(unequal, 2), (std::vector<int>{0, 8, 20}));
+    EXPECT_EQ(BandEdges(unequal, 1), (std::vector<int>{0, 20}));
+}
+
+}  // namespace
 }  // namespace qv
