@@ -96,6 +96,31 @@ TEST_F(RendererTest, ListsOfAnyLengthOneAfterAnotherPaintAsEachAlone) {
     }
 }
 
+// The window's regions are streamed through the same buffers as the lists: a list after many regions, an empty one,
+// and regions after a longer list, each paint as they would alone.
+TEST_F(RendererTest, ListsAndTheWindowsRegionsShareTheStreamedBuffers) {
+    DrawList many, few, none;
+    for (int i = 0; i < 300; ++i) {
+        const Rect rect{static_cast<float>(i % 61), static_cast<float>(i / 5), 3, 2};
+        many.AddSprite({}, {}, rect, Color::FromHsv(static_cast<float>(i) / 300, 1, 1).WithAlpha(0.6f));
+    }
+    few.AddSprite({}, {}, {10, 10, 20, 20}, kBlue);
+    std::vector<DrawList::Scissor> cells;
+    for (int y = 0; y < 64; y += 2) {
+        for (int x = 0; x < 64; x += 2) cells.push_back({x, y, x + 1, y + 1});
+    }
+    const auto alone = [](const DrawList& drawn) { return Renderer(1).DrawToBitmap(drawn, 64, 64); };
+    Renderer& renderer = window.GetRenderer();
+    renderer.DrawToWindow(few, 64, 64, {});
+    for (const DrawList* drawn : {&many, &none, &few, &many, &none}) {
+        EXPECT_EQ(renderer.DrawToBitmap(*drawn, 64, 64).bytes, alone(*drawn).bytes);
+        renderer.DrawToWindow(*drawn, 64, 64, cells);
+        const Bitmap shown = renderer.WindowPicture(), wanted = alone(*drawn);
+        for (const DrawList::Scissor& cell : {cells.front(), cells[500], cells.back()})
+            EXPECT_EQ(shown.At(cell.left, cell.bottom).ToHex(), wanted.At(cell.left, cell.bottom).ToHex());
+    }
+}
+
 TEST_F(RendererTest, ShapesJoinAnEarlierDrawCallUnlessTheyWouldSlipUnderSomething) {
     const Sprite green = Sprite::Generate(1, 1, [](int, int) { return kGreen; });
     for (const float x : {0.0f, 20.0f, 40.0f}) {
