@@ -97,11 +97,12 @@ public:
             if (span->right > span->left) part(first + span->right, span->right, row);
         }
     }
+    // The reach takes in the cells whole, since a shape that only meets one of them beyond the pixels overlaps it.
     void MarkWholeCells(const Scissor& pixels) {
         if (pixels == std::exchange(_lastWhole, pixels)) return;
-        Reach(pixels);
         const std::optional<Span> span = SpanOf(pixels);
         if (!span) return;
+        Reach(Union(CellPixels(span->left, span->bottom), CellPixels(span->right, span->top)));
         for (int row = span->bottom; row <= span->top; ++row) {
             const std::size_t first = static_cast<std::size_t>(row) * _columns;
             std::fill(_state.data() + first + span->left, _state.data() + first + span->right + 1, kWhole);

@@ -311,5 +311,42 @@ TEST(StillPicture, AMoverReachingTheLastShapeUnderItOrTheFirstOverItEndsTheKeptP
     }
 }
 
+// The room round what moves is weighed by whole cells of the grid: a still label drawn after a square that moves on the
+// spot goes over it while it lies in a cell that the room reaches, though beyond the room itself, and under it from
+// the next cell on. So too a label over a square that moves under it moves with a square drawn after it, while it lies
+// in a cell that the later square's room reaches.
+TEST(StillPicture, TheRoomRoundWhatMovesReachesWholeCells) {
+    const auto scene = [](float label, bool between) {
+        return [=](int frame) {
+            const auto jiggle = static_cast<float>(frame % 2);
+            DrawList list;
+            Fill(list, {0, 0, kSide, kSide}, {0.2f, 0.3f, 0.4f, 1});
+            if (between) Fill(list, {label, 18 + jiggle, 10, 10}, kWhite);
+            if (!between) Fill(list, {30, 20 + jiggle, 10, 10}, kWhite);
+            Fill(list, {label, 20, 10, 10}, kGreen);
+            // Its pixels from 29 to 42 across, its room to 106, within the fourth column of cells.
+            if (between) Fill(list, {30, 20 + jiggle, 10, 10}, kWhite);
+            return list;
+        };
+    };
+    const struct {
+        float label;
+        bool between;
+        int under, over, moving;
+    } cases[] = {
+        {112, false, 2, 2, 2},
+        {132, false, 4, 0, 2},
+        {112, true, 2, 0, 6},
+        {132, true, 2, 2, 4},
+    };
+    for (const auto& [label, between, under, over, moving] : cases) {
+        Frames frames(scene(label, between));
+        ASSERT_GT(frames.UntilRepaint(), 0) << label << between;
+        EXPECT_EQ(Triangles(frames.still.Under()), under) << label << between;
+        EXPECT_EQ(Triangles(frames.still.Over()), over) << label << between;
+        EXPECT_EQ(Triangles(frames.still.Moving()), moving) << label << between;
+    }
+}
+
 }  // namespace
 }  // namespace qv
