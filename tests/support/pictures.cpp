@@ -51,6 +51,22 @@ int DifferentPixels(const Bitmap& a, const Bitmap& b, int levels) {
     return different;
 }
 
+Texture KeptLayers(int width, int height) {
+    const Texture picture = Texture::Generate(width, height,
+                                              [width, height](int x, int y) {
+                                                  return Color{x / (width - 1.0f), 1 - y / (height - 1.0f),
+                                                               ((x * 7 + y * 3) % 256) / 255.0f, 1};
+                                              },
+                                              {.smooth = false});
+    return Texture::Target(width, height,
+                           [picture, width, height](DrawList& list) {
+                               list.AddQuad(picture,
+                                            MakeQuad({}, {0, 0, static_cast<float>(width), static_cast<float>(height)},
+                                                     kWholeTexture, kWhite));
+                           },
+                           {.smooth = false, .keptInMemory = true});
+}
+
 std::filesystem::path SavedPicture(int width, int height, const Texture::PixelFunction& pixel,
                                    const std::string& name) {
     const std::filesystem::path file =

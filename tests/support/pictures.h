@@ -54,6 +54,9 @@ inline float AreaShowing(const DrawList& list, const Texture& texture) {
     return area;
 }
 
+// An opaque picture of many levels in a target kept in memory, as the battle's layers are.
+Texture KeptLayers(int width, int height);
+
 // The picture in a file of the test's own, named after `name`, removed as the tests' process ends.
 std::filesystem::path SavedPicture(int width, int height, const Texture::PixelFunction& pixel, const std::string& name);
 

@@ -118,6 +118,29 @@ constexpr Floats kLane = {0, 1, 2, 3, 4, 5, 6, 7};
 // The eight pixels' share of each channel of their corners' colours, in the texels' order.
 using Tints = std::array<Floats, 4>;
 
+// The four texels round each of eight pixels from the lower left ones' columns and rows, each clamped to the picture's
+// edges: `texel` reads one by its index.
+template <typename Texel>
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline void FourTexels(const PictureTexels& texels,
+                                                                                          const Ints& column,
+                                                                                          const Ints& row,
+                                                                                          const Texel& texel, Ints& a,
+                                                                                          Ints& b, Ints& c, Ints& d) {
+    Ints left = column, right = column + 1, lower = row, upper = row + 1;
+    Clamp(left, texels.width - 1);
+    Clamp(right, texels.width - 1);
+    Clamp(lower, texels.height - 1);
+    Clamp(upper, texels.height - 1);
+    lower *= texels.width;
+    upper *= texels.width;
+    _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) {
+        a[k] = texel(lower[k] + left[k]);
+        b[k] = texel(lower[k] + right[k]);
+        c[k] = texel(upper[k] + left[k]);
+        d[k] = texel(upper[k] + right[k]);
+    }
+}
+
 // Eight pixels' colours, bilinear between the four texels round each, times their tint where `kTinted`, rounded once,
 // in BGRA order.
 template <bool kTinted>
@@ -129,13 +152,6 @@ template <bool kTinted>
     Floor(s, i);
     Floor(t, j);
     const Floats across = s - __builtin_convertvector(i, Floats), up = t - __builtin_convertvector(j, Floats);
-    Ints left = i, right = i + 1, lower = j, upper = j + 1;
-    Clamp(left, texels.width - 1);
-    Clamp(right, texels.width - 1);
-    Clamp(lower, texels.height - 1);
-    Clamp(upper, texels.height - 1);
-    lower *= texels.width;
-    upper *= texels.width;
     const std::uint8_t* bytes = texels.rgba.data();
     const auto texel = [bytes](int at) {
         std::int32_t value;
@@ -143,12 +159,7 @@ template <bool kTinted>
         return value;
     };
     Ints a, b, c, d;
-    _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) {
-        a[k] = texel(lower[k] + left[k]);
-        b[k] = texel(lower[k] + right[k]);
-        c[k] = texel(upper[k] + left[k]);
-        d[k] = texel(upper[k] + right[k]);
-    }
+    FourTexels(texels, i, j, texel, a, b, c, d);
     Ints colour = {};
     // RGBA in, BGRA out.
     constexpr int kTo[] = {16, 8, 0, 24};
@@ -182,23 +193,11 @@ template <bool kTinted>
     Ints across = sFixed & 255, up = tFixed & 255;
     across += across >> 7;
     up += up >> 7;
-    Ints left = sFixed >> 8, right = left + 1, lower = tFixed >> 8, upper = lower + 1;
-    Clamp(left, texels.width - 1);
-    Clamp(right, texels.width - 1);
-    Clamp(lower, texels.height - 1);
-    Clamp(upper, texels.height - 1);
-    lower *= texels.width;
-    upper *= texels.width;
     const std::uint8_t* bytes = texels.rgba.data();
     const auto size = static_cast<std::int32_t>(texels.rgba.size());
     const auto texel = [bytes, size](std::int32_t at) { return at < size ? static_cast<std::int32_t>(bytes[at]) : 0; };
     Ints a, b, c, d;
-    _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) {
-        a[k] = texel(lower[k] + left[k]);
-        b[k] = texel(lower[k] + right[k]);
-        c[k] = texel(upper[k] + left[k]);
-        d[k] = texel(upper[k] + right[k]);
-    }
+    FourTexels(texels, sFixed >> 8, tFixed >> 8, texel, a, b, c, d);
     Ints low, high, level;
     Between(a, b, across, low);
     Between(c, d, across, high);
@@ -215,9 +214,13 @@ template <bool kTinted>
     std::memcpy(&group, &colour, sizeof group);
 }
 
-template <bool kTinted, bool kField = false>
-[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintPlaced(
-    const Placed& p, const PictureTexels& texels, ComposedFrame& frame, const Scissor& within) {
+// Each pixel of the triangle within `within`, eight at a time: `colour` gives a group's colour, premultiplied, from
+// its texture coordinates and, where `kTinted`, the corners' colour run to it; it is laid over what lies there.
+template <bool kTinted, typename Colour>
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintEachPixel(const Placed& p,
+                                                                                                ComposedFrame& frame,
+                                                                                                const Scissor& within,
+                                                                                                const Colour& colour) {
     const auto low = [](const std::array<std::int64_t, 3>& v) {
         return static_cast<int>(FloorDivided(std::min({v[0], v[1], v[2]}), kSubpixels)) - 1;
     };
@@ -238,17 +241,13 @@ template <bool kTinted, bool kField = false>
         for (int x = from; x < to; x += kGroup) {
             const Floats across = (static_cast<float>(x) + 0.5f - p.corners[0].x) + kLane;
             Tints tints = {};
-            if constexpr (kTinted || kField) {
+            if constexpr (kTinted) {
                 _Pragma("clang loop unroll(full)") for (int channel = 0; channel < 4; ++channel) {
                     tints[channel] = tintRow[channel] + p.tintAcross[channel] * across;
                 }
             }
             Group over;
-            if constexpr (kField) {
-                SampleField(texels, p, sRow + p.sAcross * across, tRow + p.tAcross * across, tints, over);
-            } else {
-                Sample<kTinted>(texels, sRow + p.sAcross * across, tRow + p.tAcross * across, tints, over);
-            }
+            colour(sRow + p.sAcross * across, tRow + p.tAcross * across, tints, over);
             std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * 4;
             const auto count = static_cast<std::size_t>(std::min(kGroup, to - x)) * 4;
             Group under = {};
@@ -259,6 +258,21 @@ template <bool kTinted, bool kField = false>
         painted += to - from;
     }
     return painted;
+}
+
+template <bool kTinted, bool kField = false>
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintPlaced(
+    const Placed& p, const PictureTexels& texels, ComposedFrame& frame, const Scissor& within) {
+    constexpr bool kColoured = kTinted || kField;
+    return PaintEachPixel<kColoured>(p, frame, within,
+                                     [&](const Floats& s, const Floats& t, const Tints& tints, Group& over)
+                                         __attribute__((always_inline, no_sanitize("address", "undefined"))) {
+                                             if constexpr (kField) {
+                                                 SampleField(texels, p, s, t, tints, over);
+                                             } else {
+                                                 Sample<kTinted>(texels, s, t, tints, over);
+                                             }
+                                         });
 }
 
 // The regions' parts from row `bottom` to before `top`, each cleared and painted over.
@@ -328,41 +342,11 @@ template <bool kFalloff>
 template <bool kFalloff>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintShadedPlaced(
     const Placed& p, std::span<const FalloffStop> stops, ComposedFrame& frame, const Scissor& within) {
-    const auto low = [](const std::array<std::int64_t, 3>& v) {
-        return static_cast<int>(FloorDivided(std::min({v[0], v[1], v[2]}), kSubpixels)) - 1;
-    };
-    const auto high = [](const std::array<std::int64_t, 3>& v) {
-        return static_cast<int>(FloorDivided(std::max({v[0], v[1], v[2]}), kSubpixels)) + 2;
-    };
-    const Scissor reach = Intersection(within, {low(p.x), low(p.y), high(p.x), high(p.y)});
-    double painted = 0;
-    for (int y = reach.bottom; y < reach.top; ++y) {
-        int from = reach.left, to = reach.right;
-        Narrow(p, y, from, to);
-        if (from >= to) continue;
-        const float up = static_cast<float>(y) + 0.5f - p.corners[0].y;
-        const float sRow = p.s + p.sUp * up, tRow = p.t + p.tUp * up;
-        std::array<float, 4> tintRow = {};
-        for (int channel = 0; channel < 4; ++channel) tintRow[channel] = p.tint[channel] + p.tintUp[channel] * up;
-        std::uint8_t* row = frame.Row(y);
-        for (int x = from; x < to; x += kGroup) {
-            const Floats across = (static_cast<float>(x) + 0.5f - p.corners[0].x) + kLane;
-            Tints tints;
-            _Pragma("clang loop unroll(full)") for (int channel = 0; channel < 4; ++channel) {
-                tints[channel] = tintRow[channel] + p.tintAcross[channel] * across;
-            }
-            Group over;
-            Shade<kFalloff>(stops, sRow + p.sAcross * across, tRow + p.tAcross * across, tints, over);
-            std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * 4;
-            const auto count = static_cast<std::size_t>(std::min(kGroup, to - x)) * 4;
-            Group under = {};
-            std::memcpy(&under, pixel, count);
-            BlendPixels(over, under);
-            std::memcpy(pixel, &under, count);
-        }
-        painted += to - from;
-    }
-    return painted;
+    return PaintEachPixel<true>(p, frame, within,
+                                [&](const Floats& s, const Floats& t, const Tints& tints, Group& over)
+                                    __attribute__((always_inline, no_sanitize("address", "undefined"))) {
+                                        Shade<kFalloff>(stops, s, t, tints, over);
+                                    });
 }
 
 double PaintShadedNarrow(const Placed& p, const Shading& shading, ComposedFrame& frame, const Scissor& within) {

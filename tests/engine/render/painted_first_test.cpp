@@ -16,21 +16,7 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-// An opaque picture kept in memory, as the battle's layers are, and a target of it with a plain triangle over it, as
-// its scenery, which is then painted in memory too.
-Texture Layers() {
-    const Texture picture = Texture::Generate(
-        kWidth, kHeight,
-        [](int x, int y) { return Color{x / 319.0f, 1 - y / 239.0f, ((x * 7 + y * 3) % 256) / 255.0f, 1}; },
-        {.smooth = false});
-    return Texture::Target(kWidth, kHeight,
-                           [picture](DrawList& list) {
-                               list.AddQuad(picture,
-                                            MakeQuad({}, {0, 0, kWidth, kHeight}, test::kWholeTexture, kWhite));
-                           },
-                           {.smooth = false, .keptInMemory = true});
-}
-
+// A target of the battle's layers with a plain triangle over it, as its scenery, which is then painted in memory too.
 Texture Scenery(const Texture& layers, std::shared_ptr<float> alpha) {
     return Texture::Target(kWidth, kHeight,
                            [layers, alpha](DrawList& list) {
@@ -75,7 +61,7 @@ TEST(PaintedFirst, PaintTheShapesOverAPictureHeldInMemoryAsTheRasteriserDoes) {
     Renderer& renderer = window.GetRenderer();
     renderer.CountPixels(true);
     auto alpha = std::make_shared<float>(0.5f);
-    const Texture scenery = Scenery(Layers(), alpha);
+    const Texture scenery = Scenery(test::KeptLayers(kWidth, kHeight), alpha);
     // The layers are read back in the frame after the one that paints them, and the scenery is painted in memory
     // from then on.
     for (const float step : {0.5f, 0.55f, 0.6f}) {

@@ -57,20 +57,6 @@ void AddBeam(DrawList& list, float alpha, Color colour, float turn, Vec2 centre)
     list.AddTriangles({}, corners, indices);
 }
 
-// An opaque picture of many levels, kept in memory as the battle's layers are.
-Texture Layers() {
-    const Texture picture = Texture::Generate(
-        kWidth, kHeight,
-        [](int x, int y) { return Color{x / 319.0f, 1 - y / 239.0f, ((x * 7 + y * 3) % 256) / 255.0f, 1}; },
-        {.smooth = false});
-    return Texture::Target(kWidth, kHeight,
-                           [picture](DrawList& list) {
-                               list.AddQuad(picture,
-                                            MakeQuad({}, {0, 0, kWidth, kHeight}, test::kWholeTexture, kWhite));
-                           },
-                           {.smooth = false, .keptInMemory = true});
-}
-
 DrawList Scenery(const Texture& layers, float alpha) {
     DrawList list;
     list.AddQuad(layers, MakeQuad({}, {0, 0, kWidth, kHeight}, test::kWholeTexture, kWhite));
@@ -85,7 +71,7 @@ TEST(PlainTriangles, PaintTheSceneryAsTheRasteriserDoes) {
     Window window{{.offscreen = true}};
     Renderer& renderer = window.GetRenderer();
     renderer.CountPixels(true);
-    const Texture layers = Layers();
+    const Texture layers = test::KeptLayers(kWidth, kHeight);
     auto alpha = std::make_shared<float>(0.5f);
     const Texture scenery = Texture::Target(
         kWidth, kHeight, [layers, alpha](DrawList& list) { list = Scenery(layers, *alpha); }, {.smooth = false});
