@@ -60,10 +60,11 @@ bool PaintableRun(const DrawList& list, const DrawList::Run& run) {
 }
 
 // A band of a pass painted in memory holds at least so many of its regions' pixels, about a tenth of a millisecond's
-// work, which pays for handing it to a worker; and there are at most three, since on a busy machine each worker that
-// the pass waits for may be kept from its processor.
+// work, which pays for handing it to a worker. A pass is painted as one band on the game's thread all the same: the
+// workers that bands wake cost the fight more processor time than the pass's wall time that they save, and no frame
+// comes sooner for them.
 constexpr long long kBandPixels = 8 << 10;
-constexpr int kMostBands = 3;
+constexpr int kMostBands = 1;
 
 int BandsToPaint(std::span<const Scissor> regions) {
     long long area = 0;
