@@ -382,6 +382,26 @@ double PaintNarrow(const Placed& p, const PictureTexels& texels, ComposedFrame& 
 }
 #endif
 
+// Paints the placed triangle within the frame's part of `within`, in the wider registers where the processor has them.
+template <typename Fill>
+double PaintInside(const Placed& placed, const Fill& fill, ComposedFrame& frame, const Scissor& within,
+                   double (*narrow)(const Placed&, const Fill&, ComposedFrame&, const Scissor&),
+                   [[maybe_unused]] double (*wide)(const Placed&, const Fill&, ComposedFrame&, const Scissor&)) {
+    const Scissor inside = Intersection(within, {0, 0, frame.width, frame.height});
+    if (IsEmpty(inside)) return 0;
+#if defined(__x86_64__)
+    static const bool wider = __builtin_cpu_supports("avx2");
+    if (wider) return wide(placed, fill, frame, inside);
+#endif
+    return narrow(placed, fill, frame, inside);
+}
+
+#if !defined(__x86_64__)
+// Where there are no wider registers to choose.
+constexpr auto PaintWide = PaintNarrow;
+constexpr auto PaintShadedWide = PaintShadedNarrow;
+#endif
+
 }  // namespace
 
 double PaintPictureTriangle(const std::array<Corner, 3>& corners, const PictureTexels& texels, ComposedFrame& frame,
@@ -391,13 +411,7 @@ double PaintPictureTriangle(const std::array<Corner, 3>& corners, const PictureT
         !Place(corners, static_cast<float>(texels.width), static_cast<float>(texels.height), 0.5f, placed)) {
         return 0;
     }
-    const Scissor inside = Intersection(within, {0, 0, frame.width, frame.height});
-    if (IsEmpty(inside)) return 0;
-#if defined(__x86_64__)
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) return PaintWide(placed, texels, frame, inside);
-#endif
-    return PaintNarrow(placed, texels, frame, inside);
+    return PaintInside(placed, texels, frame, within, PaintNarrow, PaintWide);
 }
 
 std::vector<int> BandEdges(std::span<const Scissor> regions, int bands) {
@@ -438,13 +452,7 @@ double PaintShadedTriangle(const std::array<Corner, 3>& corners, const Shading& 
     if (shading.fill == Shading::Fill::Picture) return PaintPictureTriangle(corners, shading.texels, frame, within);
     Placed placed;
     if (!Place(corners, 1, 1, 0, placed)) return 0;
-    const Scissor inside = Intersection(within, {0, 0, frame.width, frame.height});
-    if (IsEmpty(inside)) return 0;
-#if defined(__x86_64__)
-    static const bool wide = __builtin_cpu_supports("avx2");
-    if (wide) return PaintShadedWide(placed, shading, frame, inside);
-#endif
-    return PaintShadedNarrow(placed, shading, frame, inside);
+    return PaintInside(placed, shading, frame, within, PaintShadedNarrow, PaintShadedWide);
 }
 
 }  // namespace qv

@@ -47,6 +47,22 @@ std::vector<std::uint8_t> Premultiplied() {
     return rgba;
 }
 
+// The triangles of `list` that read `texture`, painted in memory over opaque black as `shading` shades them, and the
+// pixels that they painted.
+struct PaintedFrame {
+    ComposedFrame frame;
+    double pixels = 0;
+};
+
+PaintedFrame OverOpaqueBlack(const DrawList& list, const Texture& texture, const Shading& shading) {
+    PaintedFrame painted{{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)}};
+    for (std::size_t i = 3; i < painted.frame.bytes.size(); i += 4) painted.frame.bytes[i] = 255;
+    test::ForEachTriangleShowing(list, texture, [&](const auto& a, const auto& b, const auto& d) {
+        painted.pixels += PaintShadedTriangle({a, b, d}, shading, painted.frame, {0, 0, kWidth, kHeight});
+    });
+    return painted;
+}
+
 // The frame in memory, BGRA from the top row, as a bitmap of the rasteriser's, RGBA from the bottom.
 Bitmap AsBitmap(const ComposedFrame& frame) {
     Bitmap bitmap = Bitmap::Blank(frame.width, frame.height);
@@ -107,14 +123,9 @@ TEST(PictureTriangles, PaintAsTheRasteriserDoesWithinALevel) {
         DrawList list;
         for (const Placement& p : cases[c].quads) list.AddQuad(picture, PlacedQuad(p), p.blend);
         const Bitmap expected = renderer.DrawToBitmap(list, kWidth, kHeight);
-        ComposedFrame frame{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
-        for (std::size_t i = 3; i < frame.bytes.size(); i += 4) frame.bytes[i] = 255;
-        double painted = 0;
-        test::ForEachTriangleShowing(list, picture, [&](const auto& a, const auto& b, const auto& d) {
-            painted += PaintPictureTriangle({a, b, d}, texels, frame, {0, 0, kWidth, kHeight});
-        });
-        EXPECT_GT(painted, 10000) << c;
-        EXPECT_LE(test::LargestDifference(AsBitmap(frame), expected), cases[c].levels) << c;
+        const PaintedFrame painted = OverOpaqueBlack(list, picture, {.fill = Shading::Fill::Picture, .texels = texels});
+        EXPECT_GT(painted.pixels, 10000) << c;
+        EXPECT_LE(test::LargestDifference(AsBitmap(painted.frame), expected), cases[c].levels) << c;
     }
 }
 
@@ -146,14 +157,9 @@ TEST(PictureTriangles, PaintAGlyphsFieldAsTheRasteriserDoes) {
             MakeQuad(at, {-kAcross / 2.0f, -kUp / 2.0f, kAcross, kUp}, test::kWholeTexture, {0.9f, 0.8f, 0.7f, 0.9f}),
             0.47f, 17);
         const Bitmap expected = renderer.DrawToBitmap(list, kWidth, kHeight);
-        ComposedFrame frame{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
-        for (std::size_t i = 3; i < frame.bytes.size(); i += 4) frame.bytes[i] = 255;
-        double painted = 0;
-        test::ForEachTriangleShowing(list, page, [&](const auto& a, const auto& b, const auto& d) {
-            painted += PaintPictureTriangle({a, b, d}, texels, frame, {0, 0, kWidth, kHeight});
-        });
-        EXPECT_GT(painted, 1000) << p.scale;
-        EXPECT_LE(test::DifferentPixels(AsBitmap(frame), expected, 1), painted / 100) << p.scale;
+        const PaintedFrame painted = OverOpaqueBlack(list, page, {.fill = Shading::Fill::Picture, .texels = texels});
+        EXPECT_GT(painted.pixels, 1000) << p.scale;
+        EXPECT_LE(test::DifferentPixels(AsBitmap(painted.frame), expected, 1), painted.pixels / 100) << p.scale;
     }
 }
 
@@ -201,14 +207,9 @@ TEST(PictureTriangles, ShadeAsTheRasteriserDoesWithinALevelOrTwo) {
             list.AddTriangles(cases[c].texture, corners, indices, cases[c].blend);
         }
         const Bitmap expected = renderer.DrawToBitmap(list, kWidth, kHeight);
-        ComposedFrame frame{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
-        for (std::size_t i = 3; i < frame.bytes.size(); i += 4) frame.bytes[i] = 255;
-        double painted = 0;
-        test::ForEachTriangleShowing(list, cases[c].texture, [&](const auto& a, const auto& b, const auto& d) {
-            painted += PaintShadedTriangle({a, b, d}, cases[c].shading, frame, {0, 0, kWidth, kHeight});
-        });
-        EXPECT_GT(painted, 10000) << c;
-        EXPECT_LE(test::LargestDifference(AsBitmap(frame), expected), cases[c].levels) << c;
+        const PaintedFrame painted = OverOpaqueBlack(list, cases[c].texture, cases[c].shading);
+        EXPECT_GT(painted.pixels, 10000) << c;
+        EXPECT_LE(test::LargestDifference(AsBitmap(painted.frame), expected), cases[c].levels) << c;
     }
 }
 
