@@ -455,14 +455,19 @@ private:
     int _nextTargetRoomAge = 0;
     std::vector<TextureState*> _cells;  // targets of atlases whose pictures wait to be painted
     ComposedFrame _cellsPainted;        // an atlas's picture, in its regions painted in memory
-    // Files' first levels held, read back from their textures, with the levels of the whole left out then.
+    // Files' first levels held, read back from their textures, with the levels of the whole left out then, and the
+    // window's frame that last read each.
     struct HeldLevel {
         std::weak_ptr<GpuTexture> texture;
         int skipped = 0;
         int level = 0;
         std::vector<std::uint8_t> rgba;
+        std::uint64_t readFrame = 0;
     };
     std::vector<HeldLevel> _heldTexels;
+    // Those that no frame read for so long go: a popup's or a label's pictures, read while it came in, stayed after.
+    static constexpr std::uint64_t kUnreadFramesHolding = 120;
+    void LetHeldLevelsGo();
     // Of the levels that the texture holds, the `level`th from its first.
     PictureTexels HeldTexels(const TextureState& texture, int level = 0);
     // The runs of the list that reach the parts, as the processor paints them there; none where one reads what is not

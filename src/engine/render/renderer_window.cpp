@@ -113,6 +113,7 @@ void Renderer::Device::EndWindowFrame() {
     ++_windowFrame;
     LetMovedWholeGo();
     LetComposedGo();
+    LetHeldLevelsGo();
     CloseUnusedTargetRoom();
     LetReadAheadGo();
     _context->DeleteNext();
