@@ -113,6 +113,7 @@ void Renderer::Device::EndWindowFrame() {
     ++_windowFrame;
     LetMovedWholeGo();
     LetComposedGo();
+    LetCellPagesGo();
     LetHeldLevelsGo();
     CloseUnusedTargetRoom();
     LetReadAheadGo();
