@@ -93,7 +93,7 @@ PictureTexels Renderer::Device::HeldTexels(const TextureState& texture, int leve
     auto held = std::ranges::find_if(_heldTexels,
                                      [&](const HeldLevel& h) { return h.level == level && h.texture.lock() == gpu; });
     if (held == _heldTexels.end() || held->skipped != gpu->skippedLevels || held->rgba.size() != bytes) {
-        if (held == _heldTexels.end()) held = _heldTexels.insert(_heldTexels.end(), {gpu, 0, level, {}});
+        if (held == _heldTexels.end()) held = _heldTexels.insert(_heldTexels.end(), {gpu, 0, level, {}, _windowFrame});
         GLint bound = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
         GLuint reading = 0;
@@ -107,7 +107,13 @@ PictureTexels Renderer::Device::HeldTexels(const TextureState& texture, int leve
         glDeleteFramebuffers(1, &reading);
         held->skipped = gpu->skippedLevels;
     }
+    held->readFrame = _windowFrame;
     return {width, height, held->rgba};
+}
+
+void Renderer::Device::LetHeldLevelsGo() {
+    std::erase_if(_heldTexels,
+                  [&](const HeldLevel& held) { return _windowFrame - held.readFrame > kUnreadFramesHolding; });
 }
 
 // A software rasteriser wakes all its threads for a pass into a target, which costs three to four times what as many

@@ -455,14 +455,19 @@ private:
     int _nextTargetRoomAge = 0;
     std::vector<TextureState*> _cells;  // targets of atlases whose pictures wait to be painted
     ComposedFrame _cellsPainted;        // an atlas's picture, in its regions painted in memory
-    // Files' first levels held, read back from their textures, with the levels of the whole left out then.
+    // Files' first levels held, read back from their textures, with the levels of the whole left out then, and the
+    // window's frame that last read each.
     struct HeldLevel {
         std::weak_ptr<GpuTexture> texture;
         int skipped = 0;
         int level = 0;
         std::vector<std::uint8_t> rgba;
+        std::uint64_t readFrame = 0;
     };
     std::vector<HeldLevel> _heldTexels;
+    // Those that no frame read for so long go: a popup's or a label's pictures, read while it came in, stayed after.
+    static constexpr std::uint64_t kUnreadFramesHolding = 120;
+    void LetHeldLevelsGo();
     // Of the levels that the texture holds, the `level`th from its first.
     PictureTexels HeldTexels(const TextureState& texture, int level = 0);
     // The runs of the list that reach the parts, as the processor paints them there; none where one reads what is not
@@ -571,9 +576,15 @@ private:
     // Movers' pictures that come back, each kept with what lies under it, their cells in pages of slots.
     RepeatedPictures _repeated;
     std::vector<std::shared_ptr<GpuTexture>> _cellPages;
-    // The same pages in memory, BGRA from the bottom row, as the pictures were read back.
+    // The same pages in memory, BGRA, their rows from the top as the pages' textures hold them. Where the frames are
+    // composed in memory, the textures are made only once the rasteriser paints a frame that copies from them, and go
+    // after a second of frames that do not.
     std::vector<std::vector<std::uint8_t>> _heldCellPages;
     bool _cellsHeld = true;  // every slot's cell is in them
+    int _cellPagesUnused = 0;
+    bool CellPagesHeldOnly() const;
+    void CellPagesForTheRasteriser();
+    void LetCellPagesGo();
     // As many pages as the kept cells lie in.
     void FitCellPages();
     void CopyFreshCells(std::span<const RepeatedPictures::Fresh> fresh,

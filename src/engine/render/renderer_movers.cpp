@@ -181,6 +181,7 @@ void Renderer::Device::FitCellPages() {
         targetsDropped = true;
     }
     if (_heldCellPages.size() > pages) _heldCellPages.resize(pages);
+    if (_cellPages.empty() && CellPagesHeldOnly()) return;
     while (_cellPages.size() < pages) {
         auto& page = _cellPages.emplace_back(NewTexture({.smooth = false}));
         page->windowOrder = _windowOrder;
@@ -247,6 +248,7 @@ void Renderer::Device::CopyFreshCells(std::span<const RepeatedPictures::Fresh> f
         } else {
             _cellsHeld = false;
         }
+        if (_cellPages.empty()) continue;
         glBindFramebuffer(GL_READ_FRAMEBUFFER, pictures[cell.picture]->framebuffer);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, _cellPages[cell.slot / KeptCells::kPerPage]->framebuffer);
         glBlitFramebuffer(from.left - area.left, from.bottom - area.bottom, from.right - area.left,
@@ -259,24 +261,52 @@ void Renderer::Device::CopyFreshCells(std::span<const RepeatedPictures::Fresh> f
 void Renderer::Device::HoldCell(std::span<const std::uint8_t> picture, const Scissor& area, const Scissor& pixels,
                                 std::uint32_t slot) {
     constexpr int kPageWidth = KeptCells::kAcross * RepeatedPictures::kCell;
+    constexpr int kPageRows = KeptCells::kUp * RepeatedPictures::kCell;
     const std::size_t page = slot / KeptCells::kPerPage;
     if (_heldCellPages.size() <= page) _heldCellPages.resize(page + 1);
     std::vector<std::uint8_t>& bytes = _heldCellPages[page];
-    bytes.resize(static_cast<std::size_t>(kPageWidth) * KeptCells::kUp * RepeatedPictures::kCell * 4);
+    bytes.resize(static_cast<std::size_t>(kPageWidth) * kPageRows * 4);
     const auto [x, y] = SlotCorner(slot);
     const int areaWidth = area.right - area.left;
     for (int row = pixels.bottom; row < pixels.top; ++row) {
         const std::size_t from =
             (static_cast<std::size_t>(row - area.bottom) * areaWidth + (pixels.left - area.left)) * 4;
-        const std::size_t to = (static_cast<std::size_t>(y + row - pixels.bottom) * kPageWidth + x) * 4;
+        const std::size_t to =
+            (static_cast<std::size_t>(kPageRows - 1 - (y + row - pixels.bottom)) * kPageWidth + x) * 4;
         std::memcpy(bytes.data() + to, picture.data() + from, static_cast<std::size_t>(pixels.right - pixels.left) * 4);
     }
+}
+
+bool Renderer::Device::CellPagesHeldOnly() const { return _cellsHeld && ComposesMovers(); }
+
+// The pages that memory alone holds, uploaded whole into textures of their own.
+void Renderer::Device::CellPagesForTheRasteriser() {
+    _cellPagesUnused = 0;
+    if (!_cellPages.empty() || !CellPagesHeldOnly()) return;
+    constexpr int kPageWidth = KeptCells::kAcross * RepeatedPictures::kCell;
+    constexpr int kPageRows = KeptCells::kUp * RepeatedPictures::kCell;
+    for (const std::vector<std::uint8_t>& held : _heldCellPages) {
+        auto& page = _cellPages.emplace_back(NewTexture({.smooth = false}));
+        page->windowOrder = true;
+        page->MakeTarget(kPageWidth, kPageRows);
+        if (held.empty()) continue;
+        glBindTexture(GL_TEXTURE_2D, page->name);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPageWidth, kPageRows, GL_BGRA_EXT, GL_UNSIGNED_BYTE, held.data());
+    }
+}
+
+void Renderer::Device::LetCellPagesGo() {
+    constexpr int kUnusedFramesKeeping = 60;
+    if (_cellPages.empty() || !CellPagesHeldOnly() || ++_cellPagesUnused <= kUnusedFramesKeeping) return;
+    _cellPages.clear();
+    targetsDropped = true;
 }
 
 // Neighbouring cells whose slots lie side by side in a page are copied as one.
 void Renderer::Device::CopyKeptCells(const RepeatedPictures::Area& area, const Surface& surface,
                                      std::span<const Scissor> parts) {
     constexpr int kCell = RepeatedPictures::kCell;
+    CellPagesForTheRasteriser();
     for (const Scissor& part : parts) {
         for (int row = part.bottom / kCell; row * kCell < part.top; ++row) {
             const Scissor band{part.left, std::max(part.bottom, row * kCell), part.right,

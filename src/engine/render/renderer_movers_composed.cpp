@@ -218,6 +218,7 @@ bool Renderer::Device::CopyHeldCells(const RepeatedPictures::Area& area, std::sp
                                      ComposedFrame& frame) const {
     constexpr int kCell = RepeatedPictures::kCell;
     constexpr int kPageWidth = KeptCells::kAcross * kCell;
+    constexpr int kPageRows = KeptCells::kUp * kCell;
     if (!_cellsHeld) return false;
     for (const Scissor& part : parts) {
         for (int row = part.bottom / kCell; row * kCell < part.top; ++row) {
@@ -231,9 +232,10 @@ bool Renderer::Device::CopyHeldCells(const RepeatedPictures::Area& area, std::sp
                 const Scissor cell =
                     Intersection(part, {column * kCell, row * kCell, (column + 1) * kCell, (row + 1) * kCell});
                 for (int y = cell.bottom; y < cell.top; ++y) {
-                    const std::size_t from = (static_cast<std::size_t>(slotY + y - row * kCell) * kPageWidth + slotX +
-                                              cell.left - column * kCell) *
-                                             4;
+                    const std::size_t from =
+                        (static_cast<std::size_t>(kPageRows - 1 - (slotY + y - row * kCell)) * kPageWidth + slotX +
+                         cell.left - column * kCell) *
+                        4;
                     std::memcpy(frame.Row(y) + static_cast<std::ptrdiff_t>(cell.left) * 4, page.data() + from,
                                 static_cast<std::size_t>(cell.right - cell.left) * 4);
                 }

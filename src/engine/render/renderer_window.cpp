@@ -113,6 +113,8 @@ void Renderer::Device::EndWindowFrame() {
     ++_windowFrame;
     LetMovedWholeGo();
     LetComposedGo();
+    LetCellPagesGo();
+    LetHeldLevelsGo();
     CloseUnusedTargetRoom();
     LetReadAheadGo();
     _context->DeleteNext();

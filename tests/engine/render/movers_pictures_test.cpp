@@ -325,7 +325,9 @@ INSTANTIATE_TEST_SUITE_P(Turning, MoversPicturesCounted, testing::Values(0, 300)
 // A breathing mover over a still backdrop, with a tinted picture added over it and a plain one drifting by: once what
 // stands still and the mover's poses are kept, every shape of a frame reads what is held in memory, and the frame is
 // composed there with no draw call, within 2 levels of the whole picture (a picture's pixel a level apart, blended over
-// another a level apart); a masked shape that moves with them sends every frame to the rasteriser, within a level.
+// another a level apart); a masked shape that moves with them sends every frame to the rasteriser, within a level. So
+// too where the mask comes only after the kept cells were held in memory alone for seconds: the rasteriser copies them
+// from pages made anew.
 TEST(MoversPicturesComposed, AFrameOfWhatIsHeldIsComposedWithNoDrawCall) {
     Window window(WindowOptions{.offscreen = true});
     Renderer& renderer = window.GetRenderer();
@@ -335,13 +337,15 @@ TEST(MoversPicturesComposed, AFrameOfWhatIsHeldIsComposedWithNoDrawCall) {
         Texture::Generate(64, 64, [](int x, int y) { return Soft(x, y, 64, Color{0.9f, 0.7f, 0.3f, 1}); });
     const Texture mote =
         Texture::Generate(16, 16, [](int x, int y) { return Soft(x, y, 16, Color{0.8f, 0.9f, 1.0f, 1}); });
-    for (const bool masked : {false, true}) {
+    constexpr int kFrames = kSettled + 180;
+    constexpr int kLateMask = kSettled + 120;
+    for (const int maskedFrom : {kFrames, 0, kLateMask}) {
         renderer.NewScreen();
         DrawList shown;
         std::vector<std::int32_t> pairs;
         int frames = 0, composed = 0;
         renderer.CountPixels(true);
-        for (int frame = 0; frame < kSettled + 60; ++frame) {
+        for (int frame = 0; frame < kFrames; ++frame) {
             DrawList next;
             next.AddQuad(backdrop, MakeQuad({}, {0, 0, kSide, kSide}, kWholeTexture, kWhite));
             next.BeginRepeating();
@@ -354,6 +358,7 @@ TEST(MoversPicturesComposed, AFrameOfWhatIsHeldIsComposedWithNoDrawCall) {
                                   Color{1, 0.6f, 0.4f, 0.7f}),
                          Blend::Additive);
             next.AddSprite({}, {}, {150, 40 + drift, 20, 8}, kBlue.WithAlpha(0.6f));
+            const bool masked = frame >= maskedFrom;
             if (masked) {
                 next.BeginMask();
                 next.AddSprite({}, {}, {20, 20 + drift, 30, 30}, kWhite);
@@ -368,14 +373,16 @@ TEST(MoversPicturesComposed, AFrameOfWhatIsHeldIsComposedWithNoDrawCall) {
             const bool inMemory = renderer.DrawCalls() == 0 && renderer.LastPainted().composed > 0;
             ASSERT_LE(test::LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(shown, kSide, kSide)),
                       inMemory ? 2 : 1)
-                << frame << (masked ? " masked" : "");
+                << frame << " masked from " << maskedFrom;
             if (frame < kSettled) continue;
             ++frames;
             composed += inMemory ? 1 : 0;
+            if (frame >= kLateMask) EXPECT_EQ(inMemory, !masked) << frame << " masked from " << maskedFrom;
         }
         renderer.CountPixels(false);
         EXPECT_GT(frames, 30);
-        EXPECT_EQ(composed, masked ? 0 : frames);
+        if (maskedFrom == kFrames) EXPECT_EQ(composed, frames);
+        if (maskedFrom == 0) EXPECT_EQ(composed, 0);
     }
 }
 }  // namespace
