@@ -194,6 +194,7 @@ public:
     // What the screen's frames know of a list that the screen shows whole, though painted otherwise, so that the next
     // frame's regions and pairs may be found against it: nothing stands still yet.
     void FollowShownWhole(const DrawList& list);
+    void ForgetTrianglePixels() { _trianglePixels.clear(); }
     void ForgetStillPictures();
     void KeepStillPictures(StillPicture::Use use, std::span<const Scissor> regions);
     // Paints them anew, holding what stands still within `box` of the screen.
@@ -553,6 +554,7 @@ private:
     // What shows as before within the changed regions.
     UnchangedCover _unchanged;
     std::vector<Scissor> _trianglePixels;  // of the frame's list, for the two sorts
+    std::vector<Scissor> _lastPixels;      // of the last frame's list, where the screen's sorts followed it
     // What has stood still on the screen, under and over what moves.
     StillPicture _still;
     Scissor _stillBox{0, 0, 0, 0};  // of the screen, which the kept pictures hold

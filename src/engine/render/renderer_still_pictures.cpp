@@ -48,8 +48,9 @@ void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor>
     // What shows as before within them needs no painting. No regions at all would paint the frame whole, without the
     // picture over what moves: where the cut leaves none, one of them is painted as before, and none asked for is the
     // whole screen.
-    // Both sorts below weigh every triangle by its pixels, worked out once.
-    TrianglesPixels(list, _trianglePixels);
+    // Both sorts below weigh every triangle by its pixels, worked out once, and as before for what stands as it stood.
+    _lastPixels.swap(_trianglePixels);
+    TrianglesPixels(list, pairs, _lastPixels, _trianglePixels);
     std::vector<Scissor> cut = _unchanged.Cut(list, pairs, changed, _trianglePixels);
     if (cut.empty()) cut.push_back(changed.empty() ? Scissor{0, 0, _screenWidth, _screenHeight} : changed.front());
     const std::span<const Scissor> regions = cut;
@@ -95,6 +96,7 @@ void Renderer::Device::ForgetStillPictures() {
 
 // As a frame painted whole learns it, with nothing known before it.
 void Renderer::Device::FollowShownWhole(const DrawList& list) {
+    _trianglePixels.clear();
     const Scissor whole{0, 0, _screenWidth, _screenHeight};
     _unchanged.Cut(list, {}, std::span(&whole, 1));
     _still.Follow(list, {}, _screenWidth, _screenHeight);

@@ -70,6 +70,8 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
         _device->DrawScreen(movesWhole ? _device->shown : list, anew ? std::span(&whole, 1) : regions,
                             anew || afterMoved ? std::span<const std::int32_t>() : pairs);
     }
+    // The next frame's pairs are found against this list, which the sorts followed only where it was not moved whole.
+    if (movesWhole) _device->ForgetTrianglePixels();
     if (_device->painted) {
         _device->painted->targets = _device->paintedIntoTargets;
         _device->painted->composed += _device->composedIntoTargets;

@@ -195,10 +195,17 @@ private:
     mutable Scissor _clearOf = kNothing;
 };
 
-void TrianglesPixels(const DrawList& list, std::vector<Scissor>& out) {
+void TrianglesPixels(const DrawList& list, std::span<const std::int32_t> pairs, std::span<const Scissor> last,
+                     std::vector<Scissor>& out) {
     out.clear();
     for (const Run& run : list.Runs()) {
-        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3) out.push_back(TrianglePixels(list, run, i));
+        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3) {
+            const std::size_t shape = out.size();
+            const std::int32_t pair = shape < pairs.size() ? pairs[shape] : -1;
+            out.push_back(pair >= 0 && static_cast<std::size_t>(pair) < last.size()
+                              ? last[static_cast<std::size_t>(pair)]
+                              : TrianglePixels(list, run, i));
+        }
     }
 }
 

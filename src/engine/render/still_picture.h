@@ -17,8 +17,10 @@ namespace qv {
 // The pixels that a run's triangle, its corners from `first` on, may paint, a pixel more on each side for rounding,
 // within its clip; the whole clip when a corner is not a number.
 DrawList::Scissor TrianglePixels(const DrawList& list, const DrawList::Run& run, std::uint32_t first);
-// Those of every triangle of the list, in order, into `out`.
-void TrianglesPixels(const DrawList& list, std::vector<DrawList::Scissor>& out);
+// Those of every triangle of the list, in order, into `out`. A triangle paired with one of the last frame's list (see
+// ChangedRegions), which has the very same corners and clip, takes its pixels from `last`, those of that list.
+void TrianglesPixels(const DrawList& list, std::span<const std::int32_t> pairs, std::span<const DrawList::Scissor> last,
+                     std::vector<DrawList::Scissor>& out);
 
 class StillPicture {
 public:

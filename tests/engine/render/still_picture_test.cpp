@@ -73,6 +73,25 @@ DrawList Sliding(int frame) {
     return list;
 }
 
+TEST(StillPicture, PixelsTakenFromTheLastListAreThoseWorkedOutAnew) {
+    const auto scene = [](bool added) {
+        DrawList list;
+        if (added) Fill(list, {8, 8, 40, 24}, kGreen);
+        Fill(list, {60, 100, 30, 50}, kGreen);
+        Half(list, {150, 20, 70, 90}, kGreen);
+        return list;
+    };
+    const DrawList before = scene(false), after = scene(true);
+    std::vector<std::int32_t> pairs;
+    ChangedRegions(before, after, kSide, kSide, &pairs);
+    ASSERT_EQ(std::ranges::count_if(pairs, [](std::int32_t pair) { return pair >= 0; }), 3);
+    std::vector<DrawList::Scissor> last, reused, anew;
+    TrianglesPixels(before, {}, {}, last);
+    TrianglesPixels(after, pairs, last, reused);
+    TrianglesPixels(after, {}, {}, anew);
+    EXPECT_EQ(reused, anew);
+}
+
 TEST(StillPicture, WhatStandsStillGoesUnderOrOverWhatMovesOnceItHasSettled) {
     Frames frames(Sliding);
     EXPECT_EQ(frames.UntilRepaint(), static_cast<int>(StillPicture::kSettledFrames) + 1);
