@@ -153,7 +153,7 @@ std::optional<Shading> Renderer::Device::ShadingOf(const Run& run, const std::ar
     }
     const bool readable =
         std::holds_alternative<FileSource>(texture->source) || std::holds_alternative<PixelSource>(texture->source);
-    if (!readable || gpu->part || (gpu->levels > 1 && texture->softLevels != 0)) return std::nullopt;
+    if (!readable || (gpu->levels > 1 && texture->softLevels != 0)) return std::nullopt;
     int level = 0;
     if (gpu->levels > 1) {
         const float squared =
