@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <filesystem>
 #include <functional>
 #include <memory>
@@ -84,6 +86,20 @@ TEST(PaintedFirst, PaintTheShapesOverAPictureHeldInMemoryAsTheRasteriserDoes) {
     EXPECT_GT(composed, 3 * 140 * 80);
 }
 
+// A glyphs' page of one glyph, a soft round ink of steep edges.
+Texture GlyphsPage() {
+    constexpr int kAcross = 64, kUp = 32;
+    FieldSource source;
+    for (int y = 0; y < kUp; ++y) {
+        for (int x = 0; x < kAcross; ++x) {
+            const float distance = std::hypot(static_cast<float>(x) - 30.3f, static_cast<float>(y) - 15.7f);
+            source.bytes.push_back(static_cast<std::uint8_t>(std::clamp(255.0f - distance * 9.3f, 0.0f, 255.0f)));
+        }
+    }
+    source.rows = kUp;
+    return Texture(std::make_shared<TextureState>(TextureState{kAcross, kUp, {.name = "glyphs"}, std::move(source)}));
+}
+
 // Over the scenery, shapes whose pictures memory holds apart from their textures, one case each: they are painted in
 // memory up to the picture read nearest over them, as the rasteriser paints them within a few levels, and in all but
 // a few pixels within two.
@@ -98,6 +114,7 @@ TEST(PaintedFirst, PaintWhatMemoryHoldsOfPicturesHeldApart) {
         int beyondTwo;  // pixels more than two levels apart, at most
     };
     const Texture wide = Texture::FromFile(file, 128, 64);
+    const Texture page = GlyphsPage();
     const Case cases[] = {
         // A file's picture reaching past the window's right edge, of which its texture holds only the part shown.
         {"part",
@@ -106,6 +123,15 @@ TEST(PaintedFirst, PaintWhatMemoryHoldsOfPicturesHeldApart) {
                                          test::kWholeTexture, {1, 0.9f, 0.8f, 1}));
          },
          150 * 160, 2, 0},
+        // A label's glyph, drawn larger than its field.
+        {"glyph",
+         [&](DrawList& list, float shift) {
+             list.AddGlyph(page,
+                           MakeQuad(Transform2D::From({170 + shift, 120}, 0, {3.5f, 3.5f}), {-32, -16, 64, 32},
+                                    test::kWholeTexture, {0.9f, 0.8f, 0.7f, 0.9f}),
+                           0.47f, 17);
+         },
+         150 * 80, 10, 250},
     };
     static const Texture blocky = Texture::Generate(
         5, 5, [](int x, int y) { return Color{0.2f, (x + y) % 2 ? 0.9f : 0.1f, 0.6f, 0.7f}; }, {.smooth = false});
