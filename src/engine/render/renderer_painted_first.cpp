@@ -27,8 +27,15 @@ constexpr std::uint32_t kNoRun = std::numeric_limits<std::uint32_t>::max();
 // Corners within this many pixels of the origin, as the processor paints them.
 constexpr float kFarthest = 1 << 20;
 
-bool Placeable(const Corner& corner) {
-    return corner.sharpness == 0 && std::abs(corner.x) <= kFarthest && std::abs(corner.y) <= kFarthest;
+bool Placeable(const Corner& corner) { return std::abs(corner.x) <= kFarthest && std::abs(corner.y) <= kFarthest; }
+
+bool Sharp(const Corner& corner) { return corner.sharpness != 0; }
+
+// A glyphs' page as memory holds its fields, once the new ones are uploaded.
+std::optional<Shading> GlyphShading(const TextureState& page, const FieldSource& field) {
+    if (!field.pieces.empty() || !page.gpu || !page.options.smooth || page.options.repeat) return std::nullopt;
+    return Shading{.fill = Shading::Fill::Picture,
+                   .texels = {.width = page.width, .height = page.height, .rgba = field.bytes, .field = true}};
 }
 
 // The pixels that a run's triangles may paint, within its clip.
@@ -126,14 +133,17 @@ std::optional<HeldRows> Renderer::Device::HeldPictureRows(const GpuTexture& pict
 }
 
 // How the processor paints a run's triangle as the rasteriser would, where the picture that it reads is held in
-// memory: a file's or a generated one's level that the bias picks, the figures' atlas painted in memory, a falloff
-// worked out, or plain colour, each times its corners' colours. None where it reads anything else, masks, or is a
-// glyph's.
+// memory: a file's or a generated one's level that the bias picks, the figures' atlas painted in memory, a glyph's
+// field as its page keeps it, a falloff worked out, or plain colour, each times its corners' colours. None where it
+// reads anything else or masks.
 std::optional<Shading> Renderer::Device::ShadingOf(const Run& run, const std::array<Corner, 3>& corners,
                                                    bool workedOut) {
     if (run.stencil != DrawList::Stencil::Test || run.maskDepth != 0) return std::nullopt;
     if (!std::ranges::all_of(corners, Placeable)) return std::nullopt;
     const TextureState* texture = run.texture.State();
+    if (const auto* field = texture ? std::get_if<FieldSource>(&texture->source) : nullptr)
+        return NeedsUpload(*texture) ? std::nullopt : GlyphShading(*texture, *field);
+    if (std::ranges::any_of(corners, Sharp)) return std::nullopt;
     if (!texture) return Shading{.fill = Shading::Fill::Plain};
     // A falloff's picture alone in its draw call is worked out there; beside others, it is read as it is.
     if (workedOut) return Shading{.fill = Shading::Fill::Falloff, .stops = HaloFalloff()};
@@ -153,7 +163,7 @@ std::optional<Shading> Renderer::Device::ShadingOf(const Run& run, const std::ar
     }
     const bool readable =
         std::holds_alternative<FileSource>(texture->source) || std::holds_alternative<PixelSource>(texture->source);
-    if (!readable || gpu->part || (gpu->levels > 1 && texture->softLevels != 0)) return std::nullopt;
+    if (!readable || (gpu->levels > 1 && texture->softLevels != 0)) return std::nullopt;
     int level = 0;
     if (gpu->levels > 1) {
         const float squared =

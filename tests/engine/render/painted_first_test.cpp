@@ -1,13 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <functional>
 #include <memory>
 #include <vector>
 
 #include "engine/host/window.h"
 #include "engine/render/bitmap.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/gpu.h"
 #include "engine/render/renderer.h"
 #include "engine/render/soft_rings.h"
+#include "engine/render/texture_state.h"
 #include "support/pictures.h"
 
 namespace qv {
@@ -78,6 +84,87 @@ TEST(PaintedFirst, PaintTheShapesOverAPictureHeldInMemoryAsTheRasteriserDoes) {
     }
     // The glow and the tinted figure at least, each frame.
     EXPECT_GT(composed, 3 * 140 * 80);
+}
+
+// A glyphs' page of one glyph, a soft round ink of steep edges.
+Texture GlyphsPage() {
+    constexpr int kAcross = 64, kUp = 32;
+    FieldSource source;
+    for (int y = 0; y < kUp; ++y) {
+        for (int x = 0; x < kAcross; ++x) {
+            const float distance = std::hypot(static_cast<float>(x) - 30.3f, static_cast<float>(y) - 15.7f);
+            source.bytes.push_back(static_cast<std::uint8_t>(std::clamp(255.0f - distance * 9.3f, 0.0f, 255.0f)));
+        }
+    }
+    source.rows = kUp;
+    return Texture(std::make_shared<TextureState>(TextureState{kAcross, kUp, {.name = "glyphs"}, std::move(source)}));
+}
+
+// Over the scenery, shapes whose pictures memory holds apart from their textures, one case each: they are painted in
+// memory up to the picture read nearest over them, as the rasteriser paints them within a few levels, and in all but
+// a few pixels within two.
+TEST(PaintedFirst, PaintWhatMemoryHoldsOfPicturesHeldApart) {
+    const auto shades = [](int x, int y) { return Color{x / 128.0f, y % 5 / 4.0f, (x * y) % 7 / 6.0f, 0.8f}; };
+    const std::filesystem::path file = test::SavedPicture(128, 64, shades, "painted-first-part");
+    struct Case {
+        const char* name;
+        std::function<void(DrawList&, float)> add;
+        double pixels;  // painted in memory each frame at least
+        int levels;     // apart at most
+        int beyondTwo;  // pixels more than two levels apart, at most
+    };
+    const Texture wide = Texture::FromFile(file, 128, 64);
+    const Texture page = GlyphsPage();
+    const Case cases[] = {
+        // A file's picture reaching past the window's right edge, of which its texture holds only the part shown.
+        {"part",
+         [&](DrawList& list, float shift) {
+             list.AddQuad(wide, MakeQuad(Transform2D::From({150 + shift, 60}, 0, {2.5f, 2.5f}), {0, 0, 128, 64},
+                                         test::kWholeTexture, {1, 0.9f, 0.8f, 1}));
+         },
+         150 * 160, 2, 0},
+        // A label's glyph, drawn larger than its field.
+        {"glyph",
+         [&](DrawList& list, float shift) {
+             list.AddGlyph(page,
+                           MakeQuad(Transform2D::From({170 + shift, 120}, 0, {3.5f, 3.5f}), {-32, -16, 64, 32},
+                                    test::kWholeTexture, {0.9f, 0.8f, 0.7f, 0.9f}),
+                           0.47f, 17);
+         },
+         150 * 80, 10, 250},
+    };
+    static const Texture blocky = Texture::Generate(
+        5, 5, [](int x, int y) { return Color{0.2f, (x + y) % 2 ? 0.9f : 0.1f, 0.6f, 0.7f}; }, {.smooth = false});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Window window{{.offscreen = true}};
+        Renderer& renderer = window.GetRenderer();
+        renderer.CountPixels(true);
+        auto alpha = std::make_shared<float>(0.5f);
+        const Texture scenery = Scenery(test::KeptLayers(kWidth, kHeight), alpha);
+        const auto frame = [&](float shift) {
+            DrawList list;
+            list.AddQuad(scenery, MakeQuad({}, {0, 0, kWidth, kHeight}, test::kWholeTexture, kWhite));
+            c.add(list, shift);
+            list.AddQuad(
+                blocky, MakeQuad(Transform2D::From({60 + shift, 60}), {-30, -30, 60, 60}, test::kWholeTexture, kWhite));
+            return list;
+        };
+        for (const float step : {0.5f, 0.55f, 0.6f, 0.65f, 0.7f, 0.75f}) {
+            *alpha = step;
+            renderer.DrawToWindow(frame(step * 10), kWidth, kHeight);
+        }
+        for (const float shift : {8.0f, 9.0f, 11.0f}) {
+            const DrawList list = frame(shift);
+            renderer.DrawToWindow(list, kWidth, kHeight);
+            EXPECT_GE(renderer.LastPainted().composed, c.pixels) << shift;
+            const Bitmap expected = renderer.DrawToBitmap(list, kWidth, kHeight);
+            EXPECT_LE(test::DifferentPixels(renderer.WindowPicture(), expected, 2), c.beyondTwo) << shift;
+            EXPECT_LE(test::LargestDifference(renderer.WindowPicture(), expected), c.levels) << shift;
+        }
+    }
+    EXPECT_TRUE(wide.State()->gpu && wide.State()->gpu->part);
+    std::filesystem::remove(file);
 }
 
 }  // namespace
