@@ -79,10 +79,12 @@ bool Renderer::Device::DrawMovedWhole(const DrawList& list) {
 
 bool Renderer::Device::ForgetMovedWhole() { return std::exchange(_movedShown, false) && !_movedFollowed; }
 
-// Shakes follow each other closely in a fight, so the picture is kept for a second of frames that move nothing whole:
-// a new one would take its storage anew and flush the old one's scenes.
+// Shakes follow each other closely in a fight, and a wave's first comes three to four seconds after the last one's,
+// across the march and the pan between them, so the picture and the memory that it is painted in are kept for five
+// seconds of frames that move nothing whole: a new one would take its storage anew, which the rasteriser zeroes on
+// this thread, and its memory anew too, 6 to 9 ms each in fresh pages, and flush the old one's scenes.
 void Renderer::Device::LetMovedWholeGo() {
-    constexpr int kUnusedFramesKeeping = 60;
+    constexpr int kUnusedFramesKeeping = 300;
     if (_moved && !_movedShown && ++_movedUnused > kUnusedFramesKeeping) {
         _moved.reset();
         _movedPainted = {};
