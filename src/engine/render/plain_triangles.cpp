@@ -40,27 +40,6 @@ std::int64_t FloorDivided(std::int64_t value, std::int64_t divisor) {
 struct Side {
     std::int64_t a = 0, b = 0, least = 0, step = 0;
     std::int64_t divisor = 1, quotient = 0, remainder = 0, quotientStep = 0, remainderStep = 0;
-
-    void NextRow() {
-        b += step;
-        quotient += quotientStep;
-        remainder += remainderStep;
-        // Without a branch: the carry falls every which way along a shaft's sides.
-        const std::int64_t carry = remainder >= divisor;
-        remainder -= carry * divisor;
-        quotient += carry;
-    }
-    // The row's columns from `from` to before `to` narrowed to those within it.
-    void Narrow(int& from, int& to) const {
-        if (from >= to) return;
-        if (a == 0) {
-            if (b < least) to = from;
-        } else if (a > 0) {
-            from = static_cast<int>(std::clamp<std::int64_t>(-quotient, from, to));
-        } else {
-            to = static_cast<int>(std::clamp<std::int64_t>(quotient + 1, from, to));
-        }
-    }
 };
 
 // The side from corner i to the next, from the row of pixel centres at y (in 256ths). A centre on the side belongs to
@@ -81,6 +60,40 @@ Side SideFrom(const PlainTriangle& t, int i, std::int64_t y) {
         side.remainderStep = side.step - side.quotientStep * side.divisor;
     }
     return side;
+}
+
+// A sloping side's bound on a row's columns, stepped from row to row with its remainder: going round the triangle
+// counter-clockwise, a side that runs down bounds a row's first column, at -quotient, and one that runs up its last,
+// at quotient.
+struct Bound {
+    std::int64_t quotient, remainder, quotientStep, remainderStep, divisor;
+
+    explicit Bound(const Side& side)
+        : quotient(side.quotient),
+          remainder(side.remainder),
+          quotientStep(side.quotientStep),
+          remainderStep(side.remainderStep),
+          divisor(side.divisor) {}
+
+    void NextRow() {
+        quotient += quotientStep;
+        remainder += remainderStep;
+        // Without a branch: the carry falls every which way along a shaft's sides.
+        const std::int64_t carry = remainder >= divisor;
+        remainder -= carry * divisor;
+        quotient += carry;
+    }
+};
+
+// The rows from `bottom` to before `top` narrowed to those within a level side: b + k step >= least at the k-th.
+void NarrowRows(const Side& side, int& bottom, int& top) {
+    if (side.step > 0) {
+        const std::int64_t first = -FloorDivided(side.b - side.least, side.step);
+        bottom = static_cast<int>(std::clamp<std::int64_t>(bottom + first, bottom, top));
+    } else {
+        const std::int64_t last = FloorDivided(side.b - side.least, -side.step);
+        top = static_cast<int>(std::clamp<std::int64_t>(bottom + last + 1, bottom, top));
+    }
 }
 
 // A row is painted four pixels at a time, each pixel's four channels side by side, as the picture holds them: a
@@ -180,22 +193,64 @@ constexpr Wide kWidePixelOf = []<std::size_t... I>(std::index_sequence<I...>) {
     return count;
 }
 
+// The rows of a triangle whose sloping sides, from the first, are `Lefts` bounds of a row's first column and then
+// `Rights` of its last.
+template <int Lefts, int Rights>
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintBetween(
+    const PlainTriangle& t, const std::array<Side, 3>& sloping, ComposedFrame& frame, const Scissor& reach, int bottom,
+    int top) {
+    auto bounds = [&]<std::size_t... I>(std::index_sequence<I...>) {
+        return std::array<Bound, Lefts + Rights>{Bound(sloping[I])...};
+    }(std::make_index_sequence<Lefts + Rights>());
+    double painted = 0;
+    for (int y = bottom; y < top; ++y) {
+        std::int64_t from = reach.left, to = reach.right;
+        for (int i = 0; i < Lefts + Rights; ++i) {
+            if (i < Lefts) {
+                from = std::max(from, -bounds[i].quotient);
+            } else {
+                to = std::min(to, bounds[i].quotient + 1);
+            }
+            bounds[i].NextRow();
+        }
+        if (from < to) {
+            painted += PaintRow(t, frame.Row(y), frame.width, y, static_cast<int>(from), static_cast<int>(to));
+        }
+    }
+    return painted;
+}
+
+bool IsLevel(const PlainTriangle& t, int side) { return t.y[side] == t.y[(side + 1) % 3]; }
+
+std::int64_t CentreOfRow(int y) { return y * kSubpixels + kSubpixels / 2; }
+
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double Paint(const PlainTriangle& t,
                                                                                        ComposedFrame& frame,
                                                                                        const Scissor& within) {
-    double painted = 0;
     const Scissor reach = Intersection(t.reach, within);
-    const std::int64_t centre = reach.bottom * kSubpixels + kSubpixels / 2;
-    std::array<Side, 3> sides = {SideFrom(t, 0, centre), SideFrom(t, 1, centre), SideFrom(t, 2, centre)};
-    for (int y = reach.bottom; y < reach.top; ++y) {
-        int from = reach.left, to = reach.right;
-        for (Side& side : sides) {
-            side.Narrow(from, to);
-            side.NextRow();
-        }
-        if (from < to) painted += PaintRow(t, frame.Row(y), frame.width, y, from, to);
+    int bottom = reach.bottom, top = reach.top;
+    // A level side bounds the rows alone.
+    for (int i = 0; i < 3; ++i) {
+        if (IsLevel(t, i)) NarrowRows(SideFrom(t, i, CentreOfRow(bottom)), bottom, top);
     }
-    return painted;
+    if (bottom >= top) return 0;
+    // The sloping sides, those that bound a row's first column first: one or two of each.
+    std::array<Side, 3> sloping;
+    int lefts = 0, count = 0;
+    for (int i = 0; i < 3; ++i) {
+        if (IsLevel(t, i)) continue;
+        const Side side = SideFrom(t, i, CentreOfRow(bottom));
+        if (side.a > 0) {
+            sloping[count] = sloping[lefts];
+            sloping[lefts++] = side;
+        } else {
+            sloping[count] = side;
+        }
+        ++count;
+    }
+    if (lefts == 2) return PaintBetween<2, 1>(t, sloping, frame, reach, bottom, top);
+    if (count - lefts == 2) return PaintBetween<1, 2>(t, sloping, frame, reach, bottom, top);
+    return PaintBetween<1, 1>(t, sloping, frame, reach, bottom, top);
 }
 
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintEach(
