@@ -115,6 +115,7 @@ void Renderer::Device::EndWindowFrame() {
     ++_windowFrame;
     LetMovedWholeGo();
     LetComposedGo();
+    LetMoversBandGo();
     LetCellPagesGo();
     LetHeldLevelsGo();
     CloseUnusedTargetRoom();
