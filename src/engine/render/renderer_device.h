@@ -593,14 +593,10 @@ private:
     RepeatedPictures _repeated;
     std::vector<std::shared_ptr<GpuTexture>> _cellPages;
     // The same pages in memory, BGRA, their rows from the top as the pages' textures hold them. Where the frames are
-    // composed in memory, the textures are made only once the rasteriser paints a frame that copies from them, and go
-    // after a second of frames that do not.
+    // composed in memory, memory alone holds them, and the textures are not made.
     std::vector<std::vector<std::uint8_t>> _heldCellPages;
     bool _cellsHeld = true;  // every slot's cell is in them
-    int _cellPagesUnused = 0;
     bool CellPagesHeldOnly() const;
-    void CellPagesForTheRasteriser();
-    void LetCellPagesGo();
     // As many pages as the kept cells lie in.
     void FitCellPages();
     void CopyFreshCells(std::span<const RepeatedPictures::Fresh> fresh,

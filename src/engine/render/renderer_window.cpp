@@ -116,7 +116,6 @@ void Renderer::Device::EndWindowFrame() {
     LetMovedWholeGo();
     LetComposedGo();
     LetMoversBandGo();
-    LetCellPagesGo();
     LetHeldLevelsGo();
     CloseUnusedTargetRoom();
     LetReadAheadGo();
