@@ -9,7 +9,7 @@ namespace qv {
 namespace {
 
 // Today's figures, at the benchmark's 1920x1080, with a little room for rounding between builds.
-constexpr double kMostIdlePaintedThousands = 325;
+constexpr double kMostIdlePaintedThousands = 168;
 constexpr double kMostBattleDrawCalls = 81;
 
 TEST(FrameCountsTest, TheIdleMenuPaintsAndTheFightCallsNoMoreThanToday) {

@@ -49,14 +49,19 @@ struct ComposedLayer {
     DrawList::Scissor Shown() const;
 };
 
-// Where the pictures are composed: a picture of the window's size, its rows from the top, as the window keeps them.
+// Where the pictures are composed: a picture of the window's size, or of a band of its rows from `bottom` up, its rows
+// from the top, as the window keeps them.
 struct ComposedFrame {
     int width = 0;
     int height = 0;
     std::vector<std::uint8_t> bytes;
+    int bottom = 0;
 
-    std::uint8_t* Row(int y) { return bytes.data() + static_cast<std::size_t>(height - 1 - y) * width * 4; }
-    const std::uint8_t* Row(int y) const { return bytes.data() + static_cast<std::size_t>(height - 1 - y) * width * 4; }
+    std::uint8_t* Row(int y) { return bytes.data() + static_cast<std::size_t>(height - 1 - (y - bottom)) * width * 4; }
+    const std::uint8_t* Row(int y) const {
+        return bytes.data() + static_cast<std::size_t>(height - 1 - (y - bottom)) * width * 4;
+    }
+    DrawList::Scissor Pixels() const { return {0, bottom, width, bottom + height}; }
 };
 
 // What blending a premultiplied pixel over another gives in 8 bits, channel by channel, as the rasteriser rounds it:

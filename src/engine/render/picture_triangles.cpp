@@ -387,7 +387,7 @@ template <typename Fill>
 double PaintInside(const Placed& placed, const Fill& fill, ComposedFrame& frame, const Scissor& within,
                    double (*narrow)(const Placed&, const Fill&, ComposedFrame&, const Scissor&),
                    [[maybe_unused]] double (*wide)(const Placed&, const Fill&, ComposedFrame&, const Scissor&)) {
-    const Scissor inside = Intersection(within, {0, 0, frame.width, frame.height});
+    const Scissor inside = Intersection(within, frame.Pixels());
     if (IsEmpty(inside)) return 0;
 #if defined(__x86_64__)
     static const bool wider = __builtin_cpu_supports("avx2");

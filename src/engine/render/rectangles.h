@@ -104,6 +104,18 @@ inline SideBySide LaidSideBySide(std::span<const DrawList::Scissor> rectangles) 
     return laid;
 }
 
+// The parts of `reach` within the regions.
+inline std::vector<DrawList::Scissor> Within(std::span<const DrawList::Scissor> reach,
+                                             std::span<const DrawList::Scissor> regions) {
+    std::vector<DrawList::Scissor> parts;
+    for (const DrawList::Scissor& a : reach) {
+        for (const DrawList::Scissor& b : regions) {
+            if (const DrawList::Scissor part = Intersection(a, b); !IsEmpty(part)) parts.push_back(part);
+        }
+    }
+    return parts;
+}
+
 // The rectangles with those that together make one rectangle, sharing a whole side, joined: the same pixels in fewer
 // rectangles, for a copy that costs a call for each.
 inline std::vector<DrawList::Scissor> Unbroken(std::span<const DrawList::Scissor> rectangles) {

@@ -35,8 +35,8 @@ void UploadRows(const GpuTexture& target, const ComposedFrame& frame, std::span<
     glBindTexture(GL_TEXTURE_2D, target.name);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, frame.width);
     for (const Scissor& region : regions) {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, region.left, frame.height - region.top, region.right - region.left,
-                        region.top - region.bottom, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+        glTexSubImage2D(GL_TEXTURE_2D, 0, region.left, frame.height - (region.top - frame.bottom),
+                        region.right - region.left, region.top - region.bottom, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
                         frame.Row(region.top - 1) + static_cast<std::ptrdiff_t>(region.left) * 4);
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);

@@ -229,7 +229,14 @@ public:
     // Whether the screen is small enough for the memory that its frames so composed hold.
     static constexpr double kMostComposedBytes = 32 << 20;
     bool ComposesMovers() const;
+    // The regions are composed a band of so many rows at a time, in memory and in the picture that the window copies
+    // them from, so that neither holds more than a band of the screen.
+    static constexpr int kComposedBandRows = 128;
+    double ComposeBand(const Scissor& band, const Surface& between, const MoverParts& parts,
+                       std::span<const HeldRun> outside, std::span<const std::vector<HeldRun>> within);
+    ComposedFrame& MoversBand(int bottom);
     GpuTexture& MoversPicture();
+    void LetMoversBandGo();
     bool ComposeOrDrawMovers(const DrawList& moving, const Surface& between, std::span<const Scissor> outside,
                              std::span<const std::uint8_t> outsideKeep, std::span<const std::vector<Scissor>> within,
                              std::span<const std::vector<std::uint8_t>> followingKeep);
@@ -477,7 +484,9 @@ private:
     bool HoldPlain(const DrawList& list, std::size_t run, const Scissor& within, HeldRun& held);
     bool HoldPictures(const DrawList& list, const DrawList::Run& run, std::span<const Scissor> parts, HeldRun& held);
     bool AddHeldQuad(const std::array<DrawList::PackedVertex, 3>& corners, const TextureState& over, HeldRun& held);
-    bool CopyHeldCells(const RepeatedPictures::Area& area, std::span<const Scissor> parts, ComposedFrame& frame) const;
+    // Whether every cell of the area that the parts reach has its slot held in memory.
+    bool HoldsCells(const RepeatedPictures::Area& area, std::span<const Scissor> parts) const;
+    void CopyHeldCells(const RepeatedPictures::Area& area, std::span<const Scissor> parts, ComposedFrame& frame) const;
     // The picture of the screen's size that a frame is composed in.
     ComposedFrame& ComposingFrame();
     std::weak_ptr<GpuTexture> _cellsHeldFor;  // the atlas whose picture `_cellsPainted` holds whole, as it is now
@@ -529,6 +538,11 @@ private:
     std::array<std::shared_ptr<GpuTexture>, 2> _composedPictures;
     int _composedTurn = 0;
     int _composedUnused = 0;  // frames since one was last composed
+    // A band of the moving shapes' regions composed in memory, the picture that the window copies it from, and the
+    // frames since one was last composed.
+    ComposedFrame _moversBand;
+    std::shared_ptr<GpuTexture> _moversPicture;
+    int _moversUnused = 0;
     // A render target's picture painted in memory, over which of the target's pictures and layers, and the frames since
     // one last was.
     struct ComposedTarget {
@@ -579,14 +593,10 @@ private:
     RepeatedPictures _repeated;
     std::vector<std::shared_ptr<GpuTexture>> _cellPages;
     // The same pages in memory, BGRA, their rows from the top as the pages' textures hold them. Where the frames are
-    // composed in memory, the textures are made only once the rasteriser paints a frame that copies from them, and go
-    // after a second of frames that do not.
+    // composed in memory, memory alone holds them, and the textures are not made.
     std::vector<std::vector<std::uint8_t>> _heldCellPages;
     bool _cellsHeld = true;  // every slot's cell is in them
-    int _cellPagesUnused = 0;
     bool CellPagesHeldOnly() const;
-    void CellPagesForTheRasteriser();
-    void LetCellPagesGo();
     // As many pages as the kept cells lie in.
     void FitCellPages();
     void CopyFreshCells(std::span<const RepeatedPictures::Fresh> fresh,

@@ -120,12 +120,15 @@ void Renderer::Device::DrawMovers(DrawList& moving, const Surface& shown, std::s
     for (const RepeatedPictures::Area& area : _repeated.Areas())
         followingKeep.push_back(_repeated.Following(area, triangles));
     if (ComposeOrDrawMovers(moving, between, outsideParts, outsideKeep, within, followingKeep)) return;
+    const std::span<const std::uint8_t> still = _still.MovingStill().first(movingTriangles);
+    if (painted) *painted = {.copied = painted->copied, .over = painted->over};
+    // Where memory alone holds the kept cells, the rasteriser paints the movers over their areas too: the very pixels
+    // that the cells hold, for the few frames that it paints, instead of textures of every page made for them.
+    if (CellPagesHeldOnly()) return DrawPart(moving, std::vector<std::uint8_t>(triangles, 1), between, still);
     // Every copy goes before any painting: the kept pictures' into their areas, the one under what moves elsewhere.
     for (std::size_t i = 0; i < _repeated.Areas().size(); ++i) {
         if (!within[i].empty()) CopyKeptCells(_repeated.Areas()[i], between, within[i]);
     }
-    const std::span<const std::uint8_t> still = _still.MovingStill().first(movingTriangles);
-    if (painted) *painted = {.copied = painted->copied, .over = painted->over};
     Surface outside = between;
     outside.regions = outsideParts;
     DrawPart(moving, outsideKeep, outside, still);
@@ -279,34 +282,10 @@ void Renderer::Device::HoldCell(std::span<const std::uint8_t> picture, const Sci
 
 bool Renderer::Device::CellPagesHeldOnly() const { return _cellsHeld && ComposesMovers(); }
 
-// The pages that memory alone holds, uploaded whole into textures of their own.
-void Renderer::Device::CellPagesForTheRasteriser() {
-    _cellPagesUnused = 0;
-    if (!_cellPages.empty() || !CellPagesHeldOnly()) return;
-    constexpr int kPageWidth = KeptCells::kAcross * RepeatedPictures::kCell;
-    constexpr int kPageRows = KeptCells::kUp * RepeatedPictures::kCell;
-    for (const std::vector<std::uint8_t>& held : _heldCellPages) {
-        auto& page = _cellPages.emplace_back(NewTexture({.smooth = false}));
-        page->windowOrder = true;
-        page->MakeTarget(kPageWidth, kPageRows);
-        if (held.empty()) continue;
-        glBindTexture(GL_TEXTURE_2D, page->name);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, kPageWidth, kPageRows, GL_BGRA_EXT, GL_UNSIGNED_BYTE, held.data());
-    }
-}
-
-void Renderer::Device::LetCellPagesGo() {
-    constexpr int kUnusedFramesKeeping = 60;
-    if (_cellPages.empty() || !CellPagesHeldOnly() || ++_cellPagesUnused <= kUnusedFramesKeeping) return;
-    _cellPages.clear();
-    targetsDropped = true;
-}
-
 // Neighbouring cells whose slots lie side by side in a page are copied as one.
 void Renderer::Device::CopyKeptCells(const RepeatedPictures::Area& area, const Surface& surface,
                                      std::span<const Scissor> parts) {
     constexpr int kCell = RepeatedPictures::kCell;
-    CellPagesForTheRasteriser();
     for (const Scissor& part : parts) {
         for (int row = part.bottom / kCell; row * kCell < part.top; ++row) {
             const Scissor band{part.left, std::max(part.bottom, row * kCell), part.right,

@@ -213,18 +213,31 @@ void CopyHeldRows(const KeptPixels& picture, int x, int y, ComposedFrame& frame,
 
 }  // namespace
 
-// A kept area's parts from the slots of its cells held in memory; false where a cell has none.
-bool Renderer::Device::CopyHeldCells(const RepeatedPictures::Area& area, std::span<const Scissor> parts,
-                                     ComposedFrame& frame) const {
+// Whether every cell of the area that the parts reach has its slot held in memory.
+bool Renderer::Device::HoldsCells(const RepeatedPictures::Area& area, std::span<const Scissor> parts) const {
     constexpr int kCell = RepeatedPictures::kCell;
-    constexpr int kPageWidth = KeptCells::kAcross * kCell;
-    constexpr int kPageRows = KeptCells::kUp * kCell;
     if (!_cellsHeld) return false;
     for (const Scissor& part : parts) {
         for (int row = part.bottom / kCell; row * kCell < part.top; ++row) {
             for (int column = part.left / kCell; column * kCell < part.right; ++column) {
                 const std::uint32_t slot = _repeated.SlotAt(area, column, row);
                 if (slot == KeptCells::kNone || slot / KeptCells::kPerPage >= _heldCellPages.size()) return false;
+            }
+        }
+    }
+    return true;
+}
+
+// A kept area's parts from the slots of its cells held in memory.
+void Renderer::Device::CopyHeldCells(const RepeatedPictures::Area& area, std::span<const Scissor> parts,
+                                     ComposedFrame& frame) const {
+    constexpr int kCell = RepeatedPictures::kCell;
+    constexpr int kPageWidth = KeptCells::kAcross * kCell;
+    constexpr int kPageRows = KeptCells::kUp * kCell;
+    for (const Scissor& part : parts) {
+        for (int row = part.bottom / kCell; row * kCell < part.top; ++row) {
+            for (int column = part.left / kCell; column * kCell < part.right; ++column) {
+                const std::uint32_t slot = _repeated.SlotAt(area, column, row);
                 const std::vector<std::uint8_t>& page = _heldCellPages[slot / KeptCells::kPerPage];
                 const std::uint32_t within = slot % KeptCells::kPerPage;
                 const int slotX = static_cast<int>(within % KeptCells::kAcross) * kCell;
@@ -242,17 +255,17 @@ bool Renderer::Device::CopyHeldCells(const RepeatedPictures::Area& area, std::sp
             }
         }
     }
-    return true;
 }
 
-// What the frames composed so hold besides: the frame and its picture, the picture under what moves read back, each
-// of the screen's size at most, and the movers' cells, at most four screens of them; on a large screen, past what the
-// process may hold.
+// What the frames composed so hold besides: a band of the screen's rows in memory and another in its picture, the
+// picture under what moves read back, of the screen's size at most, and the movers' cells, at most four screens of
+// them; on a large screen, past what the process may hold.
 bool Renderer::Device::ComposesMovers() const {
     const double screen = 4.0 * _screenWidth * _screenHeight;
+    const double band = 4.0 * _screenWidth * std::min(_screenHeight, kComposedBandRows);
     const double cells =
         std::min(RepeatedPictures::kKeptScreens * screen, 4.0 * static_cast<double>(RepeatedPictures::kMostKeptPixels));
-    return _windowOrder && 3 * screen + cells <= kMostComposedBytes;
+    return _windowOrder && 2 * band + screen + cells <= kMostComposedBytes;
 }
 
 bool Renderer::Device::ComposeMovers(const DrawList& moving, const Surface& between, const MoverParts& parts) {
@@ -267,39 +280,76 @@ bool Renderer::Device::ComposeMovers(const DrawList& moving, const Surface& betw
     std::vector<std::vector<HeldRun>> within;
     for (std::size_t i = 0; i < parts.withinLists.size(); ++i) {
         std::optional<std::vector<HeldRun>> held = HeldRuns(parts.withinLists[i], parts.within[i]);
-        if (!held) return false;
+        if (!held || !HoldsCells(_repeated.Areas()[i], parts.within[i])) return false;
         within.push_back(std::move(*held));
     }
-    ComposedFrame& frame = ComposingFrame();
     double pixels = 0;
-    for (std::size_t i = 0; i < parts.within.size(); ++i) {
-        if (!CopyHeldCells(_repeated.Areas()[i], parts.within[i], frame)) return false;
+    for (int bottom = box.bottom; bottom < box.top; bottom += kComposedBandRows) {
+        const Scissor band{box.left, bottom, box.right, std::min(bottom + kComposedBandRows, box.top)};
+        pixels += ComposeBand(band, between, parts, *outside, within);
     }
-    for (const Scissor& part : parts.outside) {
-        CopyHeldRows(_under->pixels, between.base.x, between.base.y, frame, part);
-        pixels += PaintHeld(*outside, frame, part);
-    }
-    for (std::size_t i = 0; i < parts.within.size(); ++i) {
-        for (const Scissor& part : parts.within[i]) pixels += PaintHeld(within[i], frame, part);
-    }
-    GpuTexture& picture = MoversPicture();
-    UploadRows(picture, frame, between.regions);
-    CopyInto({&picture, 0, 0}, between, between.regions);
     if (painted) *painted = {.copied = AreaOf(between.regions), .composed = pixels};
     return true;
 }
 
-// One picture serves every frame: the window's copy from it ends with the frame that uploads it, before the next one
-// uploads, since no draw comes after it.
-GpuTexture& Renderer::Device::MoversPicture() {
-    std::shared_ptr<GpuTexture>& picture = _composedPictures[0];
-    if (!picture || picture->targetWidth != _screenWidth || picture->targetHeight != _screenHeight) {
-        targetsDropped = targetsDropped || picture;
-        picture = NewTexture({.smooth = false});
-        picture->windowOrder = true;
-        MakeTarget(*picture, _screenWidth, _screenHeight);
+// The regions' rows within the band painted in memory, uploaded and copied into the window: the areas' cells from their
+// slots, elsewhere the picture under what moves, then the triangles over each part.
+double Renderer::Device::ComposeBand(const Scissor& band, const Surface& between, const MoverParts& parts,
+                                     std::span<const HeldRun> outside, std::span<const std::vector<HeldRun>> within) {
+    const std::span<const Scissor> whole(&band, 1);
+    const std::vector<Scissor> regions = Within(between.regions, whole);
+    if (regions.empty()) return 0;
+    ComposedFrame& frame = MoversBand(band.bottom);
+    std::vector<std::vector<Scissor>> withinBand;
+    for (std::size_t i = 0; i < parts.within.size(); ++i) {
+        withinBand.push_back(Within(parts.within[i], whole));
+        CopyHeldCells(_repeated.Areas()[i], withinBand.back(), frame);
     }
-    return *picture;
+    double pixels = 0;
+    for (const Scissor& part : Within(parts.outside, whole)) {
+        CopyHeldRows(_under->pixels, between.base.x, between.base.y, frame, part);
+        pixels += PaintHeld(outside, frame, part);
+    }
+    for (std::size_t i = 0; i < withinBand.size(); ++i) {
+        for (const Scissor& part : withinBand[i]) pixels += PaintHeld(within[i], frame, part);
+    }
+    GpuTexture& picture = MoversPicture();
+    UploadRows(picture, frame, regions);
+    CopyInto({&picture, 0, band.bottom}, between, regions);
+    return pixels;
+}
+
+ComposedFrame& Renderer::Device::MoversBand(int bottom) {
+    _moversUnused = 0;
+    const int rows = std::min(_screenHeight, kComposedBandRows);
+    if (_moversBand.width != _screenWidth || _moversBand.height != rows) {
+        _moversBand = {_screenWidth, rows,
+                       std::vector<std::uint8_t>(static_cast<std::size_t>(_screenWidth) * rows * 4)};
+    }
+    _moversBand.bottom = bottom;
+    return _moversBand;
+}
+
+// One picture serves every band: the window's copy from it ends before the next band's upload, since no draw comes
+// between them.
+GpuTexture& Renderer::Device::MoversPicture() {
+    const int rows = std::min(_screenHeight, kComposedBandRows);
+    if (!_moversPicture || _moversPicture->targetWidth != _screenWidth || _moversPicture->targetHeight != rows) {
+        targetsDropped = targetsDropped || _moversPicture;
+        _moversPicture = NewTexture({.smooth = false});
+        _moversPicture->windowOrder = true;
+        MakeTarget(*_moversPicture, _screenWidth, rows);
+    }
+    return *_moversPicture;
+}
+
+// Kept for a second of frames that compose none.
+void Renderer::Device::LetMoversBandGo() {
+    constexpr int kUnusedFramesKeeping = 60;
+    if ((_moversBand.bytes.empty() && !_moversPicture) || ++_moversUnused <= kUnusedFramesKeeping) return;
+    _moversBand = {};
+    targetsDropped = targetsDropped || _moversPicture;
+    _moversPicture.reset();
 }
 
 }  // namespace qv

@@ -28,19 +28,6 @@ void AddPicture(DrawList& list, const Texture& picture, std::span<const Scissor>
     }
 }
 
-// The parts of `reach` within the regions.
-std::vector<Scissor> Within(std::span<const Scissor> reach, std::span<const Scissor> regions) {
-    std::vector<Scissor> parts;
-    for (const Scissor& a : reach) {
-        for (const Scissor& b : regions) {
-            const Scissor part{std::max(a.left, b.left), std::max(a.bottom, b.bottom), std::min(a.right, b.right),
-                               std::min(a.top, b.top)};
-            if (part.left < part.right && part.bottom < part.top) parts.push_back(part);
-        }
-    }
-    return parts;
-}
-
 }  // namespace
 
 void Renderer::Device::DrawScreen(const DrawList& list, std::span<const Scissor> changed,

@@ -115,7 +115,7 @@ void Renderer::Device::EndWindowFrame() {
     ++_windowFrame;
     LetMovedWholeGo();
     LetComposedGo();
-    LetCellPagesGo();
+    LetMoversBandGo();
     LetHeldLevelsGo();
     CloseUnusedTargetRoom();
     LetReadAheadGo();

@@ -324,10 +324,10 @@ INSTANTIATE_TEST_SUITE_P(Turning, MoversPicturesCounted, testing::Values(0, 300)
 
 // A breathing mover over a still backdrop, with a tinted picture added over it and a plain one drifting by: once what
 // stands still and the mover's poses are kept, every shape of a frame reads what is held in memory, and the frame is
-// composed there with no draw call, within 2 levels of the whole picture (a picture's pixel a level apart, blended over
-// another a level apart); a masked shape that moves with them sends every frame to the rasteriser, within a level. So
-// too where the mask comes only after the kept cells were held in memory alone for seconds: the rasteriser copies them
-// from pages made anew.
+// composed there, a band of rows at a time, with no draw call, within 2 levels of the whole picture (a picture's pixel
+// a level apart, blended over another a level apart); a masked shape that moves with them sends every frame to the
+// rasteriser, within a level. So too where the mask comes only after the kept cells were held in memory alone for
+// seconds: the rasteriser paints the movers over them.
 TEST(MoversPicturesComposed, AFrameOfWhatIsHeldIsComposedWithNoDrawCall) {
     Window window(WindowOptions{.offscreen = true});
     Renderer& renderer = window.GetRenderer();
