@@ -27,6 +27,7 @@
 #include "battle/scene/start/battle_setup.h"
 #include "engine/render/pictures_ahead.h"
 #include "engine/scene/scenes.h"
+#include "engine/ui/layer_cache.h"
 #include "engine/ui/screen.h"
 #include "engine/ui/ui.h"
 #include "tutorial/tutorial_popup.h"
@@ -66,6 +67,11 @@ void BattleUI::OnCreate() {
     // A shake moves the field and the HUD as one picture, painted again only where they change; the floating texts
     // and all that lies over them, the blows' effects among them, are drawn moved as they are.
     if (auto* shaken = canvas->GetComponent<Canvas>()) shaken->SetMovedWholeBefore("FloatingTextLayer");
+    // The HUD's kept pictures are held in memory too, so that the processor lays them over the scenery with the field's
+    // shapes before them, instead of leaving all that lies over them to the rasteriser.
+    for (const char* kept : {"BattleStageBanner", "BattleControls", "SkillBar/Still"}) {
+        if (auto* cache = canvas[kept]->GetComponent<LayerCache>()) cache->KeepInMemory(true);
+    }
 
     ScreenShake::EnsureInstance("ScreenShake");
     BattleManager& battle = BattleManager::EnsureInstance("BattleManager");

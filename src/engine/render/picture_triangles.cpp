@@ -402,6 +402,35 @@ constexpr auto PaintWide = PaintNarrow;
 constexpr auto PaintShadedWide = PaintShadedNarrow;
 #endif
 
+// The texels of a picture laid at its own size on whole pixels, where the triangle covers their pixels' centres, each
+// row of them blended as it stands; a texel's column is the pixel's plus `across`, and its row the pixel's plus `up`,
+// or that less the pixel's, counted down, where the picture's rows run down the screen.
+double LayTriangle(const std::array<Corner, 3>& corners, const PictureTexels& texels, ComposedFrame& frame,
+                   const Scissor& within) {
+    Placed p;
+    if (texels.width <= 0 || texels.height <= 0 || !Place(corners, 1, 1, 0, p)) return 0;
+    const Corner& c = corners[0];
+    const int across = static_cast<int>(std::lround(c.u * static_cast<float>(texels.width) - c.x));
+    const bool down = corners[1].y != c.y ? (corners[1].v - c.v) * (corners[1].y - c.y) < 0
+                                          : (corners[2].v - c.v) * (corners[2].y - c.y) < 0;
+    const int up = static_cast<int>(std::lround(c.v * static_cast<float>(texels.height) + (down ? c.y : -c.y)));
+    const Scissor inside = Intersection(within, {0, 0, frame.width, frame.height});
+    const Scissor pictured = down ? Scissor{-across, up - texels.height, texels.width - across, up}
+                                  : Scissor{-across, -up, texels.width - across, texels.height - up};
+    const Scissor reach = Intersection(inside, pictured);
+    double painted = 0;
+    for (int y = reach.bottom; y < reach.top; ++y) {
+        int from = reach.left, to = reach.right;
+        Narrow(p, y, from, to);
+        if (from >= to) continue;
+        const int row = down ? up - 1 - y : y + up;
+        BlendRow(frame.Row(y) + static_cast<std::ptrdiff_t>(from) * 4,
+                 texels.rgba.data() + (static_cast<std::size_t>(row) * texels.width + from + across) * 4, to - from);
+        painted += to - from;
+    }
+    return painted;
+}
+
 }  // namespace
 
 double PaintPictureTriangle(const std::array<Corner, 3>& corners, const PictureTexels& texels, ComposedFrame& frame,
@@ -450,6 +479,7 @@ double PaintPictureRuns(const DrawList& list, std::span<const PictureTexels> tex
 double PaintShadedTriangle(const std::array<Corner, 3>& corners, const Shading& shading, ComposedFrame& frame,
                            const Scissor& within) {
     if (shading.fill == Shading::Fill::Picture) return PaintPictureTriangle(corners, shading.texels, frame, within);
+    if (shading.fill == Shading::Fill::Laid) return LayTriangle(corners, shading.texels, frame, within);
     Placed placed;
     if (!Place(corners, 1, 1, 0, placed)) return 0;
     return PaintInside(placed, shading, frame, within, PaintShadedNarrow, PaintShadedWide);

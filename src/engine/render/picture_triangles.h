@@ -32,9 +32,10 @@ struct PictureTexels {
 
 // How a triangle's pixels take their colour, as the rasteriser's programs give it, each times the colour run between
 // its corners: a picture read bilinear, a round falloff worked out from where the pixel's texture coordinates lie in
-// the picture that it fills, or plain colour.
+// the picture that it fills, or plain colour. Or, untinted, a picture laid at its own size on whole pixels, each
+// pixel's texel as it stands blended over what lies under it as the rasteriser blends it.
 struct Shading {
-    enum class Fill : std::uint8_t { Picture, Falloff, Plain };
+    enum class Fill : std::uint8_t { Picture, Falloff, Plain, Laid };
     Fill fill = Fill::Plain;
     PictureTexels texels = {};
     std::span<const FalloffStop> stops = {};

@@ -501,6 +501,8 @@ private:
     // How the processor paints the run's triangle, where it reads only what memory holds; none where it does not.
     std::optional<Shading> ShadingOf(const DrawList::Run& run, const std::array<DrawList::PackedVertex, 3>& corners,
                                      bool workedOut);
+    // Of a kept picture whose pixels memory holds, read back once after it was painted.
+    std::optional<Shading> KeptShading(const TextureState& kept, const std::array<DrawList::PackedVertex, 3>& corners);
     ComposedFrame _movedPainted;  // the regions of the picture of what moves whole, painted in memory
     int _drawDepth = 0;           // of draws within draws, as a render target's within a frame
     bool _countsHidden = false;   // while the screen's frame is drawn, counting

@@ -31,6 +31,27 @@ bool Placeable(const Corner& corner) { return std::abs(corner.x) <= kFarthest &&
 
 bool Sharp(const Corner& corner) { return corner.sharpness != 0; }
 
+bool NearlyWhole(float value) { return std::abs(value - std::round(value)) <= 1e-3f; }
+
+// Whether the triangle shows its picture upright at its own size on whole pixels, its texels' centres on the pixels'
+// centres, where reading it bilinear or nearest gives the very texels: the picture of a kept subtree shown as it stands
+// or moved by whole pixels.
+bool AtOwnSize(const std::array<Corner, 3>& c, float width, float height) {
+    for (const Corner& corner : c) {
+        if (!NearlyWhole(corner.x) || !NearlyWhole(corner.y) || !NearlyWhole(corner.u * width) ||
+            !NearlyWhole(corner.v * height)) {
+            return false;
+        }
+    }
+    const auto near = [](float a, float b) { return std::abs(a - b) <= 1e-3f; };
+    return std::ranges::any_of(std::array{1.0f, -1.0f}, [&](float up) {
+        return std::ranges::all_of(std::array{1, 2}, [&](int i) {
+            return near((c[i].u - c[0].u) * width, c[i].x - c[0].x) &&
+                   near((c[i].v - c[0].v) * height, up * (c[i].y - c[0].y));
+        });
+    });
+}
+
 // A glyphs' page as memory holds its fields, once the new ones are uploaded.
 std::optional<Shading> GlyphShading(const TextureState& page, const FieldSource& field) {
     if (!field.pieces.empty() || !page.gpu || !page.options.smooth || page.options.repeat) return std::nullopt;
@@ -49,6 +70,11 @@ Scissor ReachOf(const DrawList& list, const Run& run) {
     if (left > right) return {0, 0, 0, 0};
     return Intersection(run.scissor,
                         {PixelBelow(left) - 1, PixelBelow(bottom) - 1, PixelBelow(right) + 2, PixelBelow(top) + 2});
+}
+
+// Whether the texture is a kept picture of its own, not a cell of an atlas, which memory holds as read back.
+bool KeptPixelsOf(const TextureState* texture) {
+    return texture && texture->gpu && !texture->gpu->cell && std::holds_alternative<TargetSource>(texture->source);
 }
 
 // Each vertex's run; false where one is shared by two.
@@ -148,6 +174,7 @@ std::optional<Shading> Renderer::Device::ShadingOf(const Run& run, const std::ar
     // A falloff's picture alone in its draw call is worked out there; beside others, it is read as it is.
     if (workedOut) return Shading{.fill = Shading::Fill::Falloff, .stops = HaloFalloff()};
     const GpuTexture* gpu = texture->gpu.get();
+    if (KeptPixelsOf(texture)) return KeptShading(*texture, corners);
     if (!gpu || !texture->options.smooth || texture->options.repeat || NeedsUpload(*texture) ||
         Waiting(texture) != _pending.end()) {
         return std::nullopt;
@@ -175,6 +202,26 @@ std::optional<Shading> Renderer::Device::ShadingOf(const Run& run, const std::ar
     return Shading{.fill = Shading::Fill::Picture, .texels = HeldTexels(*texture, level)};
 }
 
+// Its pixels as read back, from the bottom, in the window's order of channels, while its target shows them: once it was
+// painted in a frame before this one. Untinted at its own size on whole pixels, its texels are laid as they stand; one
+// read nearest only so.
+std::optional<Shading> Renderer::Device::KeptShading(const TextureState& kept, const std::array<Corner, 3>& corners) {
+    GpuTexture& gpu = *kept.gpu;
+    const bool banding = gpu.aheadRows > 0 && gpu.aheadVersion != gpu.version;
+    if (!kept.options.keptInMemory || !gpu.windowOrder || kept.options.repeat || gpu.version != kept.version ||
+        banding || gpu.context.expired() || !ReadPixels(gpu)) {
+        return std::nullopt;
+    }
+    const bool laid =
+        std::ranges::all_of(
+            corners, [](const Corner& c) { return c.color == std::array<std::uint8_t, 4>{255, 255, 255, 255}; }) &&
+        AtOwnSize(corners, static_cast<float>(gpu.pixels.width), static_cast<float>(gpu.pixels.height));
+    if (!laid && !kept.options.smooth) return std::nullopt;
+    return Shading{
+        .fill = laid ? Shading::Fill::Laid : Shading::Fill::Picture,
+        .texels = {.width = gpu.pixels.width, .height = gpu.pixels.height, .rgba = gpu.pixels.bytes, .bgra = true}};
+}
+
 // Of each region, the first run that reaches it and reads what memory does not hold, and of the runs before it the
 // pixels that they may reach there; the shapes of those runs, in order.
 void Renderer::Device::FirstRunsInMemory(const DrawList& list, std::span<const Scissor> regions,
@@ -200,7 +247,9 @@ void Renderer::Device::FirstRunsInMemory(const DrawList& list, std::span<const S
             const std::optional<Shading> shading = ShadingOf(run, corners, workedOut);
             paintable = shading.has_value();
             if (!paintable) break;
-            const std::array<float, 4> window = PartWindow(run.texture.State());
+            // Kept pixels read back lie from the bottom, as the picture's coordinates run.
+            const std::array<float, 4> window =
+                KeptPixelsOf(run.texture.State()) ? std::array<float, 4>{1, 1, 0, 0} : PartWindow(run.texture.State());
             for (Corner& corner : corners) {
                 corner.u = corner.u * window[0] + window[2];
                 corner.v = corner.v * window[1] + window[3];

@@ -564,8 +564,8 @@ TEST_F(BattleDrawing, AShakesFramesCopyTheFieldAndTheHudMovedAndShowWhatTheyPain
         // there, so a few hundred pixels come out some levels apart however the frame is painted; so do the edges of
         // the labels' inks that memory paints over the scenery.
         const Bitmap painted = renderer.DrawToBitmap(shown, width, height), inWindow = renderer.WindowPicture();
-        EXPECT_LE(test::LargestDifference(inWindow, painted), 10) << "in frame " << frame;
-        EXPECT_LE(DifferentPixels(inWindow, painted, 2), 300) << "in frame " << frame;
+        EXPECT_LE(test::LargestDifference(inWindow, painted), 16) << "in frame " << frame;
+        EXPECT_LE(DifferentPixels(inWindow, painted, 2), 400) << "in frame " << frame;
         if (!shown.AddedMovedWhole() || regions.empty() || frame == 0) continue;
         ++moved;
         // Only what lies over the field and the HUD is painted into the window.
@@ -596,12 +596,12 @@ TEST_F(BattleDrawing, AShakesFlashesOverOneAnotherPaintTheScreenOnceOutsideWhatL
         const PaintedPixels& last = renderer.LastPainted();
         if (last.Total() - last.copied < 1.5 * width * height) ++once;
         const Bitmap painted = renderer.DrawToBitmap(shown, width, height), inWindow = renderer.WindowPicture();
-        EXPECT_LE(test::LargestDifference(inWindow, painted), 10) << "in frame " << frame;
         // The field's figures, glows and plates painted in memory over the scenery read the figures' cells bilinear
-        // once more: a few dozen pixels on their edges come out 3 to 7 levels apart. Their labels' glyphs read their
-        // fields a 256th of a texel from where the rasteriser reads them here and there, which the ink's edge turns
-        // into up to 10 levels, in a couple of hundred pixels.
-        EXPECT_LE(DifferentPixels(inWindow, painted, 2), 320) << "in frame " << frame;
+        // once more: a few dozen pixels on their edges come out 3 to 7 levels apart. The plates' and the HUD's glyphs
+        // read their fields a 256th of a texel from where the rasteriser reads them here and there, which the ink's
+        // edge turns into up to a dozen levels, in a few hundred pixels.
+        EXPECT_LE(test::LargestDifference(inWindow, painted), 16) << "in frame " << frame;
+        EXPECT_LE(DifferentPixels(inWindow, painted, 2), 400) << "in frame " << frame;
     }
     EXPECT_GE(once, 8);
 }
@@ -624,9 +624,10 @@ TEST_F(BattleDrawing, APansFramesComposedInMemoryShowWhatTheyPaintWhole) {
         const PaintedPixels& last = renderer.LastPainted();
         if (last.composed > 0 && last.moving + last.still - last.hidden < width * height / 2) ++composed;
         const Bitmap painted = renderer.DrawToBitmap(shown, width, height), inWindow = renderer.WindowPicture();
-        EXPECT_LE(test::LargestDifference(inWindow, painted), 10) << "in frame " << frame;
-        // But for the plates' glyphs, painted in memory over the scenery before and after the pan, as in a shake.
-        EXPECT_LE(DifferentPixels(inWindow, painted, 2), 200) << "in frame " << frame;
+        // But for the plates' and the HUD's glyphs, painted in memory over the scenery before and after the pan, as in
+        // a shake.
+        EXPECT_LE(test::LargestDifference(inWindow, painted), 16) << "in frame " << frame;
+        EXPECT_LE(DifferentPixels(inWindow, painted, 2), 300) << "in frame " << frame;
     }
     EXPECT_GE(composed, 15) << "all but the pan's first frames and its last";
     EXPECT_FALSE(backdrop.light->IsEnabled());

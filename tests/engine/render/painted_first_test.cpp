@@ -115,6 +115,14 @@ TEST(PaintedFirst, PaintWhatMemoryHoldsOfPicturesHeldApart) {
     };
     const Texture wide = Texture::FromFile(file, 128, 64);
     const Texture page = GlyphsPage();
+    const Texture shaded = Texture::Generate(128, 64, shades);
+    const Texture kept = Texture::Target(
+        200, 120,
+        [&](DrawList& list) {
+            list.AddQuad(shaded, MakeQuad({}, {0, 0, 200, 120}, test::kWholeTexture, {1, 1, 1, 0.8f}));
+            list.AddGlyph(page, MakeQuad({}, {20, 20, 128, 64}, test::kWholeTexture, {0.2f, 0.1f, 0.3f, 1}), 0.47f, 17);
+        },
+        {.smooth = false, .keptInMemory = true});
     const Case cases[] = {
         // A file's picture reaching past the window's right edge, of which its texture holds only the part shown.
         {"part",
@@ -132,6 +140,12 @@ TEST(PaintedFirst, PaintWhatMemoryHoldsOfPicturesHeldApart) {
                            0.47f, 17);
          },
          150 * 80, 10, 250},
+        // A kept picture read nearest, as a cache's, shown at its own size on whole pixels, read back once painted.
+        {"kept",
+         [&](DrawList& list, float shift) {
+             list.AddQuad(kept, MakeQuad({}, {40 + shift, 100, 200, 120}, test::kWholeTexture, kWhite));
+         },
+         200 * 120, 0, 0},
     };
     static const Texture blocky = Texture::Generate(
         5, 5, [](int x, int y) { return Color{0.2f, (x + y) % 2 ? 0.9f : 0.1f, 0.6f, 0.7f}; }, {.smooth = false});
