@@ -286,14 +286,18 @@ double PaintBand(const DrawList& list, std::span<const PictureTexels> texels, Co
             std::memset(frame.Row(row) + static_cast<std::ptrdiff_t>(region.left) * 4, 0,
                         static_cast<std::size_t>(region.right - region.left) * 4);
         }
-        for (std::size_t r = 0; r < list.Runs().size(); ++r) {
-            const DrawList::Run& run = list.Runs()[r];
+        std::size_t triangle = 0;
+        for (const DrawList::Run& run : list.Runs()) {
             const Scissor within = Intersection(region, run.scissor);
-            if (IsEmpty(within)) continue;
+            const std::uint32_t triangles = run.indexCount / 3;
+            if (IsEmpty(within)) {
+                triangle += triangles;
+                continue;
+            }
             for (std::uint32_t i = run.firstIndex; i + 3 <= run.firstIndex + run.indexCount; i += 3) {
                 const std::array corners{list.Vertices()[list.Indices()[i]], list.Vertices()[list.Indices()[i + 1]],
                                          list.Vertices()[list.Indices()[i + 2]]};
-                painted += PaintPictureTriangle(corners, texels[r], frame, within);
+                painted += PaintPictureTriangle(corners, texels[triangle++], frame, within);
             }
         }
     }

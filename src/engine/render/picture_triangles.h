@@ -47,7 +47,8 @@ double PaintPictureTriangle(const std::array<DrawList::PackedVertex, 3>& corners
                             ComposedFrame& frame, const DrawList::Scissor& within);
 
 // Each region of `frame` cleared, then every triangle of the list's runs painted within it and the run's scissor, each
-// run from its own texels, in the list's order; returns the pixels painted. In `bands` of rows about as large, each on
+// triangle from its own texels (one for each, in the list's order, as runs of a picture drawn at several sizes read
+// several of its levels), in the list's order; returns the pixels painted. In `bands` of rows about as large, each on
 // a thread of the shared workers, its pixels come out as on one.
 double PaintPictureRuns(const DrawList& list, std::span<const PictureTexels> texels, ComposedFrame& frame,
                         std::span<const DrawList::Scissor> regions, int bands = 1);

@@ -36,15 +36,18 @@ bool Untinted(const DrawList::PackedVertex& corner) {
            std::abs(corner.x) <= kFarthest && std::abs(corner.y) <= kFarthest;
 }
 
-// A file's picture held whole, read as the pass would read it: from its first level held alone, by every triangle of
-// the run, bilinear and clamped, untinted and unmasked.
-bool PaintableRun(const DrawList& list, const DrawList::Run& run) {
+// Of the levels that a file's picture's texture holds, the one that the pass reads for each triangle of the run,
+// bilinear and clamped, untinted and unmasked, added to `levels`: the one that its draw reads alone (`alone`, as kept,
+// where it reads one), or else the one that the shader's bias picks. False where the run reads otherwise.
+bool AddLevelsOfRun(const DrawList& list, const DrawList::Run& run, std::optional<int> alone,
+                    std::vector<int>& levels) {
     const TextureState* texture = run.texture.State();
     if (!texture || !std::holds_alternative<FileSource>(texture->source) || !texture->options.smooth ||
         texture->options.repeat || !texture->gpu || NeedsUpload(*texture) || texture->gpu->part ||
         run.stencil != DrawList::Stencil::Test || run.maskDepth != 0) {
         return false;
     }
+    const GpuTexture& gpu = *texture->gpu;
     const auto width = static_cast<float>(texture->width), height = static_cast<float>(texture->height);
     const auto& vertices = list.Vertices();
     for (std::uint32_t i = run.firstIndex; i + 3 <= run.firstIndex + run.indexCount; i += 3) {
@@ -54,7 +57,11 @@ bool PaintableRun(const DrawList& list, const DrawList::Run& run) {
         if (!Untinted(a) || !Untinted(b) || !Untinted(c)) return false;
         const float squared = SquaredTexelsPerPixel(a, b, c, width, height);
         if (!(squared == squared)) return false;
-        if (squared != 0 && BiasedLevel(squared, kLastMipmap) != texture->gpu->skippedLevels) return false;
+        const bool mipmaps = gpu.mipmapped && gpu.levels > 1 && squared != 0;
+        levels.push_back(alone ? *alone
+                         : mipmaps
+                             ? std::clamp(BiasedLevel(squared, kLastMipmap) - gpu.skippedLevels, 0, gpu.levels - 1)
+                             : 0);
     }
     return true;
 }
@@ -116,15 +123,35 @@ void Renderer::Device::LetHeldLevelsGo() {
                   [&](const HeldLevel& held) { return _windowFrame - held.readFrame > kUnreadFramesHolding; });
 }
 
+// Of each triangle of the runs, the level that the rasteriser's pass would read, sorted into its draw calls; none
+// where one is read otherwise or waits for its upload.
+std::optional<std::vector<int>> Renderer::Device::LevelsOfTriangles(const DrawList& pictures) {
+    _batcher.Sort(pictures);
+    const std::vector<std::size_t> batches = _batcher.BatchesOfRuns(pictures);
+    std::vector<int> levels;
+    for (std::size_t r = 0; r < pictures.Runs().size(); ++r) {
+        const DrawList::Run& run = pictures.Runs()[r];
+        const TextureState* texture = run.texture.State();
+        if (!texture || !texture->gpu || Waiting(texture) != _pending.end()) return std::nullopt;
+        std::optional<int> alone;
+        if (batches[r] < _batcher.Batches().size()) {
+            const Batcher::Batch& batch = _batcher.Batches()[batches[r]];
+            const auto slot = std::ranges::find(batch.textures, texture) - batch.textures.begin();
+            alone = LevelAlone(texture, batch, static_cast<int>(slot));
+        }
+        if (!AddLevelsOfRun(pictures, run, alone, levels)) return std::nullopt;
+    }
+    return levels;
+}
+
 // A software rasteriser wakes all its threads for a pass into a target, which costs three to four times what as many
 // pixels cost in the window; a figure's parts painted here cost a few nanoseconds a pixel.
 bool Renderer::Device::PaintCellsInMemory(GpuTexture& atlas, const DrawList& pictures,
                                           std::span<const DrawList::Scissor> regions) {
     if (!atlas.windowOrder) return false;
     // A picture decoded but not uploaded yet is uploaded by the rasteriser's pass.
-    for (const DrawList::Run& run : pictures.Runs()) {
-        if (!PaintableRun(pictures, run) || Waiting(run.texture.State()) != _pending.end()) return false;
-    }
+    const std::optional<std::vector<int>> levels = LevelsOfTriangles(pictures);
+    if (!levels) return false;
     ComposedFrame& frame = _cellsPainted;
     if (frame.width != atlas.targetWidth || frame.height != atlas.targetHeight) {
         frame = {atlas.targetWidth, atlas.targetHeight,
@@ -136,8 +163,12 @@ bool Renderer::Device::PaintCellsInMemory(GpuTexture& atlas, const DrawList& pic
     // Read back only for runs that the regions reach.
     std::vector<PictureTexels> texels;
     for (const DrawList::Run& run : pictures.Runs()) {
-        const bool reached = std::ranges::any_of(regions, [&](const Scissor& r) { return Overlap(r, run.scissor); });
-        texels.push_back(reached ? HeldTexels(*run.texture.State()) : PictureTexels{});
+        const bool reached =
+            std::ranges::any_of(regions, [&](const Scissor& region) { return Overlap(region, run.scissor); });
+        for (std::uint32_t i = 0; i < run.indexCount / 3; ++i) {
+            const int level = (*levels)[texels.size()];
+            texels.push_back(reached ? HeldTexels(*run.texture.State(), level) : PictureTexels{});
+        }
     }
     const double painted = PaintPictureRuns(pictures, texels, frame, regions, BandsToPaint(regions));
     UploadRows(atlas, frame, regions);

@@ -124,6 +124,9 @@ std::optional<DrawList::Scissor> ShownAtOwnSize(const DrawList& list, const Draw
 std::array<float, 4> PartWindow(const GpuTexture* picture);
 // How a texture's coordinates reach the part of its picture that it holds.
 std::array<float, 4> PartWindow(const TextureState* texture);
+// The level of the texture as kept that every member of the batch reads alone in the slot; none where they read
+// through the mipmaps.
+std::optional<int> LevelAlone(const TextureState* texture, const Batcher::Batch& batch, int slot);
 
 bool NeedsUpload(const TextureState& texture);
 void SetSampling(const GpuTexture& texture, const TextureOptions& options);
@@ -409,6 +412,7 @@ private:
     // Paints over a target's last picture only the runs that its new one adds to it.
     void PaintAdded(const TargetSource& target, const Surface& surface);
     void PrepareCell(TextureState& texture, TargetSource& target);
+    std::optional<std::vector<int>> LevelsOfTriangles(const DrawList& pictures);
     void PaintCells();
     // Paints a pass into an atlas by the processor and uploads its regions, where every triangle reads one picture's
     // first level held, untinted and unmasked; false, painting nothing, where one does not.

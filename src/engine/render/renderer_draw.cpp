@@ -213,16 +213,16 @@ std::array<float, 4> PartWindow(const TextureState* texture) {
             -static_cast<float>(part->left) / width, -static_cast<float>(part->bottom) / height};
 }
 
-namespace {
-
 // The level of the texture as kept that every member of the batch reads through the mipmaps, which it then reads
 // alone, for a quarter less; or none.
-std::optional<int> LevelAlone(const TextureState* texture, const Batch& batch, int slot) {
+std::optional<int> LevelAlone(const TextureState* texture, const Batcher::Batch& batch, int slot) {
     if (!texture || !texture->options.smooth || batch.levels[slot] == Batcher::kThroughMipmaps) return std::nullopt;
     const GpuTexture& gpu = *texture->gpu;
     const int level = batch.levels[slot] - gpu.skippedLevels;
     return level >= 0 && level < gpu.levels ? std::optional(level) : std::nullopt;
 }
+
+namespace {
 
 // The level that the bound texture's draws read first: the one read alone, or the largest.
 void ReadFrom(GpuTexture& texture, int level) {

@@ -260,7 +260,7 @@ TEST(PictureTriangles, PaintRunsInBandsAsOnOneThread) {
     add(first, {1.6f, 71, 210, 120});
     list.PopClip();
     add(second, {0.7f, 12, 250, 190});
-    const std::vector<PictureTexels> texels(list.Runs().size(), level);
+    const std::vector<PictureTexels> texels(list.Indices().size() / 3, level);
     const std::vector<DrawList::Scissor> regions = {{10, 10, 170, 160}, {150, 20, 300, 235}, {200, 200, 230, 210}};
     const auto painted = [&](int bands, double& pixels) {
         ComposedFrame frame{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4, 77)};

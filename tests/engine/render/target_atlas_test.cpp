@@ -197,5 +197,34 @@ TEST_F(TargetAtlasTest, FilePicturesPaintedInMemoryShowAsTheRasterisersAndNothin
     EXPECT_LE(test::LargestDifference(Show({small}), Show({alone})), 1);
 }
 
+// Parts drawn small enough to read a smaller level of their picture than the first that it holds, beside one that
+// reads the first, are painted by the processor from the level that they read, and show as the rasteriser's.
+TEST_F(TargetAtlasTest, FilePicturesDrawnSmallArePaintedInMemoryFromTheLevelTheyRead) {
+    const Texture picture = Texture::FromFile(test::SavedPicture(64, 48, FileTexel, "cellshrunk"), 64, 48);
+    float degrees = 0;
+    const auto part = [&](float scale, Vec2 at) {
+        return [&, scale, at](DrawList& into) {
+            const Rect rect{-32 * scale, -24 * scale, 64 * scale, 48 * scale};
+            into.AddQuad(picture, MakeQuad(Transform2D::From(at, degrees, {1, 1}), rect, kWholeTexture, kWhite));
+        };
+    };
+    // The picture is kept from its third level, which the first part reads; the others read the one below it, the last
+    // beside one that reads the first.
+    const auto both = [&](DrawList& into) {
+        part(0.16f, {7, 7})(into);
+        part(0.05f, {12, 16})(into);
+    };
+    Make({part(0.16f, {8, 10}), part(0.11f, {8.4f, 9.7f}), part(0.05f, {7.7f, 10.4f}), both});
+    Renderer& renderer = window.GetRenderer();
+    for (int settle = 0; settle < 4; ++settle) Show(cells);
+    const int shownAlone = renderer.DrawCalls();
+    for (const float turn : {23.0f, 0.0f}) {
+        degrees = turn;
+        const Bitmap shown = Show(cells);
+        EXPECT_EQ(renderer.DrawCalls(), shownAlone) << turn;
+        EXPECT_LE(test::LargestDifference(shown, Show(own)), 1) << turn;
+    }
+}
+
 }  // namespace
 }  // namespace qv
