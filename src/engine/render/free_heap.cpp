@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <limits>
 
+#include "engine/render/heap_room.h"
+
 namespace qv {
 
 FreeHeap& FreeHeap::Shared() {
@@ -15,6 +17,11 @@ FreeHeap& FreeHeap::Shared() {
 }
 
 void FreeHeap::HandBack() {
+    if (HeapRoom::AnyOpen()) {
+        // As though not handed back since the process was empty, so that the next look hands it back.
+        HandedBackAt(0);
+        return;
+    }
     malloc_trim(0);
     HandedBackAt(Resident());
 }

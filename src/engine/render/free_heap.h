@@ -16,7 +16,8 @@ public:
     static FreeHeap& Shared();
 
     // Hands the free memory back (on the thread that calls it, a millisecond or two) and notes what the process then
-    // holds, from which its growth is counted.
+    // holds, from which its growth is counted. Not while a room is open in the heap (`HeapRoom`), whose pages were
+    // faulted in to be taken: the memory then counts as not handed back, so that the next look hands it back.
     void HandBack();
     // That the free memory was handed back when the process held `resident` bytes.
     void HandedBackAt(std::size_t resident) { _handedBackAt = resident; }

@@ -35,7 +35,10 @@ void HeapRoom::Make(std::span<const std::size_t> blocks) {
     for (const std::size_t block : blocks) bytes += block >= kSmallest && block < kMost ? block : 0;
     if (bytes < kLeast) return;
     // The room is freed at once, into the heap, whose free top is not given back while the room is open.
-    if (!std::exchange(_open, true)) mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMost) * 4);
+    if (!std::exchange(_open, true)) {
+        ++_opened;
+        mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMost) * 4);
+    }
     // Nothing else is allocated between the blocks and their release, so that the allocator places what follows
     // as it would have placed them.
     static const auto kPage = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
@@ -80,6 +83,7 @@ void HeapRoom::Close() {
     _faulting.clear();
     mallopt(M_TRIM_THRESHOLD, kTrimmedPast);
     _open = false;
+    --_opened;
 }
 
 HeapRoom::Taking::Taking(const HeapRoom* room) : _raised(room && room->IsOpen()) {

@@ -5,6 +5,7 @@
 // worker faulted in meanwhile, many at once.
 #pragma once
 
+#include <atomic>
 #include <cstddef>
 #include <future>
 #include <span>
@@ -40,6 +41,8 @@ public:
     // The allocator's settings as before, once the pages are in: what was left unused goes back with the next trim.
     void Close();
     bool IsOpen() const { return _open; }
+    // Whether any room is open, on any thread: its free pages are to be taken, and handing them back would undo it.
+    static bool AnyOpen() { return _opened.load() > 0; }
 
     // The allocator's settings while no room is open: larger blocks each get a mapping of their own, so that a decoded
     // picture's memory goes back whole once it is uploaded, and the free top of the heap past this goes back too.
@@ -58,6 +61,7 @@ public:
     static constexpr std::size_t kMost = 32 << 20;
 
 private:
+    static inline std::atomic<int> _opened{0};
     bool _open = false;
     std::vector<std::future<void>> _faulting;
 };

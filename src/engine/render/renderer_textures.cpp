@@ -171,9 +171,10 @@ void Renderer::Device::RoomForNextTarget(int width, int height) {
     _nextTargetRoomAge = 0;
 }
 
-// A room that no target took goes back with the allocator's next trim.
+// A room that no target took goes back with the allocator's next trim. A pan's light is made 12 to 14 frames after its
+// front layer's picture, whose room it takes.
 void Renderer::Device::CloseUnusedTargetRoom() {
-    constexpr int kFramesWaiting = 12;
+    constexpr int kFramesWaiting = 16;
     if (_nextTargetRoom.IsOpen() && ++_nextTargetRoomAge > kFramesWaiting) _nextTargetRoom.Close();
 }
 

@@ -4,6 +4,8 @@
 
 #include <vector>
 
+#include "engine/render/heap_room.h"
+
 namespace qv {
 namespace {
 
@@ -18,6 +20,19 @@ TEST(FreeHeap, SaysOnceThatTheProcessGrewUntilTheNextHandBack) {
     heap.HandedBackAt(kAt + FreeHeap::kGrowth);
     EXPECT_FALSE(heap.GrewSinceHandBack(kAt + FreeHeap::kGrowth));
     EXPECT_TRUE(heap.GrewSinceHandBack(kAt + 3 * FreeHeap::kGrowth));
+}
+
+TEST(FreeHeap, AHandBackWhileARoomIsOpenInTheHeapWaitsForTheNextLook) {
+    FreeHeap heap;
+    HeapRoom room;
+    const std::size_t blocks[] = {4 << 20};
+    room.Make(blocks);
+    ASSERT_TRUE(room.IsOpen());
+    heap.HandBack();
+    EXPECT_TRUE(heap.GrewSinceHandBack(FreeHeap::Resident()));
+    room.Close();
+    heap.HandBack();
+    EXPECT_FALSE(heap.GrewSinceHandBack(FreeHeap::Resident()));
 }
 
 TEST(FreeHeap, ResidentCountsPagesAsTheyAreWritten) {

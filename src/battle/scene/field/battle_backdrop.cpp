@@ -1,5 +1,6 @@
 #include "battle/scene/field/battle_backdrop.h"
 
+#include <algorithm>
 #include <cmath>
 
 #include "base/collections.h"
@@ -39,6 +40,10 @@ constexpr float kLongestReady = 3;
 // of a frame's painting at a time, about twelve frames for all of them at 1920x1080, and none in a frame whose shafts
 // step.
 constexpr float kReadyingFrames = 18;
+// The layers' kept picture at a pan's end is begun within the frames for which the room that the light's picture made
+// in the heap for another of its size waits (`Renderer::Device::RoomForNextTarget`), so that it takes its storage
+// from there: made in fresh pages, it took 6 to 9 ms of the game's thread.
+constexpr float kPanEndAheadFrames = 9;
 
 struct BiomeProfile {
     int chapter;
@@ -239,7 +244,7 @@ Routine BattleBackdrop::Pan(float amount, float duration) {
     held(false);
     moving(true, true);
     if (!_parallax) co_return;
-    StartRoutine(PaintPanEndAhead(duration / 4));
+    StartRoutine(PaintPanEndAhead(std::min(duration / 4, kPanEndAheadFrames * Time::Delta())));
     // The last frame paints the layers at their new places into their kept picture, under the light; the next lays
     // the bands back over that picture, painting only them, and gives the light back to the scenery's.
     co_await _parallax->PanRight(amount, duration, [moving] { moving(false, true); });
