@@ -77,8 +77,9 @@ Shown Draw(Renderer& renderer, const DrawList& list, int width, int height) {
     return {test::DifferentPixels(shown, renderer.DrawToBitmap(list, width, height)), renderer.LastPainted().composed};
 }
 
-// Narrower, to odd sizes, wider than the back picture (which then no longer covers the window, so nothing composes)
-// and back: each size's first frame paints anew and the next composes, each the very pixels of its list.
+// Narrower, to odd sizes, wider than the back picture (which then no longer covers the window, so the layers over it
+// are painted in memory by their triangles instead of composed) and back: each size's first frame paints anew and the
+// next paints in memory, each the very pixels of its list.
 TEST(ComposedLayersInSequence, AWindowResizedBetweenFramesShowsWhatItsListPaints) {
     Window window{{.offscreen = true}};
     Renderer& renderer = window.GetRenderer();
@@ -86,15 +87,14 @@ TEST(ComposedLayersInSequence, AWindowResizedBetweenFramesShowsWhatItsListPaints
     const Layers layers;
     const struct {
         int width, height;
-        bool composes;
-    } sizes[] = {{kSide, kSide, true}, {200, 180, true},     {255, 253, true}, {301, 256, false},
-                 {kSide, 251, true},   {kSide, kSide, true}, {17, 9, true},    {kSide, kSide, true}};
+    } sizes[] = {{kSide, kSide}, {200, 180},     {255, 253}, {301, 256},
+                 {kSide, 251},   {kSide, kSide}, {17, 9},    {kSide, kSide}};
     const DrawList list = Frame(layers);
-    for (const auto& [width, height, composes] : sizes) {
+    for (const auto& [width, height] : sizes) {
         for (int frame = 0; frame < 2; ++frame) {
             const Shown shown = Draw(renderer, list, width, height);
             EXPECT_EQ(shown.different, 0) << width << "x" << height << ", frame " << frame;
-            if (frame == 1) EXPECT_EQ(shown.composed > 0, composes) << width << "x" << height;
+            if (frame == 1) EXPECT_GT(shown.composed, 0) << width << "x" << height;
         }
     }
 }

@@ -249,8 +249,9 @@ TEST(ComposedLayers, PaintTheVeryPixelsThatTheRasteriserPaints) {
     EXPECT_EQ(different, 0);
 }
 
-// Layers that the processor would not paint as the rasteriser does go as they are: a first one that is not opaque or
-// leaves some of the window, one laid between pixels, or one that its cache does not keep in memory.
+// Layers that the processor would not compose as the rasteriser paints them go as they are: a first one that is not
+// opaque, one laid between pixels, or one that its cache does not keep in memory. A first one that leaves some of the
+// window is painted in memory by its triangles instead, the very pixels too.
 TEST(ComposedLayers, OnlyPicturesLaidAtTheirOwnSizeOverAnOpaqueOneCompose) {
     Window window{{.offscreen = true}};
     Renderer& renderer = window.GetRenderer();
@@ -262,17 +263,18 @@ TEST(ComposedLayers, OnlyPicturesLaidAtTheirOwnSizeOverAnOpaqueOneCompose) {
         Vec2 at;
         Texture second;
         Vec2 secondAt;
+        bool inMemory = false;
     } cases[] = {{layers.over, {}, layers.beside, {}},
-                 {layers.under, {2, 0}, layers.over, {}},
+                 {layers.under, {2, 0}, layers.over, {}, true},
                  {layers.under, {}, layers.over, {0.5f, 0}},
                  {layers.under, {}, unkept, {}}};
-    for (const auto& [first, at, second, secondAt] : cases) {
+    for (const auto& [first, at, second, secondAt, inMemory] : cases) {
         DrawList list;
         list.AddQuad(first, MakeQuad({}, {at.x, at.y, kSide, kSide}, test::kWholeTexture, kWhite));
         list.AddQuad(second, MakeQuad({}, {secondAt.x, secondAt.y, kSide, kSide}, test::kWholeTexture, kWhite));
         Paint(renderer, list);
         const Shown again = Paint(renderer, list);
-        EXPECT_EQ(again.painted.composed, 0) << at.x << "," << secondAt.x;
+        EXPECT_EQ(again.painted.composed > 0, inMemory) << at.x << "," << secondAt.x;
         EXPECT_EQ(test::DifferentPixels(again.picture, renderer.DrawToBitmap(list, kSide, kSide)), 0);
     }
 }
