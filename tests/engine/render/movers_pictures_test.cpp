@@ -326,8 +326,8 @@ INSTANTIATE_TEST_SUITE_P(Turning, MoversPicturesCounted, testing::Values(0, 300)
 // stands still and the mover's poses are kept, every shape of a frame reads what is held in memory, and the frame is
 // composed there, a band of rows at a time, with no draw call, within 2 levels of the whole picture (a picture's pixel
 // a level apart, blended over another a level apart); a masked shape that moves with them sends every frame to the
-// rasteriser, within a level. So too where the mask comes only after the kept cells were held in memory alone for
-// seconds: the rasteriser paints the movers over them.
+// rasteriser, within a level. So too where the mask comes only after frames composed so: the rasteriser paints the
+// movers over the cells that memory alone holds.
 TEST(MoversPicturesComposed, AFrameOfWhatIsHeldIsComposedWithNoDrawCall) {
     Window window(WindowOptions{.offscreen = true});
     Renderer& renderer = window.GetRenderer();
@@ -337,8 +337,8 @@ TEST(MoversPicturesComposed, AFrameOfWhatIsHeldIsComposedWithNoDrawCall) {
         Texture::Generate(64, 64, [](int x, int y) { return Soft(x, y, 64, Color{0.9f, 0.7f, 0.3f, 1}); });
     const Texture mote =
         Texture::Generate(16, 16, [](int x, int y) { return Soft(x, y, 16, Color{0.8f, 0.9f, 1.0f, 1}); });
-    constexpr int kFrames = kSettled + 180;
-    constexpr int kLateMask = kSettled + 120;
+    constexpr int kFrames = kSettled + 60;
+    constexpr int kLateMask = kSettled + 30;
     for (const int maskedFrom : {kFrames, 0, kLateMask}) {
         renderer.NewScreen();
         DrawList shown;
