@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cmath>
 #include <cstring>
 #include <limits>
@@ -23,6 +24,9 @@ constexpr float kFar = std::numeric_limits<float>::infinity();
 // Enough for a backdrop's layers, the opaque cells of their pictures and a few panels; past it the smallest are
 // forgotten.
 constexpr std::size_t kMostFrontRects = 40;
+// A frame asks about its window's list and about a target's or two: a kept cut that the last few frames' questions
+// did not use is given up.
+constexpr std::uint64_t kKeptQuestions = 8;
 
 // A quad of DrawList::AddQuad whose sides run along the target's axes, its picture unturned.
 struct Upright {
@@ -204,6 +208,24 @@ bool IsFlat(const std::array<Vertex, 4>& corners) {
     return sameField(q) && sameField(r) && sameField(s);
 }
 
+// Of what a run's cut is worked out from: its triangles' places and colours, their indices from its first, and what
+// lies in front. Two runs of the same key are told apart by all that the cut reads.
+std::uint64_t CutKey(const DrawList& list, const Run& run, std::span<const Scissor> front) {
+    std::uint64_t hash = 0xCBF29CE484222325ull;
+    const auto mix = [&hash](std::uint32_t word) { hash = (hash ^ word) * 0x100000001B3ull; };
+    const std::uint32_t* indices = list.Indices().data() + run.firstIndex;
+    for (std::uint32_t k = 0; k < run.indexCount; ++k) {
+        const Vertex& corner = list.Vertices()[indices[k]];
+        mix(indices[k] - indices[0]);
+        mix(std::bit_cast<std::uint32_t>(corner.x) ^ (std::bit_cast<std::uint32_t>(corner.y) * 0x9E3779B1u) ^
+            std::bit_cast<std::uint32_t>(corner.color));
+    }
+    for (const Scissor& rect : front) {
+        for (const int side : {rect.left, rect.bottom, rect.right, rect.top}) mix(static_cast<std::uint32_t>(side));
+    }
+    return hash;
+}
+
 }  // namespace
 
 std::optional<std::array<DrawList::PackedVertex, 4>> QuadAt(const DrawList& list, std::uint32_t first) {
@@ -339,6 +361,8 @@ bool HiddenParts::LeaveOut(const DrawList& list, std::size_t firstRun) {
 }
 
 bool HiddenParts::Cut(const DrawList& list, std::size_t firstRun) {
+    ++_questions;
+    std::erase_if(_kept, [&](const auto& kept) { return kept.second.askedAt + kKeptQuestions < _questions; });
     const auto& runs = list.Runs();
     _frontOf.resize(runs.size());
     _front.clear();
@@ -361,10 +385,84 @@ bool HiddenParts::Cut(const DrawList& list, std::size_t firstRun) {
     return true;
 }
 
+// As it was cut before, where it comes as it came.
+void HiddenParts::CutRun(const DrawList& list, const Run& run, std::span<const Scissor> front) {
+    const std::uint64_t key = CutKey(list, run, front);
+    if (ShowAsBefore(list, run, front, key)) return;
+    // Most runs that change, as a figure's that moves, change at every frame: a run's cut is kept only once the run
+    // has come as before, and until then only its key.
+    const auto [found, added] = _kept.try_emplace(key);
+    KeptCut& kept = found->second;
+    kept.askedAt = _questions;
+    if (added) return CutRunAnew(list, run, front);
+    Keep(list, run, front, kept);
+    _keeping = &kept;
+    CutRunAnew(list, run, front);
+    _keeping = nullptr;
+}
+
+bool HiddenParts::ShowAsBefore(const DrawList& list, const Run& run, std::span<const Scissor> front,
+                               std::uint64_t key) {
+    const auto found = _kept.find(key);
+    if (found == _kept.end()) return false;
+    KeptCut& kept = found->second;
+    const TextureState* texture = run.texture.State();
+    if (!kept.whole || kept.scissor != run.scissor || kept.stencil != run.stencil ||
+        kept.textured != (texture != nullptr) || kept.indices.size() != run.indexCount ||
+        !std::ranges::equal(kept.front, front))
+        return false;
+    if (texture && (kept.rows != texture->rows || kept.width != texture->width || kept.height != texture->height ||
+                    kept.repeat != texture->options.repeat))
+        return false;
+    const std::uint32_t* indices = list.Indices().data() + run.firstIndex;
+    for (std::uint32_t k = 0; k < run.indexCount; ++k) {
+        if (indices[k] - indices[0] != kept.indices[k] ||
+            std::memcmp(&list.Vertices()[indices[k]], &kept.corners[k], sizeof(Vertex)) != 0)
+            return false;
+    }
+    kept.askedAt = _questions;
+    std::size_t at = 0;
+    for (const std::uint32_t size : kept.sizes) {
+        _visible.AddPolygon(run, std::span(kept.left).subspan(at, size));
+        at += size;
+    }
+    return true;
+}
+
+void HiddenParts::Keep(const DrawList& list, const Run& run, std::span<const Scissor> front, KeptCut& kept) const {
+    const TextureState* texture = run.texture.State();
+    kept.scissor = run.scissor;
+    kept.stencil = run.stencil;
+    kept.textured = texture != nullptr;
+    kept.rows = texture ? texture->rows : RowCoverage{};
+    kept.width = texture ? texture->width : 0;
+    kept.height = texture ? texture->height : 0;
+    kept.repeat = texture && texture->options.repeat;
+    kept.indices.clear();
+    kept.corners.clear();
+    const std::uint32_t* indices = list.Indices().data() + run.firstIndex;
+    for (std::uint32_t k = 0; k < run.indexCount; ++k) {
+        kept.indices.push_back(indices[k] - indices[0]);
+        kept.corners.push_back(list.Vertices()[indices[k]]);
+    }
+    kept.front.assign(front.begin(), front.end());
+    kept.left.clear();
+    kept.sizes.clear();
+    kept.askedAt = _questions;
+    kept.whole = true;
+}
+
+void HiddenParts::Show(const Run& run, std::span<const Vertex> polygon) {
+    _visible.AddPolygon(run, polygon);
+    if (!_keeping) return;
+    _keeping->left.insert(_keeping->left.end(), polygon.begin(), polygon.end());
+    _keeping->sizes.push_back(static_cast<std::uint32_t>(polygon.size()));
+}
+
 // Each triangle loses what the runs in front hide, and each upright quad what its picture's clear rows paint nothing
 // on. A quad is cut whole where it can be, so that its diagonal is no edge between pieces: pieces of its two triangles
 // cut apart would meet there at corners worked out apart, and a pixel on it could be painted twice or not at all.
-void HiddenParts::CutRun(const DrawList& list, const Run& run, std::span<const Scissor> front) {
+void HiddenParts::CutRunAnew(const DrawList& list, const Run& run, std::span<const Scissor> front) {
     const auto& indices = list.Indices();
     const auto& vertices = list.Vertices();
     const std::uint32_t end = run.firstIndex + run.indexCount;
@@ -409,7 +507,7 @@ void HiddenParts::CutPolygon(const Run& run, std::span<const Vertex> polygon, st
     for (const Scissor& rect : hidden) {
         if (Meets(rect, whole[0], whole[1], whole[2], whole[3])) _meeting.push_back(rect);
     }
-    if (_meeting.empty()) return _visible.AddPolygon(run, polygon);
+    if (_meeting.empty()) return Show(run, polygon);
     // The pieces' storage serves one cut after another: a shape cut round many rectangles would otherwise allocate
     // for each of its pieces, and each of their sides.
     for (std::vector<Vertex>& piece : _pieces) _spare.push_back(std::move(piece));
@@ -444,7 +542,7 @@ void HiddenParts::CutPolygon(const Run& run, std::span<const Vertex> polygon, st
         std::erase_if(_cut, [](const std::vector<Vertex>& piece) { return piece.size() < 3; });
         std::swap(_pieces, _cut);
     }
-    for (const std::vector<Vertex>& piece : _pieces) _visible.AddPolygon(run, piece);
+    for (const std::vector<Vertex>& piece : _pieces) Show(run, piece);
 }
 
 }  // namespace qv

@@ -5,8 +5,10 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <optional>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 #include "engine/render/draw_list.h"
@@ -35,6 +37,32 @@ private:
     void CutPolygon(const DrawList::Run& run, std::span<const Vertex> polygon, std::span<const Scissor> hidden);
     // An empty piece, with what storage a piece given up had.
     std::vector<Vertex> Spare();
+    // Adds a polygon left of the run to the visible list, and to the cut being kept.
+    void Show(const DrawList::Run& run, std::span<const Vertex> polygon);
+
+    // A run's cut, kept from one question to the next: most of a frame's runs are as in the frame before, and their
+    // cuts, worked out again, would come out the very same. What it was cut from is all that the cut reads: the
+    // triangles, their indices from the run's first, what lay in front, and of its picture what is known and its size.
+    struct KeptCut {
+        bool whole = false;  // or only its key
+        Scissor scissor;
+        DrawList::Stencil stencil = DrawList::Stencil::Test;
+        bool textured = false;
+        RowCoverage rows;  // holding the cells, so that no new measure of them is taken for them at their address
+        int width = 0, height = 0;
+        bool repeat = false;
+        std::vector<std::uint32_t> indices;
+        std::vector<Vertex> corners;  // in the order of the indices
+        std::vector<Scissor> front;
+        std::vector<Vertex> left;  // the polygons left, one after another
+        std::vector<std::uint32_t> sizes;
+        std::uint64_t askedAt = 0;
+    };
+    // The polygons kept for a run cut as before, if any, added again.
+    bool ShowAsBefore(const DrawList& list, const DrawList::Run& run, std::span<const Scissor> front,
+                      std::uint64_t key);
+    void Keep(const DrawList& list, const DrawList::Run& run, std::span<const Scissor> front, KeptCut& kept) const;
+    void CutRunAnew(const DrawList& list, const DrawList::Run& run, std::span<const Scissor> front);
 
     std::vector<std::vector<Scissor>> _frontOf;  // for each run, what the runs after it hide
     std::vector<Scissor> _front;
@@ -51,6 +79,9 @@ private:
     // it is never taken for them at the same address.
     std::vector<RowCoverage> _askedKnown;
     bool _answer = false;
+    std::unordered_map<std::uint64_t, KeptCut> _kept;  // by a hash of what each was cut from
+    KeptCut* _keeping = nullptr;                       // the cut being worked out
+    std::uint64_t _questions = 0;
 };
 
 // The corners round the edge of the quad whose six indices begin at `first`, when they make one as DrawList::AddQuad

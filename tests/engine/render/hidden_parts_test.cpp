@@ -298,6 +298,45 @@ TEST_F(HiddenPartsTest, AskedAgainItAnswersAsBeforeUnlessTheListOrWhatIsKnownOfI
     EXPECT_LT(Area(asked.Visible(), sky), unknown - kSize) << "once they are known, the ground hides the sky";
 }
 
+// As a battle's frames, each asking about its window's list and a target's: the cut of a run as before is kept, and
+// serves only where its triangles, what lies in front of them and what is known of their pictures are as they were.
+TEST_F(HiddenPartsTest, ARunCutAsBeforeIsLeftAsAFreshQuestionLeavesIt) {
+    const auto list = [&](float scroll, float groundY, bool shapeFirst) {
+        DrawList made;
+        if (shapeFirst) made.AddQuad(back, MakeQuad({}, {5, 5, 40, 40}, kWhole, kWhite));
+        made.AddQuad(sky, MakeQuad({}, {0, 0, kSize, kSize}, kWhole, kWhite));
+        for (const float x : {-scroll, kSize - scroll})
+            made.AddQuad(hill, MakeQuad({}, {x, 0, kSize, kSize}, kWhole, Color{1, 0.9f, 0.8f, 1}));
+        made.AddQuad(ground, MakeQuad({}, {0, groundY, kSize, kSize}, kWhole, kWhite));
+        return made;
+    };
+    const struct {
+        float scroll, groundY;
+        bool shapeFirst, groundKnown;
+        const char* what;
+    } questions[] = {
+        {0, -20, false, true, "first"},
+        {0, -20, true, true, "the same runs after another, their indices moved"},
+        {37.5f, -20, false, true, "the hills moved"},
+        {37.5f, -60, false, true, "only what lies in front of them moved"},
+        {0, -20, false, true, "as at first"},
+        {0, -20, false, false, "nothing known of the ground's picture"},
+        {0, -20, false, true, "the ground's picture known again"},
+    };
+    HiddenParts asked;
+    const RowCoverage rows = ground.State()->rows;
+    for (const auto& question : questions) {
+        ground.State()->rows = question.groundKnown ? rows : RowCoverage{};
+        const DrawList shown = list(question.scroll, question.groundY, question.shapeFirst);
+        HiddenParts fresh;
+        ASSERT_EQ(asked.LeaveOut(shown), fresh.LeaveOut(shown)) << question.what;
+        EXPECT_TRUE(SameTriangles(asked.Visible(), fresh.Visible())) << question.what;
+        // Asked about another list in between, as about a target's.
+        asked.LeaveOut(list(question.scroll + 3, question.groundY + 5, !question.shapeFirst));
+    }
+    ground.State()->rows = rows;
+}
+
 // Gives the block last freed out again at once, as an allocator may for the next object of its size.
 struct FreedBlock {
     static inline void* block = nullptr;
