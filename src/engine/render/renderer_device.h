@@ -602,6 +602,14 @@ private:
     // composed in memory, memory alone holds them, and the textures are not made.
     std::vector<std::vector<std::uint8_t>> _heldCellPages;
     bool _cellsHeld = true;  // every slot's cell is in them
+    // A frame's new pictures of movers, painted whole and read back before their cells go into slots, in the order of
+    // the areas that keep them: kept for the next ones, which come several times a second while the figures' poses are
+    // first seen, and gone after a second of frames that keep none.
+    std::vector<std::shared_ptr<GpuTexture>> _newPictures;
+    std::vector<PixelBytes> _newPicturesRead;
+    int _newPicturesUnused = 0;
+    GpuTexture& NewPicture(std::size_t index, int width, int height, bool clear);
+    void LetNewPicturesGo(bool now);
     bool CellPagesHeldOnly() const;
     // As many pages as the kept cells lie in.
     void FitCellPages();

@@ -164,6 +164,7 @@ double Renderer::Device::OverArea(std::span<const Scissor> regions) const {
 }
 
 void Renderer::Device::ForgetMoversPictures() {
+    LetNewPicturesGo(true);
     targetsDropped = targetsDropped || !_cellPages.empty();
     _repeated.Forget();
     _cellPages.clear();
@@ -194,20 +195,22 @@ void Renderer::Device::FitCellPages() {
 
 // The pictures new this frame are painted first, since a software rasteriser finishes what it was painting into the
 // window before it paints a target that the window then reads. Each is painted whole, and those of its cells that no
-// slot holds yet are copied into slots; the picture then goes.
+// slot holds yet are copied into slots; its target and bytes then serve the next new picture there.
 void Renderer::Device::KeepMoversPictures(const DrawList& moving, const Base& under) {
     std::vector<std::vector<std::uint64_t>> cellPixels;
-    std::vector<PixelBytes> read;
-    std::vector<std::shared_ptr<GpuTexture>> pictures;
     std::vector<Scissor> areas;
     for (const RepeatedPictures::Area& area : _repeated.Areas()) {
         if (!area.keep) continue;
         DrawList picture;
         picture.AssignTriangles(moving, _repeated.InPicture(area));
-        auto& kept = pictures.emplace_back(NewTexture({.smooth = false}));
-        kept->windowOrder = _windowOrder;
-        kept->MakeTarget(area.pixels.right - area.pixels.left, area.pixels.top - area.pixels.bottom);
-        Draw(picture, {.target = kept.get(),
+        const std::size_t index = areas.size();
+        // A new target is clear; a kept one is painted over whole only where the picture under what moves reaches.
+        const bool covered = under.picture && Contains({under.x, under.y, under.x + under.picture->targetWidth,
+                                                        under.y + under.picture->targetHeight},
+                                                       area.pixels);
+        GpuTexture& kept =
+            NewPicture(index, area.pixels.right - area.pixels.left, area.pixels.top - area.pixels.bottom, !covered);
+        Draw(picture, {.target = &kept,
                        .width = _screenWidth,
                        .height = _screenHeight,
                        .clearAlpha = 1,
@@ -217,13 +220,38 @@ void Renderer::Device::KeepMoversPictures(const DrawList& moving, const Base& un
                        .base = under,
                        .x = area.pixels.left,
                        .y = area.pixels.bottom});
-        cellPixels.push_back(CellPixelsOf(*kept, area.pixels, read.emplace_back()));
+        cellPixels.push_back(CellPixelsOf(kept, area.pixels, _newPicturesRead[index]));
         areas.push_back(area.pixels);
     }
     const std::vector<RepeatedPictures::Fresh> fresh = _repeated.Kept(cellPixels);
-    if (pictures.empty()) return;
+    if (areas.empty()) return;
     FitCellPages();
-    CopyFreshCells(fresh, pictures, areas, read);
+    CopyFreshCells(fresh, std::span(_newPictures).first(areas.size()), areas,
+                   std::span(_newPicturesRead).first(areas.size()));
+}
+
+// The one of the frame's new pictures at that place, of that size, painted over whole: one of another size goes.
+GpuTexture& Renderer::Device::NewPicture(std::size_t index, int width, int height, bool clear) {
+    _newPicturesUnused = 0;
+    if (_newPictures.size() <= index) {
+        _newPictures.resize(index + 1);
+        _newPicturesRead.resize(index + 1);
+    }
+    std::shared_ptr<GpuTexture>& picture = _newPictures[index];
+    if (!picture || picture->targetWidth != width || picture->targetHeight != height || clear) {
+        targetsDropped = targetsDropped || picture;
+        picture = NewTexture({.smooth = false});
+        picture->windowOrder = _windowOrder;
+        picture->MakeTarget(width, height);
+    }
+    return *picture;
+}
+
+void Renderer::Device::LetNewPicturesGo(bool now) {
+    constexpr int kUnusedFramesKeeping = 60;
+    if (_newPictures.empty() || (!now && ++_newPicturesUnused <= kUnusedFramesKeeping)) return;
+    _newPictures.clear();
+    _newPicturesRead.clear();
     targetsDropped = true;
 }
 

@@ -116,6 +116,7 @@ void Renderer::Device::EndWindowFrame() {
     LetMovedWholeGo();
     LetComposedGo();
     LetMoversBandGo();
+    LetNewPicturesGo(false);
     LetHeldLevelsGo();
     CloseUnusedTargetRoom();
     LetReadAheadGo();
