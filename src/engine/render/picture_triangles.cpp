@@ -8,14 +8,13 @@
 
 #include "engine/async/worker_pool.h"
 #include "engine/render/rectangles.h"
+#include "engine/render/subpixels.h"
 
 namespace qv {
 namespace {
 
 using Scissor = DrawList::Scissor;
 using Corner = DrawList::PackedVertex;
-
-constexpr std::int64_t kSubpixels = 256;
 
 std::int64_t FloorDivided(std::int64_t value, std::int64_t divisor) {
     const std::int64_t quotient = value / divisor;
@@ -45,8 +44,8 @@ bool Place(const std::array<Corner, 3>& given, float w, float h, float half, Pla
     p.edge = given[2].edge;
     p.sharpness = given[2].sharpness;
     for (int i = 0; i < 3; ++i) {
-        p.x[i] = std::llround(static_cast<double>(given[i].x) * kSubpixels);
-        p.y[i] = std::llround(static_cast<double>(given[i].y) * kSubpixels);
+        p.x[i] = ToSubpixels(given[i].x);
+        p.y[i] = ToSubpixels(given[i].y);
     }
     const std::int64_t twice = (p.x[1] - p.x[0]) * (p.y[2] - p.y[0]) - (p.x[2] - p.x[0]) * (p.y[1] - p.y[0]);
     if (twice == 0) return false;

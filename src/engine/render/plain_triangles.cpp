@@ -11,16 +11,13 @@
 
 #include "engine/async/worker_pool.h"
 #include "engine/render/rectangles.h"
+#include "engine/render/subpixels.h"
 
 namespace qv {
 namespace {
 
 using Scissor = DrawList::Scissor;
 using Corner = DrawList::PackedVertex;
-
-constexpr std::int64_t kSubpixels = 256;
-
-std::int64_t Fixed(float position) { return std::llround(static_cast<double>(position) * kSubpixels); }
 
 // Corners within this many pixels of the picture's origin, whose 256ths a side's tests multiply within 64 bits; a
 // triangle reaching farther, or to a corner that is not a number, is left to the rasteriser.
@@ -273,8 +270,8 @@ std::int64_t CentreOfRow(int y) { return y * kSubpixels + kSubpixels / 2; }
 // The plane of each channel through the three corners; false for a triangle of no area.
 bool SetUp(PlainTriangle& t, std::array<Corner, 3> corners, const Scissor& clip) {
     for (int i = 0; i < 3; ++i) {
-        t.x[i] = Fixed(corners[i].x);
-        t.y[i] = Fixed(corners[i].y);
+        t.x[i] = ToSubpixels(corners[i].x);
+        t.y[i] = ToSubpixels(corners[i].y);
     }
     const std::int64_t twice = (t.x[1] - t.x[0]) * (t.y[2] - t.y[0]) - (t.x[2] - t.x[0]) * (t.y[1] - t.y[0]);
     if (twice == 0) return false;
