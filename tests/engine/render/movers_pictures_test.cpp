@@ -68,6 +68,8 @@ struct Scene {
     std::optional<float> neighbourUnder;
     std::optional<float> neighbourOver;
     bool hidden = false;
+    // A window larger than the backdrop is filled beside it and above it, away from the mover's cells.
+    bool filled = false;
 };
 
 // Across the mover's area low down, where the corners of its turned picture are clear in every pose, and then up.
@@ -79,6 +81,11 @@ Rect Crossing(int since, int frame) {
 DrawList Frame(const Scene& scene, int frame) {
     DrawList list;
     list.AddQuad(scene.backdrop, MakeQuad({}, {0, 0, scene.backdropWidth, kSide}, kWholeTexture, kWhite));
+    if (scene.filled) {
+        const auto width = static_cast<float>(scene.width), height = static_cast<float>(scene.height);
+        list.AddSprite({}, {}, {scene.backdropWidth, 0, width - scene.backdropWidth, height}, kBlue);
+        list.AddSprite({}, {}, {0, kSide, scene.backdropWidth, height - kSide}, kGreen);
+    }
     list.AddSprite({}, {}, {0, 60, kSide, 30}, {0, 0, 0, 0.4f});
     if (scene.patch) list.AddSprite({}, {}, {120, 50, 16, 6}, Color{0.1f, 0.1f, 0.1f, 1});
     // Under the mover at first, and then below it.
@@ -280,6 +287,37 @@ INSTANTIATE_TEST_SUITE_P(Attacks, MoversPictures, testing::ValuesIn(kAttacks), N
 INSTANTIATE_TEST_SUITE_P(Attacks, MoversPicturesInAWindow, testing::ValuesIn(std::span(kAttacks).subspan(3, 10)),
                          NameOf);
 INSTANTIATE_TEST_SUITE_P(Bound, MoversPicturesInAWindow, testing::ValuesIn(std::span(kAttacks).last(1)), NameOf);
+
+// In a window too large for its frames to be composed in memory, as one of 2560x1440, the kept cells are copied from
+// their pages' textures: a popup comes over the mover and goes, and every few frames the window shows what painting the
+// whole list would.
+class MoversPicturesLarge : public MoversPictures {
+protected:
+    static constexpr int kWidth = 2560, kHeight = 1440;
+    MoversPicturesLarge() { window.emplace(WindowOptions{.size = {kWidth, kHeight}, .offscreen = true}); }
+};
+
+TEST_F(MoversPicturesLarge, KeptCellsCopiedFromTheirTexturesShowWhatPaintingTheWholeListWould) {
+    Renderer& renderer = window->GetRenderer();
+    Scene scene = Start();
+    scene.filled = true;
+    Resize(scene, kWidth, kHeight);
+    DrawList shown;
+    std::vector<std::int32_t> pairs;
+    std::vector<std::string> apart;
+    for (int frame = 0; frame < kSettled + 90; ++frame) {
+        scene.popup = frame >= kSettled + 20 && frame < kSettled + 50;
+        DrawList next = Frame(scene, frame);
+        const std::vector<DrawList::Scissor> regions = ChangedRegions(shown, next, kWidth, kHeight, &pairs);
+        shown = std::move(next);
+        renderer.DrawToWindow(shown, kWidth, kHeight, regions, pairs);
+        if (frame < kSettled || frame % 5 != 0) continue;
+        const int most =
+            test::LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(shown, kWidth, kHeight));
+        if (most > 1) apart.push_back(fmt::format("frame {}: {} levels", frame, most));
+    }
+    EXPECT_TRUE(apart.empty()) << fmt::format("{}", fmt::join(apart, "; "));
+}
 
 // A small dot in a large clear picture, turning round its centre as a breath would: once its poses' pictures are
 // kept, a step repaints only the cells where they differ, a tenth of what its quad's changed rectangles cover. So too
