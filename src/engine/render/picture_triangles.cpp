@@ -178,7 +178,7 @@ template <bool kTinted>
     std::memcpy(&group, &colour, sizeof group);
 }
 
-// Between two texels by a weight of 8 bits, 256 for the second alone, rounded.
+// Between two texels by a weight in 256ths of the second, rounded.
 [[gnu::always_inline]] inline void Between(const Ints& first, const Ints& second, const Ints& weight, Ints& between) {
     between = (first * (256 - weight) + second * weight + 128) >> 8;
 }
@@ -186,12 +186,10 @@ template <bool kTinted>
 // Eight pixels of a glyph: the field between the four texels round each, its ink times the tint, rounded once.
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline void SampleField(
     const PictureTexels& texels, const Placed& p, const Floats& s, const Floats& t, const Tints& tints, Group& group) {
-    // In 256ths of a texel, from the texels' centres, cut toward zero.
-    const Ints sFixed = __builtin_convertvector((s + 0.5f) * 256, Ints) - 128;
-    const Ints tFixed = __builtin_convertvector((t + 0.5f) * 256, Ints) - 128;
-    Ints across = sFixed & 255, up = tFixed & 255;
-    across += across >> 7;
-    up += up >> 7;
+    // In 256ths of a texel, from the texels' centres, rounded to the nearest.
+    const Ints sFixed = __builtin_convertvector((s + 0.5f) * 256 + 0.5f, Ints) - 128;
+    const Ints tFixed = __builtin_convertvector((t + 0.5f) * 256 + 0.5f, Ints) - 128;
+    const Ints across = sFixed & 255, up = tFixed & 255;
     const std::uint8_t* bytes = texels.rgba.data();
     const auto size = static_cast<std::int32_t>(texels.rgba.size());
     const auto texel = [bytes, size](std::int32_t at) { return at < size ? static_cast<std::int32_t>(bytes[at]) : 0; };

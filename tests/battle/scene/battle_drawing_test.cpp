@@ -564,8 +564,8 @@ TEST_F(BattleDrawing, AShakesFramesCopyTheFieldAndTheHudMovedAndShowWhatTheyPain
         // there, so a few hundred pixels come out some levels apart however the frame is painted; so do the edges of
         // the labels' inks that memory paints over the scenery.
         const Bitmap painted = renderer.DrawToBitmap(shown, width, height), inWindow = renderer.WindowPicture();
-        EXPECT_LE(test::LargestDifference(inWindow, painted), 16) << "in frame " << frame;
-        EXPECT_LE(DifferentPixels(inWindow, painted, 2), 400) << "in frame " << frame;
+        EXPECT_LE(test::LargestDifference(inWindow, painted), 12) << "in frame " << frame;
+        EXPECT_LE(DifferentPixels(inWindow, painted, 2), 40) << "in frame " << frame;
         if (!shown.AddedMovedWhole() || regions.empty() || frame == 0) continue;
         ++moved;
         // Only what lies over the field and the HUD is painted into the window.
@@ -598,10 +598,10 @@ TEST_F(BattleDrawing, AShakesFlashesOverOneAnotherPaintTheScreenOnceOutsideWhatL
         const Bitmap painted = renderer.DrawToBitmap(shown, width, height), inWindow = renderer.WindowPicture();
         // The field's figures, glows and plates painted in memory over the scenery read the figures' cells bilinear
         // once more: a few dozen pixels on their edges come out 3 to 7 levels apart. The plates' and the HUD's glyphs
-        // read their fields a 256th of a texel from where the rasteriser reads them here and there, which the ink's
-        // edge turns into up to a dozen levels, in a few hundred pixels.
-        EXPECT_LE(test::LargestDifference(inWindow, painted), 16) << "in frame " << frame;
-        EXPECT_LE(DifferentPixels(inWindow, painted, 2), 400) << "in frame " << frame;
+        // read their fields a level off where a pixel falls within a hair of halfway between two 256ths of a texel,
+        // which the ink's edge turns into up to a dozen levels, in a few dozen pixels.
+        EXPECT_LE(test::LargestDifference(inWindow, painted), 12) << "in frame " << frame;
+        EXPECT_LE(DifferentPixels(inWindow, painted, 2), 100) << "in frame " << frame;
     }
     EXPECT_GE(once, 8);
 }
@@ -626,8 +626,8 @@ TEST_F(BattleDrawing, APansFramesComposedInMemoryShowWhatTheyPaintWhole) {
         const Bitmap painted = renderer.DrawToBitmap(shown, width, height), inWindow = renderer.WindowPicture();
         // But for the plates' and the HUD's glyphs, painted in memory over the scenery before and after the pan, as in
         // a shake.
-        EXPECT_LE(test::LargestDifference(inWindow, painted), 16) << "in frame " << frame;
-        EXPECT_LE(DifferentPixels(inWindow, painted, 2), 300) << "in frame " << frame;
+        EXPECT_LE(test::LargestDifference(inWindow, painted), 12) << "in frame " << frame;
+        EXPECT_LE(DifferentPixels(inWindow, painted, 2), 30) << "in frame " << frame;
     }
     EXPECT_GE(composed, 15) << "all but the pan's first frames and its last";
     EXPECT_FALSE(backdrop.light->IsEnabled());

@@ -63,11 +63,11 @@ protected:
             if (regions.empty()) continue;
             composed += renderer.LastPainted().composed > 0 ? 1 : 0;
             const Bitmap painted = renderer.DrawToBitmap(shown, width, height), inWindow = renderer.WindowPicture();
-            // The plates' and the HUD's labels painted in memory over the scenery read their glyphs' fields a 256th of
-            // a texel from where the rasteriser reads them here and there: a few hundred pixels on the inks' edges, up
-            // to 16 levels apart.
-            EXPECT_LE(test::LargestDifference(inWindow, painted), 16) << what << ", frame " << frame;
-            EXPECT_LE(test::DifferentPixels(inWindow, painted, 2), 400) << what << ", frame " << frame;
+            // The plates' and the HUD's labels painted in memory over the scenery read their glyphs' fields a level
+            // from the rasteriser's where a pixel falls within a hair of halfway between two 256ths of a texel, which
+            // the inks' edges make some levels: a few dozen pixels.
+            EXPECT_LE(test::LargestDifference(inWindow, painted), 12) << what << ", frame " << frame;
+            EXPECT_LE(test::DifferentPixels(inWindow, painted, 2), 40) << what << ", frame " << frame;
         }
         return composed;
     }

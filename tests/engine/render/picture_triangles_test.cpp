@@ -163,6 +163,39 @@ TEST(PictureTriangles, PaintAGlyphsFieldAsTheRasteriserDoes) {
     }
 }
 
+// A field whose texels leap between none, a third, two thirds and all of it, read with an ink that passes its level
+// as it stands, at sub-texel offsets both ways, scaled and turned: each pixel's level shows the 256th of a texel that
+// the field was read at, and comes out the rasteriser's in all but a pixel in 150, and those by a level.
+TEST(PictureTriangles, ReadAGlyphsFieldWhereTheRasteriserDoes) {
+    constexpr int kAcross = 256, kUp = 64;
+    FieldSource source;
+    for (int y = 0; y < kUp; ++y) {
+        for (int x = 0; x < kAcross; ++x) source.bytes.push_back(static_cast<std::uint8_t>(x % 2 * 170 + y % 2 * 85));
+    }
+    source.rows = kUp;
+    const std::vector<std::uint8_t> bytes = source.bytes;
+    const Texture page(
+        std::make_shared<TextureState>(TextureState{kAcross, kUp, {.name = "field"}, std::move(source)}));
+    const PictureTexels texels{.width = kAcross, .height = kUp, .rgba = bytes, .field = true};
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    for (const Placement& p :
+         {Placement{1.0f, 0, 160, 120}, Placement{1.0f, 0, 100.3f, 80.6f}, Placement{1.0f, 0, 160.1f, 120.77f},
+          Placement{2.6f, 13, 160.45f, 119.2f}, Placement{0.8f, -40, 200, 100}, Placement{1.27f, 7, 150.4f, 110.2f}}) {
+        DrawList list;
+        const Transform2D at = Transform2D::From({p.x, p.y}, p.degrees, {p.scale, p.scale});
+        list.AddGlyph(page,
+                      MakeQuad(at, {-kAcross / 4.0f, -kUp / 2.0f, kAcross / 2.0f, kUp}, test::kWholeTexture, kWhite),
+                      0.5f, 1);
+        const Bitmap expected = renderer.DrawToBitmap(list, kWidth, kHeight);
+        const PaintedFrame painted = OverOpaqueBlack(list, page, {.fill = Shading::Fill::Picture, .texels = texels});
+        const Bitmap mine = AsBitmap(painted.frame);
+        EXPECT_GT(painted.pixels, 5000) << p.x;
+        EXPECT_LE(test::DifferentPixels(mine, expected), painted.pixels / 150) << p.x;
+        EXPECT_LE(test::LargestDifference(mine, expected), 1) << p.x;
+    }
+}
+
 // Quads turned and scaled whose corners each have a colour of their own, some with no alpha, which adds them: a
 // falloff worked out from where each pixel lies in it and plain colour, painted in memory over opaque black, come
 // out within a level of the rasteriser's pixels, and a picture held in the window's order of channels, tinted so,
