@@ -129,23 +129,37 @@ TEST(PictureTriangles, PaintAsTheRasteriserDoesWithinALevel) {
     }
 }
 
+// A glyphs' page whose field's texel at (x, y) is `level(x, y)`, and its levels as memory holds them.
+struct FieldPage {
+    std::vector<std::uint8_t> bytes;
+    Texture page;
+
+    template <typename Level>
+    FieldPage(int across, int up, const Level& level) {
+        FieldSource source;
+        for (int y = 0; y < up; ++y) {
+            for (int x = 0; x < across; ++x) source.bytes.push_back(level(x, y));
+        }
+        source.rows = up;
+        bytes = source.bytes;
+        page = Texture(std::make_shared<TextureState>(TextureState{across, up, {.name = "field"}, std::move(source)}));
+    }
+    PictureTexels Texels() const {
+        return {.width = page.State()->width, .height = page.State()->height, .rgba = bytes, .field = true};
+    }
+};
+
 // A glyph's field, a soft round ink of steep edges tinted, drawn larger, at its size and smaller, turned, comes out
 // within a level of the rasteriser's in all but one pixel in a hundred or so: its ink's edge turns a texel's level
 // into 17 of the pixel's, where the filtering's rounding shows.
 TEST(PictureTriangles, PaintAGlyphsFieldAsTheRasteriserDoes) {
     constexpr int kAcross = 64, kUp = 32;
-    FieldSource source;
-    for (int y = 0; y < kUp; ++y) {
-        for (int x = 0; x < kAcross; ++x) {
-            const float distance = std::hypot(static_cast<float>(x) - 20.3f, static_cast<float>(y) - 15.7f);
-            source.bytes.push_back(static_cast<std::uint8_t>(std::clamp(255.0f - distance * 9.3f, 0.0f, 255.0f)));
-        }
-    }
-    source.rows = kUp;
-    const std::vector<std::uint8_t> bytes = source.bytes;
-    const Texture page(
-        std::make_shared<TextureState>(TextureState{kAcross, kUp, {.name = "field"}, std::move(source)}));
-    const PictureTexels texels{.width = kAcross, .height = kUp, .rgba = bytes, .field = true};
+    const FieldPage field(kAcross, kUp, [](int x, int y) {
+        const float distance = std::hypot(static_cast<float>(x) - 20.3f, static_cast<float>(y) - 15.7f);
+        return static_cast<std::uint8_t>(std::clamp(255.0f - distance * 9.3f, 0.0f, 255.0f));
+    });
+    const Texture& page = field.page;
+    const PictureTexels texels = field.Texels();
     Window window{{.offscreen = true}};
     Renderer& renderer = window.GetRenderer();
     for (const Placement& p :
@@ -168,15 +182,10 @@ TEST(PictureTriangles, PaintAGlyphsFieldAsTheRasteriserDoes) {
 // the field was read at, and comes out the rasteriser's in all but a pixel in 150, and those by a level.
 TEST(PictureTriangles, ReadAGlyphsFieldWhereTheRasteriserDoes) {
     constexpr int kAcross = 256, kUp = 64;
-    FieldSource source;
-    for (int y = 0; y < kUp; ++y) {
-        for (int x = 0; x < kAcross; ++x) source.bytes.push_back(static_cast<std::uint8_t>(x % 2 * 170 + y % 2 * 85));
-    }
-    source.rows = kUp;
-    const std::vector<std::uint8_t> bytes = source.bytes;
-    const Texture page(
-        std::make_shared<TextureState>(TextureState{kAcross, kUp, {.name = "field"}, std::move(source)}));
-    const PictureTexels texels{.width = kAcross, .height = kUp, .rgba = bytes, .field = true};
+    const FieldPage field(kAcross, kUp,
+                          [](int x, int y) { return static_cast<std::uint8_t>(x % 2 * 170 + y % 2 * 85); });
+    const Texture& page = field.page;
+    const PictureTexels texels = field.Texels();
     Window window{{.offscreen = true}};
     Renderer& renderer = window.GetRenderer();
     for (const Placement& p :
