@@ -61,7 +61,7 @@ struct HeldRows {
     }
 };
 
-// A run's triangle as the processor paints it, within its run's reach.
+// A run's triangle as the processor paints it, within its own reach and its run's.
 struct PaintedShape {
     std::array<DrawList::PackedVertex, 3> corners;
     Shading shading;

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <ranges>
 #include <variant>
 #include <vector>
 
@@ -59,17 +60,23 @@ std::optional<Shading> GlyphShading(const TextureState& page, const FieldSource&
                    .texels = {.width = page.width, .height = page.height, .rgba = field.bytes, .field = true}};
 }
 
-// The pixels that a run's triangles may paint, within its clip.
-Scissor ReachOf(const DrawList& list, const Run& run) {
+// The pixels that corners' triangles may paint, within a clip.
+template <typename Corners>
+Scissor ReachOf(const Scissor& clip, const Corners& corners) {
     float left = kFarthest, bottom = kFarthest, right = -kFarthest, top = -kFarthest;
-    for (std::uint32_t i = run.firstIndex; i < run.firstIndex + run.indexCount; ++i) {
-        const Corner& c = list.Vertices()[list.Indices()[i]];
+    for (const Corner& c : corners) {
         left = std::min(left, c.x), right = std::max(right, c.x);
         bottom = std::min(bottom, c.y), top = std::max(top, c.y);
     }
     if (left > right) return {0, 0, 0, 0};
-    return Intersection(run.scissor,
+    return Intersection(clip,
                         {PixelBelow(left) - 1, PixelBelow(bottom) - 1, PixelBelow(right) + 2, PixelBelow(top) + 2});
+}
+
+// The pixels that a run's triangles may paint, within its clip.
+Scissor ReachOf(const DrawList& list, const Run& run) {
+    return ReachOf(run.scissor, std::views::transform(std::span(list.Indices()).subspan(run.firstIndex, run.indexCount),
+                                                      [&](std::uint32_t i) { return list.Vertices()[i]; }));
 }
 
 // Whether the texture is a kept picture of its own, not a cell of an atlas, which memory holds as read back.
@@ -106,6 +113,11 @@ double PaintShapes(const HeldRows& under, const Base& base, std::span<const Pain
         parts,
         [&](int part) {
             const int bottom = bounds.bottom + height * part / parts, top = bounds.bottom + height * (part + 1) / parts;
+            // The band's shapes, once, so that each region tests only those.
+            std::vector<const PaintedShape*> inBand;
+            for (const PaintedShape& shape : shapes) {
+                if (shape.reach.bottom < top && shape.reach.top > bottom) inBand.push_back(&shape);
+            }
             for (std::size_t i = 0; i < regions.size(); ++i) {
                 const Scissor band = Intersection(regions[i], {regions[i].left, bottom, regions[i].right, top});
                 if (IsEmpty(band)) continue;
@@ -114,12 +126,12 @@ double PaintShapes(const HeldRows& under, const Base& base, std::span<const Pain
                                 under.Row(y - base.y) + static_cast<std::ptrdiff_t>(band.left - base.x) * 4,
                                 static_cast<std::size_t>(band.right - band.left) * 4);
                 }
-                for (const PaintedShape& shape : shapes) {
-                    if (shape.run >= firstRuns[i]) break;
-                    const Scissor within = Intersection(band, shape.reach);
+                for (const PaintedShape* shape : inBand) {
+                    if (shape->run >= firstRuns[i]) break;
+                    const Scissor within = Intersection(band, shape->reach);
                     if (!IsEmpty(within))
                         counted[static_cast<std::size_t>(part)] +=
-                            PaintShadedTriangle(shape.corners, shape.shading, frame, within);
+                            PaintShadedTriangle(shape->corners, shape->shading, frame, within);
                 }
             }
         },
@@ -254,7 +266,8 @@ void Renderer::Device::FirstRunsInMemory(const DrawList& list, std::span<const S
                 corner.u = corner.u * window[0] + window[2];
                 corner.v = corner.v * window[1] + window[3];
             }
-            own.push_back({corners, *shading, reach, r});
+            // Each triangle's own reach, which the bands and regions test before painting it.
+            own.push_back({corners, *shading, ReachOf(reach, corners), r});
         }
         bool used = false;
         for (std::size_t i = 0; i < regions.size(); ++i) {
