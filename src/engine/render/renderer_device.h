@@ -163,6 +163,7 @@ void Stream(GLenum kind, StreamedBuffer& buffer, std::span<const T> data) {
 // triangles of a picture's level, or quads of the picture over what moves laid at its own size.
 struct HeldPicture {
     std::array<DrawList::PackedVertex, 3> corners;
+    DrawList::Scissor reach;  // the pixels that it may paint
     PictureTexels texels;
 };
 struct HeldQuad {

@@ -79,15 +79,21 @@ bool LevelsAsAlone(const DrawList& list, const Run& run, const TextureState& tex
 
 bool Whole(float value) { return value == std::floor(value); }
 
-// Whether the rectangle round the triangle, within the clip, meets any of the parts.
-bool Reaches(const std::array<Corner, 3>& c, const Scissor& clip, std::span<const Scissor> parts) {
+// The pixels round the triangle, a pixel more on each side, within the clip: all that it may paint. The whole clip
+// for one too large to measure so.
+std::optional<Scissor> ReachOf(const std::array<Corner, 3>& c, const Scissor& clip) {
     const auto [left, right] = std::minmax({c[0].x, c[1].x, c[2].x});
     const auto [bottom, top] = std::minmax({c[0].y, c[1].y, c[2].y});
-    if (!(right - left <= 1e6f && top - bottom <= 1e6f)) return true;
+    if (!(right - left <= 1e6f && top - bottom <= 1e6f)) return std::nullopt;
     const Scissor round{static_cast<int>(std::floor(left)) - 1, static_cast<int>(std::floor(bottom)) - 1,
                         static_cast<int>(std::ceil(right)) + 1, static_cast<int>(std::ceil(top)) + 1};
-    const Scissor reach = Intersection(round, clip);
-    return std::ranges::any_of(parts, [&](const Scissor& part) { return Overlap(part, reach); });
+    return Intersection(round, clip);
+}
+
+// Whether the rectangle round the triangle, within the clip, meets any of the parts.
+bool Reaches(const std::array<Corner, 3>& c, const Scissor& clip, std::span<const Scissor> parts) {
+    const std::optional<Scissor> reach = ReachOf(c, clip);
+    return !reach || std::ranges::any_of(parts, [&](const Scissor& part) { return Overlap(part, *reach); });
 }
 
 bool AnyReaches(const DrawList& list, const Run& run, std::span<const Scissor> parts) {
@@ -146,7 +152,7 @@ bool Renderer::Device::HoldPictures(const DrawList& list, const Run& run, std::s
         if (!level) continue;
         if (*level < 0) return false;
         held.pictures.push_back(
-            {WithinPart(corners, texture),
+            {WithinPart(corners, texture), ReachOf(corners, held.clip).value_or(held.clip),
              field
                  ? PictureTexels{.width = texture.width, .height = texture.height, .rgba = field->bytes, .field = true}
                  : HeldTexels(texture, *level)});
@@ -187,8 +193,11 @@ double PaintHeld(std::span<const HeldRun> runs, ComposedFrame& frame, const Scis
         const Scissor within = Intersection(run.clip, part);
         if (IsEmpty(within)) continue;
         if (!run.plain.empty()) painted += PaintPlainTriangles(run.plain, frame, within);
-        for (const HeldPicture& picture : run.pictures)
-            painted += PaintPictureTriangle(picture.corners, picture.texels, frame, within);
+        // A part meets few of a run's triangles: the others are passed by before they are placed.
+        for (const HeldPicture& picture : run.pictures) {
+            if (Overlap(picture.reach, within))
+                painted += PaintPictureTriangle(picture.corners, picture.texels, frame, within);
+        }
         for (const HeldQuad& quad : run.over) {
             const Scissor laid = Intersection(quad.pixels, within);
             for (int y = laid.bottom; y < laid.top; ++y) {
