@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
 #include <span>
 #include <utility>
 
@@ -140,13 +143,43 @@ template <typename Texel>
     }
 }
 
+#if defined(__x86_64__)
+// The same where the eight pixels read one pair of rows, the lower at `row`, and columns within eight of one another
+// that need no clamping, as the pixels of an upright picture shown at about its size or larger do: each row's eight
+// texels from the leftmost loaded at once and picked by column, the very texels. False where they do not.
+[[clang::no_sanitize("address", "undefined"), gnu::target("avx2")]] inline bool FourTexelsAlong(
+    const PictureTexels& texels, const Ints& column, int row, Ints& a, Ints& b, Ints& c, Ints& d) {
+    const int least = std::min(column[0], column[kGroup - 1]), most = std::max(column[0], column[kGroup - 1]);
+    const int lower = std::clamp(row, 0, texels.height - 1), upper = std::clamp(row + 1, 0, texels.height - 1);
+    const auto texelCount = static_cast<std::ptrdiff_t>(texels.rgba.size() / 4);
+    const std::ptrdiff_t lowerFirst = static_cast<std::ptrdiff_t>(lower) * texels.width + least;
+    const std::ptrdiff_t upperFirst = static_cast<std::ptrdiff_t>(upper) * texels.width + least;
+    if (least < 0 || most + 1 > texels.width - 1 || most - least >= kGroup ||
+        std::max(lowerFirst, upperFirst) + kGroup + 1 > texelCount) {
+        return false;
+    }
+    __m256i picks;
+    const Ints offsets = column - least;
+    std::memcpy(&picks, &offsets, sizeof picks);
+    const std::array<std::ptrdiff_t, 4> firsts = {lowerFirst, lowerFirst + 1, upperFirst, upperFirst + 1};
+    const std::array<Ints*, 4> into = {&a, &b, &c, &d};
+    for (std::size_t k = 0; k < firsts.size(); ++k) {
+        __m256i eight;
+        std::memcpy(&eight, texels.rgba.data() + firsts[k] * 4, sizeof eight);
+        const __m256i picked = _mm256_permutevar8x32_epi32(eight, picks);
+        std::memcpy(into[k], &picked, sizeof picked);
+    }
+    return true;
+}
+#endif
+
 // Eight pixels' colours, bilinear between the four texels round each, times their tint where `kTinted`, rounded once,
-// in BGRA order.
-template <bool kTinted>
+// in BGRA order. Where `kAlong` and `level`, the pixels lie along one row of the picture's texels.
+template <bool kTinted, bool kAlong = false>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline void Sample(const PictureTexels& texels,
                                                                                       const Floats& s, const Floats& t,
-                                                                                      const Tints& tints,
-                                                                                      Group& group) {
+                                                                                      const Tints& tints, Group& group,
+                                                                                      [[maybe_unused]] bool level) {
     Ints i, j;
     Floor(s, i);
     Floor(t, j);
@@ -158,7 +191,11 @@ template <bool kTinted>
         return value;
     };
     Ints a, b, c, d;
-    FourTexels(texels, i, j, texel, a, b, c, d);
+    bool along = false;
+#if defined(__x86_64__)
+    if constexpr (kAlong) along = level && FourTexelsAlong(texels, i, j[0], a, b, c, d);
+#endif
+    if (!along) FourTexels(texels, i, j, texel, a, b, c, d);
     Ints colour = {};
     // RGBA in, BGRA out.
     constexpr int kTo[] = {16, 8, 0, 24};
@@ -257,17 +294,19 @@ template <bool kTinted, typename Colour>
     return painted;
 }
 
-template <bool kTinted, bool kField = false>
+// Where `kAlong`, the rows of a triangle whose texture coordinates run level across it read their texels along a row.
+template <bool kTinted, bool kField = false, bool kAlong = false>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintPlaced(
     const Placed& p, const PictureTexels& texels, ComposedFrame& frame, const Scissor& within) {
     constexpr bool kColoured = kTinted || kField;
+    const bool level = p.tAcross == 0;
     return PaintEachPixel<kColoured>(p, frame, within,
                                      [&](const Floats& s, const Floats& t, const Tints& tints, Group& over)
                                          __attribute__((always_inline, no_sanitize("address", "undefined"))) {
                                              if constexpr (kField) {
                                                  SampleField(texels, p, s, t, tints, over);
                                              } else {
-                                                 Sample<kTinted>(texels, s, t, tints, over);
+                                                 Sample<kTinted, kAlong>(texels, s, t, tints, over, level);
                                              }
                                          });
 }
@@ -378,8 +417,8 @@ double PaintNarrow(const Placed& p, const PictureTexels& texels, ComposedFrame& 
                                                                                      ComposedFrame& frame,
                                                                                      const Scissor& within) {
     if (texels.field) return PaintPlaced<true, true>(p, texels, frame, within);
-    return Untinted(p.corners) ? PaintPlaced<false>(p, texels, frame, within)
-                               : PaintPlaced<true>(p, texels, frame, within);
+    return Untinted(p.corners) ? PaintPlaced<false, false, true>(p, texels, frame, within)
+                               : PaintPlaced<true, false, true>(p, texels, frame, within);
 }
 #endif
 

@@ -113,6 +113,9 @@ TEST(PictureTriangles, PaintAsTheRasteriserDoesWithinALevel) {
           {1.1f, 0, 230, 120, {0.5f, 0.9f, 0.6f, 1.0f}, Blend::Additive, true}},
          1},
         {{{1.2f, 10, 150, 120, {0.6f, 0.6f, 0.9f, 0.7f}}, {0.9f, -25, 170, 110, kWhite, Blend::Additive, true}}, 3},
+        // Upright and larger than the picture, their rows read along rows of texels, past the frame's edges; two and a
+        // half times larger, the rasteriser's weights of 8 bits show a level more.
+        {{{1.4f, 0, 60, 100.4f, {0.9f, 0.5f, 0.3f, 0.7f}}, {2.5f, 0, 260.3f, 130, kWhite, Blend::Normal, true}}, 2},
     };
     const Texture picture = Texture::Generate(kTexelsAcross, kTexelsUp, TexelAt);
     const std::vector<std::uint8_t> rgba = Premultiplied();
