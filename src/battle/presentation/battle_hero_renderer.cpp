@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <limits>
 #include <optional>
 #include <span>
@@ -80,11 +81,9 @@ void ReadAhead(const Rig& rig, Rect frame, int multiplier) {
     ReadPicturesAhead(std::move(picture), width, height);
 }
 
-// Whether some corner of a part lies a visible step apart in the two poses, or a part comes or goes.
-bool MovesVisibly(const Rig& from, const Rig& to, const Transform2D& toPixels) {
-    DrawList before;
+// Whether some corner of a part lies a visible step apart in the pose drawn and the rig's, or a part comes or goes.
+bool MovesVisibly(const DrawList& before, const Rig& to, const Transform2D& toPixels) {
     DrawList after;
-    from.Draw(before, toPixels);
     to.Draw(after, toPixels);
     if (before.Vertices().size() != after.Vertices().size() || before.Runs().size() != after.Runs().size()) return true;
     for (std::size_t i = 0; i < before.Vertices().size(); ++i) {
@@ -198,9 +197,7 @@ std::vector<Rect> PartsOfBands(const std::vector<Band>& reached, Vec2 size) {
 }
 
 // In texels, the parts of the texture that the pose's triangles may paint, filtering's reach round them included.
-std::vector<Rect> PaintedParts(const Rig& rig, const Transform2D& toPixels, Vec2 size) {
-    DrawList list;
-    rig.Draw(list, toPixels);
+std::vector<Rect> PaintedParts(const DrawList& list, Vec2 size) {
     if (list.IsEmpty()) return {};
     for (const DrawList::PackedVertex& corner : list.Vertices()) {
         if (!std::isfinite(corner.x) || !std::isfinite(corner.y)) return {{0, 0, size.x, size.y}};
@@ -221,10 +218,24 @@ struct BattleHeroRenderer::Slot {
     float unposedSeconds = 0;   // of rest, since its pose last stepped
     Transform2D toPixels = {};  // from the rig's space to its texture's
     std::optional<Rig> shown;   // at rest, the pose last drawn, until the rig has moved visibly from it
-    std::vector<Rect> painted;  // of the pose drawn in the frame that they were asked for
-    std::int64_t paintedFrame = -1;
+    // Counts the changes of the pose drawn: a figure at rest, or between its steps, draws the same list and paints the
+    // same parts as before, which are kept rather than worked out again in every frame that asks.
+    std::uint64_t pose = 0;
+    DrawList drawn;
+    std::uint64_t drawnPose = ~std::uint64_t{0};
+    std::vector<Rect> painted;
+    std::uint64_t paintedPose = ~std::uint64_t{0};
 
     const Rig& Drawn() const { return shown ? *shown : rig; }
+    // The pose drawn into the figure's texture.
+    const DrawList& DrawnList() {
+        if (drawnPose != pose) {
+            drawn.Clear();
+            Drawn().Draw(drawn, toPixels);
+            drawnPose = pose;
+        }
+        return drawn;
+    }
 };
 
 int BattleHeroRenderer::ResolveHeroRenderMultiplier(int screenHeight) {
@@ -260,7 +271,7 @@ Texture BattleHeroRenderer::Register(Slot filled, int multiplier) {
     const int height = RT_HEIGHT * multiplier;
     slot->toPixels = ToPicture(slot->frame, {width, height});
     const auto paint = [weak = std::weak_ptr(slot)](DrawList& list) {
-        if (const auto drawn = weak.lock()) drawn->Drawn().Draw(list, drawn->toPixels);
+        if (const auto drawn = weak.lock()) list = drawn->DrawnList();
     };
     if (!_atlas) {
         const int heroWidth = RT_WIDTH * ResolveHeroRenderMultiplier(ScreenHeight());
@@ -306,9 +317,9 @@ Rect BattleHeroRenderer::GetCharacterUvRect(const Texture& texture) const {
 std::span<const Rect> BattleHeroRenderer::GetPaintedParts(const Texture& texture) const {
     Slot* slot = Find(texture);
     if (!slot) return {};
-    if (slot->paintedFrame != Time::FrameCount()) {
-        slot->painted = PaintedParts(slot->Drawn(), slot->toPixels, texture.Size());
-        slot->paintedFrame = Time::FrameCount();
+    if (slot->paintedPose != slot->pose) {
+        slot->painted = PaintedParts(slot->DrawnList(), texture.Size());
+        slot->paintedPose = slot->pose;
     }
     return slot->painted;
 }
@@ -334,6 +345,7 @@ void BattleHeroRenderer::PlayAttack(const Texture& texture, const std::string& a
         const bool alternative = slot->isBoss && Random::Value() < kBossAltAttackChance;
         if (!alternative || !rig.Play("AttackAlt")) rig.Play("Attack");
     }
+    ++slot->pose;
 }
 
 void BattleHeroRenderer::PlayHit(const Texture& texture) {
@@ -343,6 +355,7 @@ void BattleHeroRenderer::PlayHit(const Texture& texture) {
     if (playing != "Stand" && playing != "Idle" && playing != "Hit") return;
     slot->rig.SetSpeed(1);
     slot->rig.Play("Hit");
+    ++slot->pose;
 }
 
 void BattleHeroRenderer::PlayDeath(const Texture& texture) {
@@ -350,6 +363,7 @@ void BattleHeroRenderer::PlayDeath(const Texture& texture) {
     if (!slot) return;
     slot->rig.SetSpeed(kDeathSpeed);
     slot->rig.Play("Death");
+    ++slot->pose;
 }
 
 // The frames between a resting figure's steps repaint nothing of it.
@@ -368,8 +382,10 @@ void BattleHeroRenderer::Update() {
         slot->unposedSeconds = 0;
         if (!resting) {
             slot->shown.reset();
-        } else if (!slot->shown || MovesVisibly(*slot->shown, slot->rig, slot->toPixels)) {
+            ++slot->pose;
+        } else if (!slot->shown || MovesVisibly(slot->DrawnList(), slot->rig, slot->toPixels)) {
             slot->shown = slot->rig;
+            ++slot->pose;
         }
     }
 }

@@ -51,7 +51,7 @@ public:
     // Both as fractions of the texture: the figure at rest, and the point that it stands on.
     Rect GetCharacterUvRect(const Texture& texture) const;
     // In whole texels of the texture, the parts that the figure's pose paints in this frame, none overlapping another;
-    // the rest is clear. They keep until the next frame asks again. None for an unknown texture.
+    // the rest is clear. They keep until the pose changes. None for an unknown texture.
     std::span<const Rect> GetPaintedParts(const Texture& texture) const;
     Vec2 GetGroundUv(const Texture& texture) const;
     const Rig* GetHeroInstance(const Texture& texture) const;
