@@ -124,7 +124,7 @@ void Renderer::Device::LetHeldLevelsGo() {
 }
 
 // Of each triangle of the runs, the level that the rasteriser's pass would read, sorted into its draw calls; none
-// where one is read otherwise or waits for its upload.
+// where one is read otherwise.
 std::optional<std::vector<int>> Renderer::Device::LevelsOfTriangles(const DrawList& pictures) {
     _batcher.Sort(pictures);
     const std::vector<std::size_t> batches = _batcher.BatchesOfRuns(pictures);
@@ -132,7 +132,8 @@ std::optional<std::vector<int>> Renderer::Device::LevelsOfTriangles(const DrawLi
     for (std::size_t r = 0; r < pictures.Runs().size(); ++r) {
         const DrawList::Run& run = pictures.Runs()[r];
         const TextureState* texture = run.texture.State();
-        if (!texture || !texture->gpu || Waiting(texture) != _pending.end()) return std::nullopt;
+        UploadIfWaiting(texture);
+        if (!texture || !texture->gpu) return std::nullopt;
         std::optional<int> alone;
         if (batches[r] < _batcher.Batches().size()) {
             const Batcher::Batch& batch = _batcher.Batches()[batches[r]];
@@ -149,7 +150,6 @@ std::optional<std::vector<int>> Renderer::Device::LevelsOfTriangles(const DrawLi
 bool Renderer::Device::PaintCellsInMemory(GpuTexture& atlas, const DrawList& pictures,
                                           std::span<const DrawList::Scissor> regions) {
     if (!atlas.windowOrder) return false;
-    // A picture decoded but not uploaded yet is uploaded by the rasteriser's pass.
     const std::optional<std::vector<int>> levels = LevelsOfTriangles(pictures);
     if (!levels) return false;
     ComposedFrame& frame = _cellsPainted;

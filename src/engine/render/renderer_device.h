@@ -396,6 +396,9 @@ private:
     std::vector<Pending>::iterator Waiting(const TextureState* texture);
     // Its bytes.
     std::size_t UploadWaiting(std::vector<Pending>::iterator waiting);
+    // For a road that paints from the picture as the graphics card keeps it. Which of a screen's pictures wait depends
+    // on which the workers decoded last, so a road that refused those would paint a frame one of two ways.
+    void UploadIfWaiting(const TextureState* texture);
     // Of the pictures that no draw read.
     void UploadRest();
     // `ahead` where the frame shows a target only by quads of no size, to be painted before the frames that show it.

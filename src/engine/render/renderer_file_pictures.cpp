@@ -224,6 +224,10 @@ std::size_t Renderer::Device::UploadWaiting(std::vector<Pending>::iterator waiti
     return bytes;
 }
 
+void Renderer::Device::UploadIfWaiting(const TextureState* texture) {
+    if (const auto waiting = Waiting(texture); waiting != _pending.end()) UploadWaiting(waiting);
+}
+
 void Renderer::Device::UploadRest() {
     for (const Pending& picture : _pending) Upload(picture);
     _pending.clear();

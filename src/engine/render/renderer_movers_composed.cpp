@@ -135,8 +135,9 @@ bool Renderer::Device::HoldPictures(const DrawList& list, const Run& run, std::s
                                     HeldRun& held) {
     const TextureState& texture = *run.texture.State();
     const bool over = run.texture == _over;
+    if (!over) UploadIfWaiting(&texture);
     if (over ? !texture.gpu || !texture.gpu->windowOrder || !ReadPixels(*texture.gpu)
-             : !ReadableAsHeld(texture) || Waiting(&texture) != _pending.end() || !LevelsAsAlone(list, run, texture)) {
+             : !ReadableAsHeld(texture) || !LevelsAsAlone(list, run, texture)) {
         return false;
     }
     const auto* field = std::get_if<FieldSource>(&texture.source);

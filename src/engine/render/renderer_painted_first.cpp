@@ -187,8 +187,8 @@ std::optional<Shading> Renderer::Device::ShadingOf(const Run& run, const std::ar
     if (workedOut) return Shading{.fill = Shading::Fill::Falloff, .stops = HaloFalloff()};
     const GpuTexture* gpu = texture->gpu.get();
     if (KeptPixelsOf(texture)) return KeptShading(*texture, corners);
-    if (!gpu || !texture->options.smooth || texture->options.repeat || NeedsUpload(*texture) ||
-        Waiting(texture) != _pending.end()) {
+    UploadIfWaiting(texture);
+    if (!gpu || !texture->options.smooth || texture->options.repeat || NeedsUpload(*texture)) {
         return std::nullopt;
     }
     if (gpu->cell) {

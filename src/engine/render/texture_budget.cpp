@@ -1,6 +1,7 @@
 #include "engine/render/texture_budget.h"
 
 #include <algorithm>
+#include <variant>
 
 #include "engine/render/gpu.h"
 #include "engine/render/rectangles.h"
@@ -22,6 +23,17 @@ std::size_t BytesOf(const Texture& texture) {
 
 std::uint64_t LastDrawn(const Texture& texture) { return texture.State()->lastDrawn; }
 
+// Drawn later first, then smaller, then by file: those at the end go first. Pictures are uploaded in the order that
+// the workers decode them, so an order of their own would drop one of two pictures drawn in the same frame from run to
+// run.
+bool KeptLonger(const Texture& a, const Texture& b) {
+    if (LastDrawn(a) != LastDrawn(b)) return LastDrawn(a) > LastDrawn(b);
+    if (BytesOf(a) != BytesOf(b)) return BytesOf(a) < BytesOf(b);
+    const auto* fileA = std::get_if<FileSource>(&a.State()->source);
+    const auto* fileB = std::get_if<FileSource>(&b.State()->source);
+    return fileA && fileB && fileA->file < fileB->file;
+}
+
 // As a picture would be kept for the need.
 std::size_t BytesFor(const LevelNeed& need) {
     const auto side = [&](int whole) { return static_cast<std::size_t>(std::max(whole >> need.skippable, 1)); };
@@ -39,11 +51,12 @@ void TextureBudget::NoteUploaded(const Texture& texture) {
 
 void TextureBudget::NoteDrawn(TextureState& texture) const { texture.lastDrawn = _frame; }
 
-// Those drawn longest ago go first, until the rest fit in `bytes`; none drawn since `drawnBefore`. True when any went.
+// Those drawn longest ago go first, the largest of them first, until the rest fit in `bytes`; none drawn since
+// `drawnBefore`. True when any went.
 bool TextureBudget::DropUntil(std::size_t bytes, std::uint64_t drawnBefore) {
     std::size_t used = 0;
     for (const Texture& texture : _resident) used += BytesOf(texture);
-    if (used > bytes) std::ranges::sort(_resident, std::greater(), LastDrawn);
+    if (used > bytes) std::ranges::sort(_resident, KeptLonger);
     const std::size_t before = _resident.size();
     while (used > bytes && !_resident.empty() && LastDrawn(_resident.back()) < drawnBefore) {
         used -= BytesOf(_resident.back());

@@ -197,6 +197,37 @@ TEST_F(TargetAtlasTest, FilePicturesPaintedInMemoryShowAsTheRasterisersAndNothin
     EXPECT_LE(test::LargestDifference(Show({small}), Show({alone})), 1);
 }
 
+// A file's picture drawn first in a frame that paints a cell from it too waits there for its upload, as does
+// whichever of a screen's pictures the workers decode last: the cell is painted in memory all the same, as from one
+// uploaded in a frame before.
+TEST_F(TargetAtlasTest, AFilePictureWaitingForItsUploadIsPaintedAsOneUploadedBefore) {
+    const std::filesystem::path file = test::SavedPicture(11, 7, FileTexel, "cellwaiting");
+    const Texture uploaded = Texture::FromFile(file, 11, 7), waiting = Texture::FromFile(file, 11, 7);
+    Renderer& renderer = window.GetRenderer();
+    // The cell magnified, and the picture itself at its own size.
+    const auto show = [&](const Texture& cell, const Texture& picture) {
+        DrawList frame;
+        frame.AddQuad(cell, MakeQuad({}, {1, 2, 40, 50}, kWholeTexture, kWhite));
+        frame.AddQuad(picture, MakeQuad({}, {150, 60, 11, 7}, kWholeTexture, kWhite));
+        return renderer.DrawToBitmap(frame, 180, 80);
+    };
+    const auto turned = [](const Texture& picture) {
+        return [picture](DrawList& into) {
+            into.AddQuad(picture, MakeQuad(Transform2D::From({8.3f, 9.6f}, 23, {1, 1}), {-5.5f, -3.5f, 11, 7},
+                                           kWholeTexture, kWhite));
+        };
+    };
+    DrawList alone;
+    alone.AddQuad(uploaded, MakeQuad({}, {150, 60, 11, 7}, kWholeTexture, kWhite));
+    renderer.DrawToBitmap(alone, 180, 80);
+    const Bitmap before = show(atlas.Target(16, 20, turned(uploaded)), uploaded);
+    const int shownAlone = renderer.DrawCalls();
+    const TargetAtlas other{40, "other"};
+    const Bitmap first = show(other.Target(16, 20, turned(waiting)), waiting);
+    EXPECT_EQ(renderer.DrawCalls(), shownAlone) << "no pass of the rasteriser's";
+    EXPECT_EQ(test::DifferentPixels(first, before), 0);
+}
+
 // Parts drawn small enough to read a smaller level of their picture than the first that it holds, beside one that
 // reads the first, are painted by the processor from the level that they read, and show as the rasteriser's.
 TEST_F(TargetAtlasTest, FilePicturesDrawnSmallArePaintedInMemoryFromTheLevelTheyRead) {
