@@ -75,6 +75,10 @@ TEST(WorkerPool, AJobAwaitingJobsOfItsOwnRunsThemWhileItWaits) {
     });
     ASSERT_EQ(sum.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(sum.get(), 10);
+    // The jobs that it ran itself leave the pool's thread their signals, which find nothing queued: it keeps working.
+    std::future<int> later = pool.Run([] { return 7; });
+    ASSERT_EQ(later.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(later.get(), 7);
 }
 
 // The tests' launches are forked from a process that may have drawn already.

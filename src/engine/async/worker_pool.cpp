@@ -1,9 +1,11 @@
 #include "engine/async/worker_pool.h"
 
 #include <pthread.h>
+#include <semaphore.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <exception>
 
 namespace qv {
@@ -39,6 +41,7 @@ WorkerPool& WorkerPool::Shared() {
 }
 
 WorkerPool::WorkerPool(int threads) {
+    sem_init(&_queued, 0, 0);
     _threads.reserve(static_cast<std::size_t>(std::max(threads, 1)));
     for (int i = 0; i < std::max(threads, 1); ++i) _threads.emplace_back([this] { Work(); });
 }
@@ -48,8 +51,9 @@ WorkerPool::~WorkerPool() {
         const std::scoped_lock lock(_mutex);
         _stopping = true;
     }
-    _queued.notify_all();
+    for (std::size_t i = 0; i < _threads.size(); ++i) sem_post(&_queued);
     for (std::thread& thread : _threads) thread.join();
+    sem_destroy(&_queued);
 }
 
 void WorkerPool::Queue(std::function<void()> run, double weight) {
@@ -58,7 +62,7 @@ void WorkerPool::Queue(std::function<void()> run, double weight) {
         _jobs.push_back({std::move(run), weight, _nextOrder++});
         std::ranges::push_heap(_jobs, [](const Job& a, const Job& b) { return After(a, b); });
     }
-    _queued.notify_one();
+    sem_post(&_queued);
 }
 
 void WorkerPool::Split(int parts, const std::function<void(int)>& part, double weight) {
@@ -98,13 +102,17 @@ bool WorkerPool::RunQueued() {
 
 void WorkerPool::Work() {
     for (;;) {
+        // A system signal that cuts the wait short leaves it waiting again.
+        while (sem_wait(&_queued) == -1 && errno == EINTR) {
+        }
         std::function<void()> run;
         {
-            std::unique_lock lock(_mutex);
-            _queued.wait(lock, [this] { return _stopping || !_jobs.empty(); });
+            const std::scoped_lock lock(_mutex);
             run = Take();
-            if (!run) return;
+            // A job that another thread ran meanwhile leaves its signal behind.
+            if (!run && _stopping) return;
         }
+        if (!run) continue;
         // A packaged task keeps its own exceptions for the future.
         run();
     }

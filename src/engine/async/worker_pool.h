@@ -3,8 +3,9 @@
 // heaviest jobs go first, so that the one that takes longest is not begun last.
 #pragma once
 
+#include <semaphore.h>
+
 #include <chrono>
-#include <condition_variable>
 #include <cstddef>
 #include <functional>
 #include <future>
@@ -68,7 +69,9 @@ private:
     void Work();
 
     std::mutex _mutex;
-    std::condition_variable _queued;
+    // A signal for each job queued. A condition variable's signal may wait for the thread that the last one woke to
+    // run, so the game's thread, queueing a frame's pictures, would wait for the kernel to find each its processor.
+    sem_t _queued;
     std::vector<Job> _jobs;  // a heap, the heaviest and oldest on top
     std::uint64_t _nextOrder = 0;
     bool _stopping = false;

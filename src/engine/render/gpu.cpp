@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <stdexcept>
 #include <string>
@@ -307,8 +308,7 @@ void GpuMipmaps::Draw(Picture& picture) const {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR_MIPMAP_NEAREST);
 }
 
-bool GpuMipmaps::Step() {
-    if (_started.empty()) return false;
+void GpuMipmaps::Bind() const {
     glUseProgram(_program);
     glBindVertexArray(_vertexArray);
     glActiveTexture(GL_TEXTURE0);
@@ -318,15 +318,47 @@ bool GpuMipmaps::Step() {
     glDisable(GL_SCISSOR_TEST);
     glDisable(GL_STENCIL_TEST);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    for (Picture& picture : _started) Draw(picture);
-    std::erase_if(_started, [](const Picture& picture) { return picture.next > picture.lastLevel; });
+}
+
+void GpuMipmaps::Unbind() const {
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glBindSampler(0, 0);
     glBindVertexArray(0);
     glUseProgram(0);
     glEnable(GL_BLEND);
+}
+
+bool GpuMipmaps::Step() {
+    if (_started.empty()) return false;
+    Bind();
+    for (Picture& picture : _started) Draw(picture);
+    std::erase_if(_started, [](const Picture& picture) { return picture.next > picture.lastLevel; });
+    Unbind();
     return !_started.empty();
+}
+
+// The kind of a texture's size that its draws are compiled for: whether each side is a power of two. Its level 1 is
+// drawn from a view of level 0 alone, and the others from a view of a later level, which compile apart too; each
+// texture here draws one of them from levels that nothing has drawn, so that neither waits for the other.
+void GpuMipmaps::Ready(int width, int height) {
+    const auto side = [](int length) { return std::has_single_bit(static_cast<unsigned>(length)) ? 4 : 5; };
+    const int across = side(width), up = side(height);
+    const unsigned kind = 1U << ((across == 4 ? 1 : 0) + (up == 4 ? 2 : 0));
+    if ((_readyKinds & kind) != 0) return;
+    _readyKinds |= kind;
+    std::array<GLuint, 2> textures{};
+    glGenTextures(2, textures.data());
+    Bind();
+    for (int level = 1; level <= 2; ++level) {
+        glBindTexture(GL_TEXTURE_2D, textures[level - 1]);
+        glTexStorage2D(GL_TEXTURE_2D, 3, GL_RGBA8, across, up);
+        Picture picture{textures[level - 1], across, up, level, level};
+        Draw(picture);
+    }
+    Unbind();
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glDeleteTextures(2, textures.data());
 }
 
 void GpuMipmaps::Finish() {

@@ -150,6 +150,10 @@ public:
     // Draws the next level of each texture started. A level waits for the one before it to be painted, so a texture
     // steps one level at a time, between the uploads of others. True while some are not finished.
     bool Step();
+    // Before a texture of that size is started: a software rasteriser compiles the program's first draws for each
+    // kind of texture that it reads (a side a power of two or not, one level of it or several), 6 to 10 ms on this
+    // thread, so they are drawn once into a small one of the same kind, while the caller waits for its pictures.
+    void Ready(int width, int height);
     // Draws all that is left, and has each texture read with its mipmaps. Leaves the framebuffer, program, sampler and
     // vertex array of unit 0 unbound, and blending on.
     void Finish();
@@ -163,8 +167,11 @@ private:
         int next;
     };
     void Draw(Picture& picture) const;
+    void Bind() const;
+    void Unbind() const;
 
     std::vector<Picture> _started;
+    unsigned _readyKinds = 0;  // a bit for each kind of size readied
     GLuint _program = 0;
     GLuint _framebuffer = 0;
     GLuint _sampler = 0;

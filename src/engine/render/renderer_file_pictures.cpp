@@ -53,10 +53,15 @@ std::future<Decoded> StartReading(const TextureState& texture, const Reading& re
         pixels);
 }
 
+// The size of the largest level that the graphics card keeps of a picture read so.
+std::pair<int, int> KeptSize(const TextureState& texture, int skipped, const std::optional<Texels>& part) {
+    const Texels kept = part.value_or(Texels{0, 0, texture.width, texture.height});
+    return {(kept.right - kept.left) >> skipped, (kept.top - kept.bottom) >> skipped};
+}
+
 // What the graphics card takes to keep a picture read so.
 std::size_t StorageBytes(const TextureState& texture, int skipped, bool mipmaps, const std::optional<Texels>& part) {
-    const Texels kept = part.value_or(Texels{0, 0, texture.width, texture.height});
-    const int width = (kept.right - kept.left) >> skipped, height = (kept.top - kept.bottom) >> skipped;
+    const auto [width, height] = KeptSize(texture, skipped, part);
     return HeapRoom::PictureBytes(width, height, mipmaps ? MipmapCount(width, height, skipped) : 1);
 }
 
@@ -71,6 +76,13 @@ void Renderer::Device::LoadFiles(const DrawList& list, int width, int height) {
         for (const Load& load : loads)
             storage.push_back(StorageBytes(*load.texture.State(), load.skipped, load.mipmaps, load.part));
         _room.Make(storage);
+    }
+    // Those whose mipmaps are drawn ready the program for them while their decoding begins.
+    for (const Load& load : loads) {
+        const TextureState& texture = *load.texture.State();
+        if (!load.mipmaps || HalvesExactly(texture.width, texture.height)) continue;
+        const auto [width, height] = KeptSize(texture, load.skipped, load.part);
+        _mipmaps.Ready(width, height);
     }
     // Each is uploaded as soon as it is decoded, while the larger ones are still being decoded.
     while (!loads.empty()) {

@@ -364,13 +364,24 @@ TEST_F(RendererTest, APictureFromAFileKeepsOnlyTheLevelsItsDrawsRead) {
     EXPECT_FALSE(fresh.State()->gpu->mipmapped);
     std::filesystem::remove(file);
 
-    // A side that does not halve evenly down to the last mipmap keeps the whole, whose mipmaps the renderer draws.
-    ASSERT_TRUE(Bitmap::Blank(60, 36).SavePng(file));
-    const Texture uneven = Texture::FromFile(file, 60, 36);
-    drawAt(uneven, 8);
+    // A side that does not halve evenly down to the last mipmap keeps the whole, whose mipmaps the renderer draws. The
+    // first of its kind of size readies their program first, and paints as one drawn once it is ready.
+    const auto seeThrough = [&](int x, int y) { return shades(x, y).WithAlpha(0.3f + static_cast<float>(x % 3) / 4); };
+    const std::filesystem::path unevenFile = test::SavedPicture(60, 36, seeThrough, "lvu");
+    const auto overBlue = [&](const Texture& uneven) {
+        list.Clear();
+        Fill(kAll, kBlue);
+        list.AddQuad(uneven, MakeQuad({}, {3, 5, 9, 6}, kWholeTexture, kWhite));
+        return Draw();
+    };
+    const Texture uneven = Texture::FromFile(unevenFile, 60, 36);
+    const Bitmap first = overBlue(uneven);
     EXPECT_EQ(uneven.State()->gpu->skippedLevels, 0);
     EXPECT_TRUE(uneven.State()->gpu->mipmapped);
-    std::filesystem::remove(file);
+    EXPECT_EQ(test::DifferentPixels(first, overBlue(Texture::FromFile(unevenFile, 60, 36))), 0);
+    EXPECT_GT(test::DifferentPixels(first, DrawWhole(Texture::Generate(1, 1, [](int, int) { return kBlue; }), kAll)),
+              0);
+    std::filesystem::remove(unevenFile);
 }
 
 // A draw that reads one level of a picture alone leaves nothing of it to the next draws of that picture, which read
