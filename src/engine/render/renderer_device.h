@@ -479,6 +479,7 @@ private:
         int level = 0;
         std::vector<std::uint8_t> rgba;
         std::uint64_t readFrame = 0;
+        std::vector<std::uint8_t> light;  // of a white picture (LightOf)
     };
     std::vector<HeldLevel> _heldTexels;
     // Those that no frame read for so long go: a popup's or a label's pictures, read while it came in, stayed after.
