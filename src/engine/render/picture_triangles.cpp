@@ -35,6 +35,11 @@ struct Placed {
     float edge = 0, sharpness = 0;  // of a glyph's field, from the last corner, as the shader takes them
 };
 
+// Whether the corners add their light, having no alpha, as the skills' effects do.
+bool Added(const std::array<Corner, 3>& corners) {
+    return std::ranges::all_of(corners, [](const Corner& c) { return c.color[3] == 0; });
+}
+
 bool Untinted(const std::array<Corner, 3>& corners) {
     return std::ranges::all_of(
         corners, [](const Corner& c) { return c.color == std::array<std::uint8_t, 4>{255, 255, 255, 255}; });
@@ -103,6 +108,7 @@ constexpr int kGroup = 8;
 using Floats = float __attribute__((vector_size(kGroup * 4)));
 using Ints = std::int32_t __attribute__((vector_size(kGroup * 4)));
 using Group = std::uint8_t __attribute__((vector_size(kGroup * 4)));
+using Shorts = std::uint16_t __attribute__((vector_size(kGroup * 2)));
 
 constexpr Floats kLane = {0, 1, 2, 3, 4, 5, 6, 7};
 
@@ -248,9 +254,49 @@ template <bool kTinted, bool kAlong = false>
     std::memcpy(&group, &colour, sizeof group);
 }
 
+// Eight pixels of a white picture's light added, from its one channel: between the four texels round each pixel by
+// weights of 8 bits, each step rounded, as the rasteriser filters a picture of bytes, then times the tint, rounded
+// once, in BGRA order with no alpha. A byte a texel, read two at a time, in lanes of 16 bits: some times cheaper than
+// the general sampler's four channels in floating point.
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline void SampleLight(
+    const PictureTexels& texels, const Floats& s, const Floats& t, const Tints& tints, Group& group) {
+    const Ints sFixed = __builtin_convertvector((s + 0.5f) * 256 + 0.5f, Ints) - 128;
+    const Ints tFixed = __builtin_convertvector((t + 0.5f) * 256 + 0.5f, Ints) - 128;
+    Ints column = sFixed >> 8, row = tFixed >> 8;
+    // The border round the picture stands for its edges' texels, so a column or row is held to it.
+    column = column < -1 ? -1 : column;
+    column = column > texels.width - 1 ? texels.width - 1 : column;
+    row = row < -1 ? -1 : row;
+    row = row > texels.height - 1 ? texels.height - 1 : row;
+    const int stride = texels.width + 2;
+    const Ints at = (row + 1) * stride + column + 1;
+    const std::uint8_t* bytes = texels.light.data();
+    Shorts lower, upper;
+    _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) {
+        std::uint16_t pair;
+        std::memcpy(&pair, bytes + at[k], 2);
+        lower[k] = pair;
+        std::memcpy(&pair, bytes + at[k] + stride, 2);
+        upper[k] = pair;
+    }
+    const Shorts across = __builtin_convertvector(sFixed & 255, Shorts),
+                 up = __builtin_convertvector(tFixed & 255, Shorts);
+    const auto between = [](const Shorts& first, const Shorts& second, const Shorts& weight) {
+        return static_cast<Shorts>((first * (256 - weight) + second * weight + 128) >> 8);
+    };
+    const Shorts low = between(lower & 255, lower >> 8, across), high = between(upper & 255, upper >> 8, across);
+    const Floats level = __builtin_convertvector(between(low, high, up), Floats);
+    Ints colour = {};
+    constexpr int kTo[] = {16, 8, 0};
+    _Pragma("clang loop unroll(full)") for (int channel = 0; channel < 3; ++channel) {
+        colour |= __builtin_convertvector(level * tints[channel] + 0.5f, Ints) << kTo[channel];
+    }
+    std::memcpy(&group, &colour, sizeof group);
+}
+
 // Each pixel of the triangle within `within`, eight at a time: `colour` gives a group's colour, premultiplied, from
 // its texture coordinates and, where `kTinted`, the corners' colour run to it; it is laid over what lies there.
-template <bool kTinted, typename Colour>
+template <bool kTinted, typename Colour, bool kAdds = false>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintEachPixel(const Placed& p,
                                                                                                 ComposedFrame& frame,
                                                                                                 const Scissor& within,
@@ -283,11 +329,16 @@ template <bool kTinted, typename Colour>
             Group over;
             colour(sRow + p.sAcross * across, tRow + p.tAcross * across, tints, over);
             std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * 4;
-            const auto count = static_cast<std::size_t>(std::min(kGroup, to - x)) * 4;
             Group under = {};
-            std::memcpy(&under, pixel, count);
-            BlendPixels(over, under);
-            std::memcpy(pixel, &under, count);
+            const bool whole = to - x >= kGroup;
+            const auto count = static_cast<std::size_t>(std::min(kGroup, to - x)) * 4;
+            whole ? std::memcpy(&under, pixel, sizeof under) : std::memcpy(&under, pixel, count);
+            if constexpr (kAdds) {
+                under = __builtin_elementwise_add_sat(under, over);
+            } else {
+                BlendPixels(over, under);
+            }
+            whole ? std::memcpy(pixel, &under, sizeof under) : std::memcpy(pixel, &under, count);
         }
         painted += to - from;
     }
@@ -404,8 +455,19 @@ double PaintShadedNarrow(const Placed& p, const Shading& shading, ComposedFrame&
 }
 #endif
 
+// Light added, with no alpha to dim what lies under it.
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintAddedPlaced(
+    const Placed& p, const PictureTexels& texels, ComposedFrame& frame, const Scissor& within) {
+    const auto sample = [&](const Floats& s, const Floats& t, const Tints& tints, Group& over)
+                            __attribute__((always_inline, no_sanitize("address", "undefined"))) {
+                                SampleLight(texels, s, t, tints, over);
+                            };
+    return PaintEachPixel<true, decltype(sample), true>(p, frame, within, sample);
+}
+
 double PaintNarrow(const Placed& p, const PictureTexels& texels, ComposedFrame& frame, const Scissor& within) {
     if (texels.field) return PaintPlaced<true, true>(p, texels, frame, within);
+    if (!texels.light.empty() && Added(p.corners)) return PaintAddedPlaced(p, texels, frame, within);
     return Untinted(p.corners) ? PaintPlaced<false>(p, texels, frame, within)
                                : PaintPlaced<true>(p, texels, frame, within);
 }
@@ -417,6 +479,7 @@ double PaintNarrow(const Placed& p, const PictureTexels& texels, ComposedFrame& 
                                                                                      ComposedFrame& frame,
                                                                                      const Scissor& within) {
     if (texels.field) return PaintPlaced<true, true>(p, texels, frame, within);
+    if (!texels.light.empty() && Added(p.corners)) return PaintAddedPlaced(p, texels, frame, within);
     return Untinted(p.corners) ? PaintPlaced<false, false, true>(p, texels, frame, within)
                                : PaintPlaced<true, false, true>(p, texels, frame, within);
 }
@@ -472,6 +535,25 @@ double LayTriangle(const std::array<Corner, 3>& corners, const PictureTexels& te
 }
 
 }  // namespace
+
+std::vector<std::uint8_t> LightOf(const PictureTexels& texels) {
+    const int width = texels.width, height = texels.height, stride = width + 2;
+    if (width <= 0 || height <= 0 || texels.field ||
+        texels.rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
+        return {};
+    }
+    std::vector<std::uint8_t> light(static_cast<std::size_t>(stride) * (height + 2));
+    for (int y = -1; y <= height; ++y) {
+        for (int x = -1; x <= width; ++x) {
+            const std::uint8_t* texel =
+                texels.rgba.data() +
+                (static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * width + std::clamp(x, 0, width - 1)) * 4;
+            if (texel[1] != texel[0] || texel[2] != texel[0] || texel[3] != texel[0]) return {};
+            light[static_cast<std::size_t>(y + 1) * stride + x + 1] = texel[0];
+        }
+    }
+    return light;
+}
 
 double PaintPictureTriangle(const std::array<Corner, 3>& corners, const PictureTexels& texels, ComposedFrame& frame,
                             const Scissor& within) {

@@ -28,6 +28,9 @@ struct PictureTexels {
     bool field = false;
     // BGRA instead, as a target's picture painted in memory holds them.
     bool bgra = false;
+    // Of a white picture, whose four channels are the same at every texel once premultiplied, that one channel too,
+    // from the lowest row, with a border of its edges' texels round it; light added is read from it.
+    std::span<const std::uint8_t> light = {};
 };
 
 // How a triangle's pixels take their colour, as the rasteriser's programs give it, each times the colour run between
@@ -40,6 +43,9 @@ struct Shading {
     PictureTexels texels = {};
     std::span<const FalloffStop> stops = {};
 };
+
+// The one channel of a white picture's texels (see PictureTexels::light); empty for any other.
+std::vector<std::uint8_t> LightOf(const PictureTexels& texels);
 
 // Paints the triangle, its corners within a million pixels of the origin, into
 // `frame` within `within`, the texels clamped to the picture's edges; returns the pixels painted.

@@ -113,9 +113,10 @@ PictureTexels Renderer::Device::HeldTexels(const TextureState& texture, int leve
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
         glDeleteFramebuffers(1, &reading);
         held->skipped = gpu->skippedLevels;
+        held->light = LightOf({width, height, held->rgba});
     }
     held->readFrame = _windowFrame;
-    return {width, height, held->rgba};
+    return {.width = width, .height = height, .rgba = held->rgba, .light = held->light};
 }
 
 void Renderer::Device::LetHeldLevelsGo() {

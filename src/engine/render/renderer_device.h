@@ -83,6 +83,9 @@ struct Surface {
     int y = 0;
     // The regions hold already what lies under the list: they are neither cleared nor copied into.
     bool filled = false;
+    // The base is held in memory, as a shaken screen's moved picture: what memory holds of the list over it is painted
+    // there region by region, as over a first picture copied.
+    bool overHeld = false;
 };
 
 struct Decoded {
@@ -479,6 +482,7 @@ private:
         int level = 0;
         std::vector<std::uint8_t> rgba;
         std::uint64_t readFrame = 0;
+        std::vector<std::uint8_t> light;  // of a white picture (LightOf)
     };
     std::vector<HeldLevel> _heldTexels;
     // Those that no frame read for so long go: a popup's or a label's pictures, read while it came in, stayed after.
@@ -503,17 +507,29 @@ private:
     // The pixels of a kept picture as its target shows them now, where memory holds them: read back, or painted there.
     std::optional<HeldRows> HeldPictureRows(const GpuTexture& picture) const;
     // After the batcher's sort of the list.
+    // `softAlone`: a soft picture's run too where its call reads one level alone, at that level.
     void FirstRunsInMemory(const DrawList& list, std::span<const Scissor> regions,
                            std::vector<std::uint32_t>& firstRuns, std::vector<double>& reached,
-                           std::vector<PaintedShape>& shapes);
+                           std::vector<PaintedShape>& shapes, bool softAlone = false);
     // How the processor paints the run's triangle, where it reads only what memory holds; none where it does not.
     std::optional<Shading> ShadingOf(const DrawList::Run& run, const std::array<DrawList::PackedVertex, 3>& corners,
-                                     bool workedOut);
+                                     bool workedOut, std::optional<int> softLevel = std::nullopt);
     // Of a kept picture whose pixels memory holds, read back once after it was painted.
     std::optional<Shading> KeptShading(const TextureState& kept, const std::array<DrawList::PackedVertex, 3>& corners);
-    ComposedFrame _movedPainted;  // the regions of the picture of what moves whole, painted in memory
-    int _drawDepth = 0;           // of draws within draws, as a render target's within a frame
-    bool _countsHidden = false;   // while the screen's frame is drawn, counting
+    // The picture of what moves whole as memory holds it: the regions painted there, and those that the rasteriser
+    // painted read back, so that it holds it whole once `_movedHeld`.
+    ComposedFrame _movedPainted;
+    bool _movedHeld = false;
+    std::vector<Scissor> _movedStale;   // painted by the rasteriser since it was last read back
+    std::vector<Scissor> _shakenTiles;  // of the screen, over which a shake lays what memory holds
+    // The regions of the moved picture that the rasteriser paints in the draw of `regions`, after `first`.
+    void NoteMovedStale(const std::optional<PaintedFirst>& first, std::span<const Scissor> regions, std::size_t runs);
+    // Reads back what the rasteriser painted into the moved picture, or all of it where memory does not hold it yet.
+    void HoldMovedWhole();
+    // The screen's tiles, those that memory paints apart and the rest joined.
+    std::vector<Scissor>& ShakenTiles();
+    int _drawDepth = 0;          // of draws within draws, as a render target's within a frame
+    bool _countsHidden = false;  // while the screen's frame is drawn, counting
     Texture _white = Texture::Generate(1, 1, [](int, int) { return Color{1, 1, 1, 1}; }, {.smooth = false});
     std::shared_ptr<GpuTexture> _scratch;  // a pixel, for ReleaseOldScenes
     const bool _pastScenesHoldTargets = PastScenesHoldTargets();

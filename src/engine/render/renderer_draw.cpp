@@ -282,13 +282,14 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     // What nothing shows is left out, the parts of pictures that paint nothing and of what an opaque picture hides.
     // First pictures that are copied or composed instead are left out too. Masks drawn apart from a window without a
     // stencil paint the list there again.
+    const bool overHeld = surface.overHeld && surface.base.picture && !blurStep && _drawDepth == 1;
     const bool composes = _drawDepth == 1 && surface.target == _screen.get() && !blurStep && !surface.filled &&
-                          (surface.target || windowStencil || !Masks(list));
+                          !overHeld && (surface.target || windowStencil || !Masks(list));
     const std::optional<Composed> composed = composes ? ComposeFirst(list, regions) : std::nullopt;
     const std::optional<CopiedPicture> copied = composed
                                                     ? std::optional(CopiedPicture{composed->picture, BoundsOf(regions)})
-                                                : blurStep || surface.filled ? std::nullopt
-                                                                             : CopiedFirst(list, regions);
+                                                : blurStep || surface.filled || overHeld ? std::nullopt
+                                                                                         : CopiedFirst(list, regions);
     std::vector<Scissor> inside, outside;
     if (copied) SplitAt(copied->shown, regions, inside, outside);
     const DrawList& drawn = _hidden.LeaveOut(list, composed ? composed->runs
@@ -304,10 +305,13 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     if (!window && !intoWindow && painted) paintedIntoTargets += MovingPixels(drawn, regions, {}).moving;
     if (!list.IsEmpty()) _batcher.Sort(drawn);
     // A first picture held in memory takes the runs over it that memory holds, region by region.
+    const bool paintsFirst = _drawDepth == 1 && (surface.target || windowStencil || !Masks(list));
     const std::optional<PaintedFirst> first =
-        copied && !composed && !blurStep && _drawDepth == 1 && (surface.target || windowStencil || !Masks(list))
+        copied && !composed && !blurStep && paintsFirst
             ? PaintFirstInMemory(drawn, surface, copied->base, inside, outside, window)
-            : std::nullopt;
+        : overHeld && paintsFirst ? PaintFirstInMemory(drawn, surface, surface.base, regions, {}, window)
+                                  : std::nullopt;
+    if (_moved && surface.target == _moved.get()) NoteMovedStale(first, regions, drawn.Runs().size());
     if (!list.IsEmpty()) {
         if (first) {
             _pieces.Sort(drawn, _batcher, first->regions, first->firstRuns, first->runOfVertex);

@@ -39,6 +39,7 @@ bool Renderer::Device::DrawMovedWhole(const DrawList& list) {
         _moved = NewTexture({.smooth = false});
         _moved->windowOrder = _windowOrder;
         _moved->MakeTarget(moved.width, moved.height);
+        _movedHeld = false;
     } else {
         // The picture shows what moved whole when it was last painted, though frames that moved nothing whole came
         // between: a shake soon after another paints only what changed since.
@@ -54,13 +55,17 @@ bool Renderer::Device::DrawMovedWhole(const DrawList& list) {
                          .regions = changed});
     }
     std::swap(_movedBefore, _movedNow);
+    HoldMovedWhole();
+    // What is laid over the moved picture is painted over its copy, and in memory over the pixels that memory holds
+    // where it reads only what memory holds too: most of it the skills' effects, whose light the rasteriser reads
+    // from their pictures for several times what the processor takes.
     const Surface screen{.target = _screen.get(),
                          .width = _screenWidth,
                          .height = _screenHeight,
                          .clearAlpha = 1,
-                         .regions = std::span(&whole, 1),
-                         .filled = true};
-    CopyInto({_moved.get(), moved.dx, moved.dy}, screen, std::span(&whole, 1));
+                         .regions = _movedHeld ? std::span<const Scissor>(ShakenTiles()) : std::span(&whole, 1),
+                         .base = {_moved.get(), moved.dx, moved.dy},
+                         .overHeld = _movedHeld};
     if (painted) {
         painted = MovingPixels(_laidOver, std::span(&whole, 1), {});
         painted->copied = AreaOf(std::span(&whole, 1));
@@ -77,6 +82,63 @@ bool Renderer::Device::DrawMovedWhole(const DrawList& list) {
     return true;
 }
 
+void Renderer::Device::NoteMovedStale(const std::optional<PaintedFirst>& first, std::span<const Scissor> regions,
+                                      std::size_t runs) {
+    if (!first) {
+        _movedStale.insert(_movedStale.end(), regions.begin(), regions.end());
+        return;
+    }
+    for (std::size_t i = 0; i < first->regions.size(); ++i) {
+        if (i >= first->inMemory || first->firstRuns[i] < runs) _movedStale.push_back(first->regions[i]);
+    }
+}
+
+void Renderer::Device::HoldMovedWhole() {
+    const int width = _moved->targetWidth, height = _moved->targetHeight;
+    if (!_moved->windowOrder) return;
+    ComposedFrame& held = _movedPainted;
+    if (!_movedHeld || held.width != width || held.height != height || held.bottom != 0) {
+        held = {width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
+        _movedStale.assign(1, {0, 0, width, height});
+    }
+    // Read as the texture holds its rows, from the top, as the frame holds them: the target's own framebuffer turns
+    // them round.
+    GLint bound = 0;
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
+    GLuint reading = 0;
+    glGenFramebuffers(1, &reading);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, reading);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _moved->name, 0);
+    glPixelStorei(GL_PACK_ROW_LENGTH, width);
+    for (const Scissor& stale : Unbroken(_movedStale)) {
+        const Scissor region = Intersection(stale, {0, 0, width, height});
+        if (IsEmpty(region)) continue;
+        glReadPixels(region.left, height - region.top, region.right - region.left, region.top - region.bottom,
+                     GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                     held.Row(region.top - 1) + static_cast<std::ptrdiff_t>(region.left) * 4);
+    }
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glDeleteFramebuffers(1, &reading);
+    _movedStale.clear();
+    _movedHeld = true;
+}
+
+// Tiles of about a hundredth of the screen: the skills' effects reach a few of them each.
+std::vector<Renderer::Device::Scissor>& Renderer::Device::ShakenTiles() {
+    constexpr int kAcross = 12, kUp = 8;
+    const Scissor last = _shakenTiles.empty() ? Scissor{} : _shakenTiles.back();
+    if (last.right == _screenWidth && last.top == _screenHeight) return _shakenTiles;
+    _shakenTiles.clear();
+    for (int row = 0; row < kUp; ++row) {
+        for (int column = 0; column < kAcross; ++column) {
+            _shakenTiles.push_back({_screenWidth * column / kAcross, _screenHeight * row / kUp,
+                                    _screenWidth * (column + 1) / kAcross, _screenHeight * (row + 1) / kUp});
+        }
+    }
+    return _shakenTiles;
+}
+
 bool Renderer::Device::ForgetMovedWhole() { return std::exchange(_movedShown, false) && !_movedFollowed; }
 
 // Shakes follow each other closely in a fight, and a wave's first comes three to four seconds after the last one's,
@@ -88,6 +150,7 @@ void Renderer::Device::LetMovedWholeGo() {
     if (_moved && !_movedShown && ++_movedUnused > kUnusedFramesKeeping) {
         _moved.reset();
         _movedPainted = {};
+        _movedHeld = false;
         _movedBefore.Clear();
         targetsDropped = true;
     }

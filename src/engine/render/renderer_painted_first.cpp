@@ -79,6 +79,13 @@ Scissor ReachOf(const DrawList& list, const Run& run) {
                                                       [&](std::uint32_t i) { return list.Vertices()[i]; }));
 }
 
+// The level that the run's call reads its picture from alone, where it does.
+std::optional<int> LevelAloneOfRun(const TextureState* texture, const Batcher::Batch& batch) {
+    const auto slot = std::ranges::find(batch.textures, texture) - batch.textures.begin();
+    if (!texture || !texture->gpu || slot >= std::ssize(batch.textures)) return std::nullopt;
+    return LevelAlone(texture, batch, static_cast<int>(slot));
+}
+
 // Whether the texture is a kept picture of its own, not a cell of an atlas, which memory holds as read back.
 bool KeptPixelsOf(const TextureState* texture) {
     return texture && texture->gpu && !texture->gpu->cell && std::holds_alternative<TargetSource>(texture->source);
@@ -159,6 +166,10 @@ void Renderer::Device::ReadBack(const GpuTexture& target, ComposedFrame& frame) 
 
 // Where a kept picture's pixels are held in memory as its target shows them now: read back, or painted there.
 std::optional<HeldRows> Renderer::Device::HeldPictureRows(const GpuTexture& picture) const {
+    if (&picture == _moved.get()) {
+        if (!_movedHeld) return std::nullopt;
+        return HeldRows{_movedPainted.bytes.data(), _movedPainted.width, _movedPainted.height, true};
+    }
     const bool banding = picture.aheadRows > 0 && picture.aheadVersion != picture.version;
     if (picture.pixelsCurrent && !banding)
         return HeldRows{picture.pixels.bytes.data(), picture.pixels.width, picture.pixels.height, false};
@@ -173,9 +184,10 @@ std::optional<HeldRows> Renderer::Device::HeldPictureRows(const GpuTexture& pict
 // How the processor paints a run's triangle as the rasteriser would, where the picture that it reads is held in
 // memory: a file's or a generated one's level that the bias picks, the figures' atlas painted in memory, a glyph's
 // field as its page keeps it, a falloff worked out, or plain colour, each times its corners' colours. None where it
-// reads anything else or masks.
-std::optional<Shading> Renderer::Device::ShadingOf(const Run& run, const std::array<Corner, 3>& corners,
-                                                   bool workedOut) {
+// reads anything else or masks. A soft picture, two of whose levels the rasteriser may read for a run, only at
+// `softLevel`, the one that its call reads alone.
+std::optional<Shading> Renderer::Device::ShadingOf(const Run& run, const std::array<Corner, 3>& corners, bool workedOut,
+                                                   std::optional<int> softLevel) {
     if (run.stencil != DrawList::Stencil::Test || run.maskDepth != 0) return std::nullopt;
     if (!std::ranges::all_of(corners, Placeable)) return std::nullopt;
     const TextureState* texture = run.texture.State();
@@ -202,9 +214,12 @@ std::optional<Shading> Renderer::Device::ShadingOf(const Run& run, const std::ar
     }
     const bool readable =
         std::holds_alternative<FileSource>(texture->source) || std::holds_alternative<PixelSource>(texture->source);
-    if (!readable || (gpu->levels > 1 && texture->softLevels != 0)) return std::nullopt;
+    const bool soft = gpu->levels > 1 && texture->softLevels != 0;
+    if (!readable || (soft && !softLevel)) return std::nullopt;
     int level = 0;
-    if (gpu->levels > 1) {
+    if (soft) {
+        level = *softLevel;
+    } else if (gpu->levels > 1) {
         const float squared =
             SquaredTexelsPerPixel(corners[0], corners[1], corners[2], static_cast<float>(texture->width),
                                   static_cast<float>(texture->height));
@@ -238,7 +253,7 @@ std::optional<Shading> Renderer::Device::KeptShading(const TextureState& kept, c
 // pixels that they may reach there; the shapes of those runs, in order.
 void Renderer::Device::FirstRunsInMemory(const DrawList& list, std::span<const Scissor> regions,
                                          std::vector<std::uint32_t>& firstRuns, std::vector<double>& reached,
-                                         std::vector<PaintedShape>& shapes) {
+                                         std::vector<PaintedShape>& shapes, bool softAlone) {
     firstRuns.assign(regions.size(), static_cast<std::uint32_t>(list.Runs().size()));
     reached.assign(regions.size(), 0);
     std::vector<bool> open(regions.size(), true);
@@ -248,15 +263,17 @@ void Renderer::Device::FirstRunsInMemory(const DrawList& list, std::span<const S
         const Run& run = list.Runs()[r];
         const Scissor reach = ReachOf(list, run);
         const TextureState* texture = run.texture.State();
-        const bool workedOut = texture && std::ranges::equal(texture->falloff, HaloFalloff()) &&
-                               batches[r] < _batcher.Batches().size() &&
-                               _batcher.Batches()[batches[r]].textures.size() == 1;
+        const Batcher::Batch* batch =
+            batches[r] < _batcher.Batches().size() ? &_batcher.Batches()[batches[r]] : nullptr;
+        const bool workedOut =
+            texture && std::ranges::equal(texture->falloff, HaloFalloff()) && batch && batch->textures.size() == 1;
+        const std::optional<int> softLevel = softAlone && batch ? LevelAloneOfRun(texture, *batch) : std::nullopt;
         own.clear();
         bool paintable = true;
         for (std::uint32_t i = run.firstIndex; i + 3 <= run.firstIndex + run.indexCount && paintable; i += 3) {
             std::array corners{list.Vertices()[list.Indices()[i]], list.Vertices()[list.Indices()[i + 1]],
                                list.Vertices()[list.Indices()[i + 2]]};
-            const std::optional<Shading> shading = ShadingOf(run, corners, workedOut);
+            const std::optional<Shading> shading = ShadingOf(run, corners, workedOut, softLevel);
             paintable = shading.has_value();
             if (!paintable) break;
             // Kept pixels read back lie from the bottom, as the picture's coordinates run.
@@ -269,12 +286,15 @@ void Renderer::Device::FirstRunsInMemory(const DrawList& list, std::span<const S
             // Each triangle's own reach, which the bands and regions test before painting it.
             own.push_back({corners, *shading, ReachOf(reach, corners), r});
         }
+        // Over a shaken screen, plain colour, which the rasteriser blends for a few nanoseconds a pixel, takes no tile
+        // into memory by itself.
+        const bool counts = !softAlone || texture;
         bool used = false;
         for (std::size_t i = 0; i < regions.size(); ++i) {
             if (!open[i] || !Overlap(reach, regions[i])) continue;
             open[i] = paintable;
             if (!paintable) firstRuns[i] = r;
-            if (paintable) reached[i] += static_cast<double>(Area(Intersection(reach, regions[i])));
+            if (paintable && counts) reached[i] += static_cast<double>(Area(Intersection(reach, regions[i])));
             used = used || paintable;
         }
         if (used) shapes.insert(shapes.end(), own.begin(), own.end());
@@ -295,7 +315,7 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::PaintFirstInMemo
     std::vector<std::uint32_t> firstRuns;
     std::vector<double> reached;
     std::vector<PaintedShape> shapes;
-    FirstRunsInMemory(list, regions, firstRuns, reached, shapes);
+    FirstRunsInMemory(list, regions, firstRuns, reached, shapes, surface.overHeld);
     // A region is copied, painted and uploaded in memory where what is painted there saves more than that costs:
     // a pixel painted saves some 7 ns of the rasteriser's, a pixel of the region copied and uploaded costs about 1.5.
     constexpr double kLeastShare = 0.25;
@@ -309,6 +329,8 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::PaintFirstInMemo
         }
     }
     if (painted.regions.empty()) return std::nullopt;
+    // Tiles left to the rasteriser are joined, so that it cuts its triangles at fewer edges.
+    if (surface.overHeld) painted.asBefore = Unbroken(painted.asBefore);
     const int width = surface.width, height = surface.height;
     ComposedFrame& frame = moved ? _movedPainted : _composedFrame;
     if (frame.width != width || frame.height != height) {

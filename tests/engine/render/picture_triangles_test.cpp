@@ -33,11 +33,11 @@ Color TexelAt(int x, int y) {
 }
 
 // The picture's texels premultiplied, as its texture holds them.
-std::vector<std::uint8_t> Premultiplied() {
+std::vector<std::uint8_t> Premultiplied(Color (*texelAt)(int, int) = TexelAt) {
     std::vector<std::uint8_t> rgba;
     for (int y = 0; y < kTexelsUp; ++y) {
         for (int x = 0; x < kTexelsAcross; ++x) {
-            const Color colour = TexelAt(x, y);
+            const Color colour = texelAt(x, y);
             const unsigned alpha = ChannelByte(colour.a);
             for (const float channel : {colour.r, colour.g, colour.b})
                 rgba.push_back(static_cast<std::uint8_t>((ChannelByte(channel) * alpha + 127) / 255));
@@ -130,6 +130,38 @@ TEST(PictureTriangles, PaintAsTheRasteriserDoesWithinALevel) {
         EXPECT_GT(painted.pixels, 10000) << c;
         EXPECT_LE(test::LargestDifference(AsBitmap(painted.frame), expected), cases[c].levels) << c;
     }
+}
+
+// White with a soft falloff from off its middle, as the skills' effects are.
+Color WhiteAt(int x, int y) {
+    const float distance = std::hypot(static_cast<float>(x) - 41.3f, static_cast<float>(y) - 44.8f) / 40;
+    return {1, 1, 1, std::clamp(1.1f - distance, 0.0f, 1.0f) * (0.6f + 0.4f * static_cast<float>(x % 7) / 6)};
+}
+
+// A white picture's light, tinted and added, turned, larger and smaller, over what lies under it and over its own, is
+// read from its one channel, within a level of the rasteriser's; a picture of colours has none.
+TEST(PictureTriangles, AddAWhitePicturesLightAsTheRasteriserDoes) {
+    const std::vector<std::uint8_t> white = Premultiplied(WhiteAt), coloured = Premultiplied();
+    const PictureTexels texels{kTexelsAcross, kTexelsUp, white};
+    const std::vector<std::uint8_t> light = LightOf(texels);
+    ASSERT_EQ(light.size(), static_cast<std::size_t>(kTexelsAcross + 2) * (kTexelsUp + 2));
+    EXPECT_TRUE(LightOf({kTexelsAcross, kTexelsUp, coloured}).empty());
+    const Texture picture = Texture::Generate(kTexelsAcross, kTexelsUp, WhiteAt);
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    DrawList list;
+    for (const Placement& p :
+         {Placement{1.3f, 23, 90, 100, {0.9f, 0.5f, 0.2f, 1.0f}},
+          Placement{0.7f, -40, 140, 120, {0.3f, 0.7f, 1.0f, 0.7f}}, Placement{1.0f, 0, 230.4f, 150.3f, kWhite},
+          Placement{0.9f, 61, 250, 80, {0.8f, 0.6f, 0.9f, 0.9f}, Blend::Additive, true}}) {
+        list.AddQuad(picture, PlacedQuad(p), Blend::Additive);
+    }
+    const Bitmap expected = renderer.DrawToBitmap(list, kWidth, kHeight);
+    PictureTexels lit = texels;
+    lit.light = light;
+    const PaintedFrame painted = OverOpaqueBlack(list, picture, {.fill = Shading::Fill::Picture, .texels = lit});
+    EXPECT_GT(painted.pixels, 20000);
+    EXPECT_LE(test::LargestDifference(AsBitmap(painted.frame), expected), 1);
 }
 
 // A glyphs' page whose field's texel at (x, y) is `level(x, y)`, and its levels as memory holds them.
