@@ -144,4 +144,25 @@ RegionGrid::Mask RegionGrid::Near(const Scissor& pixels) const {
     return near;
 }
 
+PartsNear::PartsNear(std::span<const Scissor> parts) : _parts(parts) {
+    if (parts.size() <= RegionGrid::kMost) _grid.Lay(parts);
+}
+
+bool PartsNear::Meet(const Scissor& pixels) const {
+    const auto meets = [&](std::size_t i) { return Overlap(_parts[i], pixels); };
+    if (_parts.size() > RegionGrid::kMost) {
+        for (std::size_t i = 0; i < _parts.size(); ++i) {
+            if (meets(i)) return true;
+        }
+        return false;
+    }
+    const RegionGrid::Mask near = _grid.Near(pixels);
+    for (std::size_t word = 0; word < near.size(); ++word) {
+        for (std::uint64_t bits = near[word]; bits != 0; bits &= bits - 1) {
+            if (meets(word * 64 + static_cast<std::size_t>(std::countr_zero(bits)))) return true;
+        }
+    }
+    return false;
+}
+
 }  // namespace qv

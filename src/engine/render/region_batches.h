@@ -46,6 +46,19 @@ private:
     std::vector<Mask> _cells;
 };
 
+// Rectangles laid on a grid where they are few enough for one, so that whether any of them meets some pixels is
+// weighed only against those near them. It holds on to the rectangles.
+class PartsNear {
+public:
+    explicit PartsNear(std::span<const DrawList::Scissor> parts);
+    // Whether any of them shares a pixel with `pixels`.
+    bool Meet(const DrawList::Scissor& pixels) const;
+
+private:
+    std::span<const DrawList::Scissor> _parts;
+    RegionGrid _grid;
+};
+
 class RegionBatches {
 public:
     struct Piece {

@@ -494,7 +494,7 @@ private:
     // held.
     std::optional<std::vector<HeldRun>> HeldRuns(const DrawList& list, std::span<const Scissor> parts);
     bool HoldPlain(const DrawList& list, std::size_t run, const Scissor& within, HeldRun& held);
-    bool HoldPictures(const DrawList& list, const DrawList::Run& run, std::span<const Scissor> parts, HeldRun& held);
+    bool HoldPictures(const DrawList& list, const DrawList::Run& run, const PartsNear& parts, HeldRun& held);
     bool AddHeldQuad(const std::array<DrawList::PackedVertex, 3>& corners, const TextureState& over, HeldRun& held);
     // Whether every cell of the area that the parts reach has its slot held in memory.
     bool HoldsCells(const RepeatedPictures::Area& area, std::span<const Scissor> parts) const;

@@ -91,12 +91,12 @@ std::optional<Scissor> ReachOf(const std::array<Corner, 3>& c, const Scissor& cl
 }
 
 // Whether the rectangle round the triangle, within the clip, meets any of the parts.
-bool Reaches(const std::array<Corner, 3>& c, const Scissor& clip, std::span<const Scissor> parts) {
+bool Reaches(const std::array<Corner, 3>& c, const Scissor& clip, const PartsNear& parts) {
     const std::optional<Scissor> reach = ReachOf(c, clip);
-    return !reach || std::ranges::any_of(parts, [&](const Scissor& part) { return Overlap(part, *reach); });
+    return !reach || parts.Meet(*reach);
 }
 
-bool AnyReaches(const DrawList& list, const Run& run, std::span<const Scissor> parts) {
+bool AnyReaches(const DrawList& list, const Run& run, const PartsNear& parts) {
     for (std::uint32_t i = run.firstIndex; i + 3 <= run.firstIndex + run.indexCount; i += 3) {
         if (Reaches(CornersAt(list, i), run.scissor, parts)) return true;
     }
@@ -108,14 +108,14 @@ bool AnyReaches(const DrawList& list, const Run& run, std::span<const Scissor> p
 std::optional<std::vector<HeldRun>> Renderer::Device::HeldRuns(const DrawList& list, std::span<const Scissor> parts) {
     std::vector<HeldRun> runs;
     const Scissor within = BoundsOf(parts);
+    const PartsNear near(parts);
     for (std::size_t r = 0; r < list.Runs().size(); ++r) {
         const Run& run = list.Runs()[r];
-        if (!AnyReaches(list, run, parts)) continue;
+        if (!AnyReaches(list, run, near)) continue;
         if (!Unmasked(run)) return std::nullopt;
         HeldRun& held = runs.emplace_back();
         held.clip = Intersection(run.scissor, within);
-        if (run.texture ? !HoldPictures(list, run, parts, held) : !HoldPlain(list, r, within, held))
-            return std::nullopt;
+        if (run.texture ? !HoldPictures(list, run, near, held) : !HoldPlain(list, r, within, held)) return std::nullopt;
     }
     return runs;
 }
@@ -131,8 +131,7 @@ bool Renderer::Device::HoldPlain(const DrawList& list, std::size_t run, const Sc
 
 // Of a run of a picture, the triangles that reach the parts, each with the level that it reads; the picture over what
 // moves as its quads.
-bool Renderer::Device::HoldPictures(const DrawList& list, const Run& run, std::span<const Scissor> parts,
-                                    HeldRun& held) {
+bool Renderer::Device::HoldPictures(const DrawList& list, const Run& run, const PartsNear& parts, HeldRun& held) {
     const TextureState& texture = *run.texture.State();
     const bool over = run.texture == _over;
     if (!over) UploadIfWaiting(&texture);

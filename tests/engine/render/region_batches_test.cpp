@@ -166,5 +166,37 @@ TEST(RegionBatches, LeaveOutOfARegionTheRunsBeforeItsFirst) {
     EXPECT_DOUBLE_EQ(area[1][1], kSide * kSide);
 }
 
+// Beside each rectangle, a pixel inside it and one past its edge, and pixels that lie off the grid or hold none.
+TEST(PartsNear, MeetWhatAnyOfThePartsMeets) {
+    unsigned seed = 7;
+    const auto next = [&](int most) { return static_cast<int>((seed = seed * 1103515245 + 12345) >> 16) % most; };
+    for (const int count : {0, 1, 40, 128, 129, 200}) {
+        std::vector<Scissor> parts;
+        for (int i = 0; i < count; ++i) {
+            const int left = next(1000) - 50, bottom = next(600) - 50;
+            parts.push_back({left, bottom, left + 1 + next(90), bottom + 1 + next(90)});
+        }
+        std::vector<Scissor> asked = {
+            {-500, -500, -400, -400}, {3000, 10, 3100, 20}, {5, 5, 5, 9}, {-50, -50, 1100, 700}};
+        for (const Scissor& part : parts) {
+            asked.push_back({part.right - 1, part.bottom, part.right + 3, part.bottom + 1});
+            asked.push_back({part.right, part.bottom, part.right + 3, part.top});
+            asked.push_back({part.left - 4, part.top, part.left + 1, part.top + 2});
+        }
+        for (int i = 0; i < 300; ++i) {
+            const int left = next(1200) - 100, bottom = next(800) - 100;
+            asked.push_back({left, bottom, left + next(40), bottom + next(40)});
+        }
+        const PartsNear near(parts);
+        for (const Scissor& pixels : asked) {
+            const bool any = std::ranges::any_of(parts, [&](const Scissor& part) {
+                return std::max(part.left, pixels.left) < std::min(part.right, pixels.right) &&
+                       std::max(part.bottom, pixels.bottom) < std::min(part.top, pixels.top);
+            });
+            EXPECT_EQ(near.Meet(pixels), any) << count << " parts, pixels at " << pixels.left << ", " << pixels.bottom;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv
