@@ -149,6 +149,35 @@ template <typename Texel>
     }
 }
 
+// The same for a picture of four bytes a texel where no texel is clamped, as within all but a picture's edges: each
+// texel's right neighbour lies beside it, so a row's two are read at once.
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline bool FourTexelsInside(
+    const PictureTexels& texels, const Ints& column, const Ints& row, Ints& a, Ints& b, Ints& c, Ints& d) {
+    const Ints outside = (column < 0) | (column >= texels.width - 1) | (row < 0) | (row >= texels.height - 1);
+    bool any = false;
+    _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) any |= outside[k] != 0;
+    if (any) return false;
+    const Ints lower = row * texels.width + column;
+    const std::uint8_t* bytes = texels.rgba.data();
+    const auto width = static_cast<std::ptrdiff_t>(texels.width) * 4;
+    std::array<std::uint64_t, kGroup> lowerPairs, upperPairs;
+    _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) {
+        const std::uint8_t* pair = bytes + static_cast<std::ptrdiff_t>(lower[k]) * 4;
+        std::memcpy(&lowerPairs[k], pair, 8);
+        std::memcpy(&upperPairs[k], pair + width, 8);
+    }
+    Ints lowerFirst, lowerSecond, upperFirst, upperSecond;
+    std::memcpy(&lowerFirst, lowerPairs.data(), sizeof lowerFirst);
+    std::memcpy(&lowerSecond, lowerPairs.data() + kGroup / 2, sizeof lowerSecond);
+    std::memcpy(&upperFirst, upperPairs.data(), sizeof upperFirst);
+    std::memcpy(&upperSecond, upperPairs.data() + kGroup / 2, sizeof upperSecond);
+    a = __builtin_shufflevector(lowerFirst, lowerSecond, 0, 2, 4, 6, 8, 10, 12, 14);
+    b = __builtin_shufflevector(lowerFirst, lowerSecond, 1, 3, 5, 7, 9, 11, 13, 15);
+    c = __builtin_shufflevector(upperFirst, upperSecond, 0, 2, 4, 6, 8, 10, 12, 14);
+    d = __builtin_shufflevector(upperFirst, upperSecond, 1, 3, 5, 7, 9, 11, 13, 15);
+    return true;
+}
+
 #if defined(__x86_64__)
 // The same where the eight pixels read one pair of rows, the lower at `row`, and columns within eight of one another
 // that need no clamping, as the pixels of an upright picture shown at about its size or larger do: each row's eight
@@ -201,7 +230,7 @@ template <bool kTinted, bool kAlong = false>
 #if defined(__x86_64__)
     if constexpr (kAlong) along = level && FourTexelsAlong(texels, i, j[0], a, b, c, d);
 #endif
-    if (!along) FourTexels(texels, i, j, texel, a, b, c, d);
+    if (!along && !FourTexelsInside(texels, i, j, a, b, c, d)) FourTexels(texels, i, j, texel, a, b, c, d);
     Ints colour = {};
     // RGBA in, BGRA out.
     constexpr int kTo[] = {16, 8, 0, 24};
