@@ -19,7 +19,7 @@ void ApplyGradient(Mesh& mesh, const ColorGradient& gradient, Rect rect) {
 enum class VertexColors { Whole, AlphaOnly };
 
 void Emit(const Mesh& mesh, const DrawContext& context, Vec2 offset, Color color, VertexColors use, Blend blend,
-          const Graphic::CornerTint& tint = {}) {
+          const Graphic::CornerColor& tint = {}) {
     for (Quad quad : mesh.quads) {
         for (Vertex& vertex : quad) {
             vertex.color = use == VertexColors::Whole ? vertex.color * color : color.Faded(vertex.color.a);
@@ -51,7 +51,8 @@ void Graphic::Draw(const DrawContext& context) const {
             if (!effect->Surrounds()) break;
         }
     }
-    Emit(mesh, context, {}, GetColor() * context.tint, VertexColors::Whole, blend, _cornerTint);
+    Emit(mesh, context, {}, GetColor() * context.tint, VertexColors::Whole, blend,
+         _cornerTint ? _cornerTint() : CornerColor());
     spare = std::move(mesh.quads);
 }
 

@@ -47,8 +47,10 @@ public:
     bool IsAdditive() const { return _additive; }
 
     // Gives each corner the colour that it shows where it lies, from its position in the node's units and its colour
-    // with the graphic's own; as for a graphic that a shade drawn over it before now lies under.
-    using CornerTint = std::function<Color(Vec2 position, Color color)>;
+    // with the graphic's own; as for a graphic that a shade drawn over it before now lies under. Made once for each
+    // draw of the graphic, so that what holds for all of its corners is worked out once; none leaves them as they are.
+    using CornerColor = std::function<Color(Vec2 position, Color color)>;
+    using CornerTint = std::function<CornerColor()>;
     void SetCornerTint(CornerTint tint) { _cornerTint = std::move(tint); }
     bool HasCornerTint() const { return static_cast<bool>(_cornerTint); }
 

@@ -25,22 +25,11 @@ Transform2D ToBand(const Node& node, const Node& band) {
     return Within(band, common).Inverse() * Within(node, common);
 }
 
-// A band over `color` at `local` of `node`: the straight colour moves towards the band's by as much as the band
-// covers, and the alpha stays, which is what painting the band over the shape and what lies under it gives the
-// shape's pixels.
-Color Shaded(const Ref<Image>& band, bool fromTop, const Node& node, Vec2 local, Color color) {
-    if (!Shows(band)) return color;
+// How a band lies over `node`.
+EdgeShades::Over::Band Placed(const Ref<Image>& band, bool fromTop, const Node& node) {
+    if (!Shows(band)) return {};
     const Node& shade = band->GetNode();
-    const Rect rect = shade.LocalRect();
-    const Vec2 at = ToBand(node, shade).Apply(local);
-    if (rect.height <= 0 || at.x < rect.Left() || at.x > rect.Right()) return color;
-    // A corner on an edge, as where a shape is cut along it, may be worked out a rounding outside.
-    constexpr float kOnEdge = 1e-4f;
-    const float depth = (fromTop ? rect.Top() - at.y : at.y - rect.Bottom()) / rect.height;
-    if (depth < -kOnEdge || depth > 1 + kOnEdge) return color;
-    const Color tint = band->GetColor();
-    const float strength = tint.a * EdgeShades::Strength(depth);
-    return Lerp(color, tint, strength).WithAlpha(color.a);
+    return {true, fromTop, ToBand(node, shade), shade.LocalRect(), band->GetColor()};
 }
 
 }  // namespace
@@ -51,9 +40,27 @@ float EdgeShades::Strength(float depth) {
     return d < 0.5f ? Lerp(1.0f, kHalfway, d * 2) : Lerp(kHalfway, 0.0f, d * 2 - 1);
 }
 
-Color EdgeShades::ShadedAt(const Node& node, Vec2 local, Color color) const {
-    // In the order they are painted.
-    return Shaded(_bottom, false, node, local, Shaded(_top, true, node, local, color));
+EdgeShades::Over EdgeShades::On(const Node& node) const {
+    Over over;
+    over._bands = {Placed(_top, true, node), Placed(_bottom, false, node)};
+    return over;
+}
+
+// Each band over `color` at `local`: the straight colour moves towards the band's by as much as the band covers, and
+// the alpha stays, which is what painting the band over the shape and what lies under it gives the shape's pixels.
+Color EdgeShades::Over::At(Vec2 local, Color color) const {
+    for (const Band& band : _bands) {
+        if (!band.shows) continue;
+        const Rect& rect = band.rect;
+        const Vec2 at = band.toBand.Apply(local);
+        if (rect.height <= 0 || at.x < rect.Left() || at.x > rect.Right()) continue;
+        // A corner on an edge, as where a shape is cut along it, may be worked out a rounding outside.
+        constexpr float kOnEdge = 1e-4f;
+        const float depth = (band.fromTop ? rect.Top() - at.y : at.y - rect.Bottom()) / rect.height;
+        if (depth < -kOnEdge || depth > 1 + kOnEdge) continue;
+        color = Lerp(color, band.tint, band.tint.a * EdgeShades::Strength(depth)).WithAlpha(color.a);
+    }
+    return color;
 }
 
 std::vector<EdgeShades::Line> EdgeShades::Bends(const Node& node) const {
@@ -72,8 +79,9 @@ std::vector<EdgeShades::Line> EdgeShades::Bends(const Node& node) const {
 }
 
 Graphic::CornerTint EdgeShades::Under(Ref<Node> node) const {
-    return [shades = *this, node](Vec2 position, Color color) {
-        return node ? shades.ShadedAt(*node, position, color) : color;
+    return [shades = *this, node]() -> Graphic::CornerColor {
+        if (!node) return {};
+        return [over = shades.On(*node)](Vec2 position, Color color) { return over.At(position, color); };
     };
 }
 

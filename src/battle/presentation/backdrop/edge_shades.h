@@ -4,6 +4,7 @@
 // them: a band over a shape gives its pixels the same colours as the shape, recoloured towards the band, over the band.
 #pragma once
 
+#include <array>
 #include <vector>
 
 #include "engine/ui/graphic.h"
@@ -22,8 +23,27 @@ public:
     explicit operator bool() const { return _top || _bottom; }
     // For a graphic on `node`, drawn after the bands but meant to lie under them.
     Graphic::CornerTint Under(Ref<Node> node) const;
-    // A colour at a point of a node, as the bands over it would show it.
-    Color ShadedAt(const Node& node, Vec2 local, Color color) const;
+    // The bands as they lie over a node, worked out once for all the corners of its shapes.
+    class Over {
+    public:
+        // A colour at a point of the node, as the bands over it would show it.
+        Color At(Vec2 local, Color color) const;
+
+        struct Band {
+            bool shows = false;
+            bool fromTop = false;
+            Transform2D toBand;  // from the node's units
+            Rect rect;
+            Color tint;
+        };
+
+    private:
+        friend class EdgeShades;
+        std::array<Band, 2> _bands;  // in the order they are painted
+    };
+    Over On(const Node& node) const;
+    // For a single point.
+    Color ShadedAt(const Node& node, Vec2 local, Color color) const { return On(node).At(local, color); }
     // The lines of a node's units along which the bands' strength bends: their edges and their middles. Between two
     // of them it runs evenly, so a shape with corners there takes the bands' colour at every pixel.
     struct Line {

@@ -154,12 +154,12 @@ const ShadedImage::SoftMesh& ShadedImage::SoftMeshFor(Rect rect, Color color) co
     std::vector<EdgeShades::Line> bends = _shades ? _shades.Bends(GetNode()) : std::vector<EdgeShades::Line>();
     std::vector<Color> probes;
     if (_shades) {
+        const EdgeShades::Over over = _shades.On(GetNode());
         for (const Vec2 corner : {Vec2{rect.Left(), rect.Bottom()}, Vec2{rect.Left(), rect.Top()},
                                   Vec2{rect.Right(), rect.Top()}, Vec2{rect.Right(), rect.Bottom()}})
-            probes.push_back(_shades.ShadedAt(GetNode(), corner, color));
+            probes.push_back(over.At(corner, color));
         // And within each band, whose colour a mood may change where the rect's corners lie beyond it.
-        for (const EdgeShades::Line& bend : bends)
-            probes.push_back(_shades.ShadedAt(GetNode(), bend.on + bend.along * 0.5f, color));
+        for (const EdgeShades::Line& bend : bends) probes.push_back(over.At(bend.on + bend.along * 0.5f, color));
     }
     SoftMesh& mesh = _softMesh;
     if (!mesh.vertices.empty() && mesh.rect == rect && mesh.color == color && SameBends(mesh.bends, bends) &&
@@ -187,6 +187,7 @@ void ShadedImage::BuildSoftMesh(SoftMesh& mesh) const {
         return Vertex{
             {rect.x + at.x * rect.width, rect.y + at.y * rect.height}, at, kWhite.WithAlpha(grid.strengths[i])};
     };
+    const std::optional<EdgeShades::Over> over = _shades ? std::optional(_shades.On(GetNode())) : std::nullopt;
     // A row's pieces share their corners: the very same point of two pieces is one corner of the list.
     std::map<std::pair<float, float>, std::uint16_t> corners;
     const auto cornerOf = [&](const Vertex& v) -> std::optional<std::uint16_t> {
@@ -195,7 +196,7 @@ void ShadedImage::BuildSoftMesh(SoftMesh& mesh) const {
         if (const auto found = corners.find(key); found != corners.end()) return found->second;
         if (row.vertexCount == 0xFFFF) return std::nullopt;
         const auto at = corners.emplace(key, static_cast<std::uint16_t>(row.vertexCount)).first;
-        const Color shaded = _shades ? _shades.ShadedAt(GetNode(), v.position, mesh.color) : mesh.color;
+        const Color shaded = over ? over->At(v.position, mesh.color) : mesh.color;
         mesh.vertices.push_back({v.position, {}, shaded.WithAlpha(v.color.a)});
         ++row.vertexCount;
         return at->second;
