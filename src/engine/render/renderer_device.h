@@ -507,10 +507,11 @@ private:
     // The pixels of a kept picture as its target shows them now, where memory holds them: read back, or painted there.
     std::optional<HeldRows> HeldPictureRows(const GpuTexture& picture) const;
     // After the batcher's sort of the list.
-    // `softAlone`: a soft picture's run too where its call reads one level alone, at that level.
+    // A soft picture's run is painted where its call reads one level alone, at that level. `overHeld`: over a shaken
+    // screen's moved picture, where plain colour takes no region into memory by itself.
     void FirstRunsInMemory(const DrawList& list, std::span<const Scissor> regions,
                            std::vector<std::uint32_t>& firstRuns, std::vector<double>& reached,
-                           std::vector<PaintedShape>& shapes, bool softAlone = false);
+                           std::vector<PaintedShape>& shapes, bool overHeld = false);
     // How the processor paints the run's triangle, where it reads only what memory holds; none where it does not.
     std::optional<Shading> ShadingOf(const DrawList::Run& run, const std::array<DrawList::PackedVertex, 3>& corners,
                                      bool workedOut, std::optional<int> softLevel = std::nullopt);

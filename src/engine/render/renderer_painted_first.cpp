@@ -253,7 +253,7 @@ std::optional<Shading> Renderer::Device::KeptShading(const TextureState& kept, c
 // pixels that they may reach there; the shapes of those runs, in order.
 void Renderer::Device::FirstRunsInMemory(const DrawList& list, std::span<const Scissor> regions,
                                          std::vector<std::uint32_t>& firstRuns, std::vector<double>& reached,
-                                         std::vector<PaintedShape>& shapes, bool softAlone) {
+                                         std::vector<PaintedShape>& shapes, bool overHeld) {
     firstRuns.assign(regions.size(), static_cast<std::uint32_t>(list.Runs().size()));
     reached.assign(regions.size(), 0);
     std::vector<bool> open(regions.size(), true);
@@ -267,7 +267,7 @@ void Renderer::Device::FirstRunsInMemory(const DrawList& list, std::span<const S
             batches[r] < _batcher.Batches().size() ? &_batcher.Batches()[batches[r]] : nullptr;
         const bool workedOut =
             texture && std::ranges::equal(texture->falloff, HaloFalloff()) && batch && batch->textures.size() == 1;
-        const std::optional<int> softLevel = softAlone && batch ? LevelAloneOfRun(texture, *batch) : std::nullopt;
+        const std::optional<int> softLevel = batch ? LevelAloneOfRun(texture, *batch) : std::nullopt;
         own.clear();
         bool paintable = true;
         for (std::uint32_t i = run.firstIndex; i + 3 <= run.firstIndex + run.indexCount && paintable; i += 3) {
@@ -288,7 +288,7 @@ void Renderer::Device::FirstRunsInMemory(const DrawList& list, std::span<const S
         }
         // Over a shaken screen, plain colour, which the rasteriser blends for a few nanoseconds a pixel, takes no tile
         // into memory by itself.
-        const bool counts = !softAlone || texture;
+        const bool counts = !overHeld || texture;
         bool used = false;
         for (std::size_t i = 0; i < regions.size(); ++i) {
             if (!open[i] || !Overlap(reach, regions[i])) continue;
