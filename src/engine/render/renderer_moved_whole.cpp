@@ -95,7 +95,10 @@ void Renderer::Device::NoteMovedStale(const std::optional<PaintedFirst>& first, 
 
 void Renderer::Device::HoldMovedWhole() {
     const int width = _moved->targetWidth, height = _moved->targetHeight;
-    if (!_moved->windowOrder) return;
+    if (!_moved->windowOrder) {
+        _movedStale.clear();  // never read back on this road, so nothing to keep of what went stale
+        return;
+    }
     ComposedFrame& held = _movedPainted;
     if (!_movedHeld || held.width != width || held.height != height || held.bottom != 0) {
         held = {width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
