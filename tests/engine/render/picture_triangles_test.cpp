@@ -1,12 +1,15 @@
 #include "engine/render/picture_triangles.h"
 
 #include <gtest/gtest.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <utility>
 #include <vector>
 
@@ -33,10 +36,11 @@ Color TexelAt(int x, int y) {
 }
 
 // The picture's texels premultiplied, as its texture holds them.
-std::vector<std::uint8_t> Premultiplied(Color (*texelAt)(int, int) = TexelAt) {
+std::vector<std::uint8_t> Premultiplied(Color (*texelAt)(int, int) = TexelAt, int across = kTexelsAcross,
+                                        int up = kTexelsUp) {
     std::vector<std::uint8_t> rgba;
-    for (int y = 0; y < kTexelsUp; ++y) {
-        for (int x = 0; x < kTexelsAcross; ++x) {
+    for (int y = 0; y < up; ++y) {
+        for (int x = 0; x < across; ++x) {
             const Color colour = texelAt(x, y);
             const unsigned alpha = ChannelByte(colour.a);
             for (const float channel : {colour.r, colour.g, colour.b})
@@ -162,6 +166,68 @@ TEST(PictureTriangles, AddAWhitePicturesLightAsTheRasteriserDoes) {
     const PaintedFrame painted = OverOpaqueBlack(list, picture, {.fill = Shading::Fill::Picture, .texels = lit});
     EXPECT_GT(painted.pixels, 20000);
     EXPECT_LE(test::LargestDifference(AsBitmap(painted.frame), expected), 1);
+}
+
+// Bytes that end where a page that may not be read begins: a read past their end stops the process.
+class BytesAtPageEnd {
+public:
+    explicit BytesAtPageEnd(std::span<const std::uint8_t> bytes) {
+        const auto page = static_cast<std::size_t>(sysconf(_SC_PAGESIZE));
+        _size = (bytes.size() + page - 1) / page * page + page;
+        _pages = static_cast<std::uint8_t*>(
+            mmap(nullptr, _size, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0));
+        mprotect(_pages + _size - page, page, PROT_NONE);
+        _bytes = {_pages + _size - page - bytes.size(), bytes.size()};
+        std::ranges::copy(bytes, _bytes.begin());
+    }
+    BytesAtPageEnd(const BytesAtPageEnd&) = delete;
+    BytesAtPageEnd& operator=(const BytesAtPageEnd&) = delete;
+    ~BytesAtPageEnd() { munmap(_pages, _size); }
+    std::span<const std::uint8_t> Bytes() const { return _bytes; }
+
+private:
+    std::uint8_t* _pages = nullptr;
+    std::size_t _size = 0;
+    std::span<std::uint8_t> _bytes;
+};
+
+// Pictures of a few texels a side, their last texel the last byte that may be read, painted upright at their size,
+// larger, smaller and mirrored, and a white one's light added: the groups' wide loads read no texel past a row's end
+// or the picture's, and come out within a level of the rasteriser's.
+TEST(PictureTriangles, NarrowPicturesAreReadWithinTheirTexels) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    const std::pair<int, int> sizes[] = {{1, 1}, {2, 1}, {1, 5}, {3, 2},  {5, 3},
+                                         {7, 4}, {8, 2}, {9, 9}, {10, 3}, {17, 2}};
+    for (const auto [across, up] : sizes) {
+        for (const bool white : {false, true}) {
+            Color (*const texelAt)(int, int) = white ? WhiteAt : TexelAt;
+            const Texture picture = Texture::Generate(across, up, texelAt);
+            const std::vector<std::uint8_t> premultiplied = Premultiplied(texelAt, across, up);
+            const BytesAtPageEnd rgba(premultiplied);
+            PictureTexels texels{across, up, rgba.Bytes()};
+            const std::vector<std::uint8_t> lightOf = LightOf(texels);
+            ASSERT_EQ(lightOf.empty(), !white) << across << "x" << up;
+            const BytesAtPageEnd light(lightOf);
+            texels.light = light.Bytes();
+            DrawList list;
+            const Rect rect{0, 0, static_cast<float>(across), static_cast<float>(up)};
+            for (const auto [x, y, scaleX, scaleY] : {std::array{20.0f, 20.0f, 1.0f, 1.0f},
+                                                      {60.3f, 30.6f, 1.9f, 1.7f},
+                                                      {230.2f, 40.1f, -1.3f, 1.6f},
+                                                      {170.4f, 180.3f, 0.8f, 0.7f},
+                                                      {140.6f, 120.2f, 1.2f, 1.9f}}) {
+                const Quad quad = MakeQuad(Transform2D::From({x, y}, 0, {scaleX, scaleY}), rect, test::kWholeTexture,
+                                           {0.9f, 0.8f, 0.7f, 1});
+                list.AddQuad(picture, quad, white ? Blend::Additive : Blend::Normal);
+            }
+            const Bitmap expected = renderer.DrawToBitmap(list, kWidth, kHeight);
+            const PaintedFrame painted =
+                OverOpaqueBlack(list, picture, {.fill = Shading::Fill::Picture, .texels = texels});
+            EXPECT_GT(painted.pixels, 0) << across << "x" << up;
+            EXPECT_LE(test::LargestDifference(AsBitmap(painted.frame), expected), 1) << across << "x" << up;
+        }
+    }
 }
 
 // A glyphs' page whose field's texel at (x, y) is `level(x, y)`, and its levels as memory holds them.
