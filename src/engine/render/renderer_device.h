@@ -258,6 +258,8 @@ public:
     bool ForgetMovedWhole();
     // After a frame of the window's: the picture of what moved whole goes once unused for a while.
     void LetMovedWholeGo();
+    // At once, as a new screen comes: the shakes were the last screen's.
+    void ForgetMovedWholePicture();
     // The first runs of a frame of the screen's, composed in memory where they are kept pictures laid at their own
     // size, the first opaque over all of the regions; the picture that holds them there, to copy into the regions.
     struct Composed {
