@@ -538,6 +538,7 @@ private:
     const bool _pastScenesHoldTargets = PastScenesHoldTargets();
     int _targetPasses = 0;  // since the rasteriser was last let finish before a pass that reads targets
     std::shared_ptr<LibraryCode> _compilerCode = SoftwareCompilerCode();
+    std::shared_ptr<LibraryCode> _allCode = std::make_shared<LibraryCode>("");  // of the program and every library
     int _framesSinceCodeReleased = 0;
     // Whether render targets are painted in the window's format and order of rows (see CopyRowsToWindow).
     bool _windowOrder = WindowRowsCopyAsTheyStand();
