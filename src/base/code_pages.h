@@ -13,7 +13,7 @@ namespace qv {
 
 class LibraryCode {
 public:
-    // Of every library whose file name begins with `name`.
+    // Of every library whose file name begins with `name`; with an empty one, of the program and every library.
     explicit LibraryCode(std::string name) : _name(std::move(name)) {}
 
     // Lets go of the resident pages of its code, noting which they were. Returns the bytes let go.

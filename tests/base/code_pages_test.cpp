@@ -29,6 +29,20 @@ TEST(LibraryCode, LetsGoOfItsPagesAndMapsThemAgainWhenRunOrRestored) {
     EXPECT_TRUE(Matches());
 }
 
+// With no name, the code of the program and of every library it loaded, of which only what runs comes back.
+TEST(LibraryCode, AllOfItGoesWithNoName) {
+    LibraryCode pattern("libpcre2-8");
+    ASSERT_TRUE(Matches());
+    const std::size_t patterns = pattern.Resident();
+    ASSERT_GT(patterns, 0u);
+    LibraryCode all("");
+    const std::size_t resident = all.Resident();
+    EXPECT_GT(all.Release(), patterns);
+    EXPECT_EQ(pattern.Resident(), 0u);
+    EXPECT_LT(all.Resident(), resident);
+    EXPECT_TRUE(Matches());
+}
+
 TEST(LibraryCode, FindsNothingOfALibraryNotLoaded) {
     LibraryCode code("libnothing-of-this-name");
     EXPECT_EQ(code.Resident(), 0u);

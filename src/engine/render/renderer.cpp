@@ -95,6 +95,7 @@ void Renderer::Finish() { glFinish(); }
 void Renderer::NewScreen() {
     _device->budget.NewScreen(kNewScreenFrames);
     _device->ForgetMoversPictures();
+    _device->ForgetMovedWholePicture();
     _device->RestoreCompilerCode();
     _device->MakeRoomForNewScreen();
     _device->ForgetReadAhead();

@@ -258,6 +258,8 @@ public:
     bool ForgetMovedWhole();
     // After a frame of the window's: the picture of what moved whole goes once unused for a while.
     void LetMovedWholeGo();
+    // At once, as a new screen comes: the shakes were the last screen's.
+    void ForgetMovedWholePicture();
     // The first runs of a frame of the screen's, composed in memory where they are kept pictures laid at their own
     // size, the first opaque over all of the regions; the picture that holds them there, to copy into the regions.
     struct Composed {
@@ -536,6 +538,7 @@ private:
     const bool _pastScenesHoldTargets = PastScenesHoldTargets();
     int _targetPasses = 0;  // since the rasteriser was last let finish before a pass that reads targets
     std::shared_ptr<LibraryCode> _compilerCode = SoftwareCompilerCode();
+    std::shared_ptr<LibraryCode> _allCode = std::make_shared<LibraryCode>("");  // of the program and every library
     int _framesSinceCodeReleased = 0;
     // Whether render targets are painted in the window's format and order of rows (see CopyRowsToWindow).
     bool _windowOrder = WindowRowsCopyAsTheyStand();

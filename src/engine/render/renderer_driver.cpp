@@ -92,8 +92,13 @@ void Renderer::Device::ReleaseIdleMemoryWhenDue() {
         return;
     }
     _framesSinceCodeReleased = 0;
-    WorkerPool::Shared().Run([code = _compilerCode] {
+    // Once a screen has settled, the code that the screens before it ran, the game's own and every library's, goes
+    // too: what this one's frames run the kernel maps again from its cache of the files, a few runs of pages at a
+    // fault.
+    const bool settled = budget.JustSettled();
+    WorkerPool::Shared().Run([code = _compilerCode, all = settled ? _allCode : nullptr] {
         if (code) code->Release();
+        if (all) all->Release();
         FreeHeap::Shared().HandBack();
     });
 }

@@ -150,13 +150,20 @@ bool Renderer::Device::ForgetMovedWhole() { return std::exchange(_movedShown, fa
 // this thread, and its memory anew too, 6 to 9 ms each in fresh pages, and flush the old one's scenes.
 void Renderer::Device::LetMovedWholeGo() {
     constexpr int kUnusedFramesKeeping = 300;
-    if (_moved && !_movedShown && ++_movedUnused > kUnusedFramesKeeping) {
-        _moved.reset();
-        _movedPainted = {};
-        _movedHeld = false;
-        _movedBefore.Clear();
-        targetsDropped = true;
-    }
+    if (_moved && !_movedShown && ++_movedUnused > kUnusedFramesKeeping) ForgetMovedWholePicture();
+}
+
+// Its lists hold the pictures that they were drawn from, which a screen gone would leave held.
+void Renderer::Device::ForgetMovedWholePicture() {
+    targetsDropped = targetsDropped || _moved;
+    _moved.reset();
+    _movedPainted = {};
+    _movedHeld = false;
+    _movedStale.clear();
+    _movedBefore.Clear();
+    _movedNow.Clear();
+    _laidOver.Clear();
+    shown.Clear();
 }
 
 }  // namespace qv

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -9,9 +10,11 @@
 #include "engine/render/bitmap.h"
 #include "engine/render/changed_regions.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/gpu.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
 #include "engine/render/text/text_layout.h"
+#include "engine/render/texture_state.h"
 #include "support/pictures.h"
 
 namespace qv {
@@ -228,6 +231,32 @@ TEST(MovedWhole, GlowsOverAShakeShowAsDrawnAsTheyAreAtAnySize) {
         }
         if (width >= 64) EXPECT_GT(composed, 0) << width << "x" << height;
     }
+}
+
+// A shaken screen's picture and the lists it was painted from hold that screen's pictures: a new screen lets them go at
+// once, though the frames of the one before were too few for them to go unused.
+TEST(MovedWhole, ANewScreenLetsTheShakenScreensPicturesGo) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    std::weak_ptr<GpuTexture> drawn;
+    {
+        const Sprite backdrop = Sprite::Generate(8, 8, [](int, int) { return Color{0.3f, 0.5f, 0.2f, 1}; });
+        const auto shaken = [&](int dx) {
+            DrawList list;
+            list.AddSprite(backdrop, {}, {0, 0, kSide + 2 * kRoom, kSide + 2 * kRoom}, kWhite);
+            list.MoveAddedWhole(dx - kRoom, -kRoom, kSide + 2 * kRoom, kSide + 2 * kRoom);
+            Over(list, static_cast<float>(dx), 0, 0);
+            return list;
+        };
+        renderer.DrawToWindow(shaken(3), kSide, kSide);
+        renderer.DrawToWindow(shaken(-2), kSide, kSide);
+        drawn = backdrop.GetTexture().State()->gpu;
+        ASSERT_FALSE(drawn.expired());
+    }
+    renderer.DrawToWindow(Drawn({0, 0, 0, 0}), kSide, kSide);
+    EXPECT_FALSE(drawn.expired());
+    renderer.NewScreen();
+    EXPECT_TRUE(drawn.expired());
 }
 
 }  // namespace
