@@ -96,11 +96,15 @@ PictureTexels Renderer::Device::HeldTexels(const TextureState& texture, int leve
         glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
     }
     const auto bytes = static_cast<std::size_t>(width) * height * 4;
-    std::erase_if(_heldTexels, [](const HeldLevel& held) { return held.texture.expired(); });
+    // Found by the texture's address, without taking a share of it for every triangle: one let go since leaves a
+    // level that another texture made where it lay takes over, read anew.
     auto held = std::ranges::find_if(_heldTexels,
-                                     [&](const HeldLevel& h) { return h.level == level && h.texture.lock() == gpu; });
-    if (held == _heldTexels.end() || held->skipped != gpu->skippedLevels || held->rgba.size() != bytes) {
-        if (held == _heldTexels.end()) held = _heldTexels.insert(_heldTexels.end(), {gpu, 0, level, {}, _windowFrame});
+                                     [&](const HeldLevel& h) { return h.level == level && h.address == gpu.get(); });
+    const bool stale = held != _heldTexels.end() && held->texture.expired();
+    if (stale) held->texture = gpu;
+    if (held == _heldTexels.end() || stale || held->skipped != gpu->skippedLevels || held->rgba.size() != bytes) {
+        if (held == _heldTexels.end())
+            held = _heldTexels.insert(_heldTexels.end(), {gpu, gpu.get(), 0, level, {}, _windowFrame});
         GLint bound = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
         GLuint reading = 0;
@@ -120,8 +124,9 @@ PictureTexels Renderer::Device::HeldTexels(const TextureState& texture, int leve
 }
 
 void Renderer::Device::LetHeldLevelsGo() {
-    std::erase_if(_heldTexels,
-                  [&](const HeldLevel& held) { return _windowFrame - held.readFrame > kUnreadFramesHolding; });
+    std::erase_if(_heldTexels, [&](const HeldLevel& held) {
+        return held.texture.expired() || _windowFrame - held.readFrame > kUnreadFramesHolding;
+    });
 }
 
 // Of each triangle of the runs, the level that the rasteriser's pass would read, sorted into its draw calls; none

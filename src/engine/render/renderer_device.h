@@ -480,6 +480,7 @@ private:
     // window's frame that last read each.
     struct HeldLevel {
         std::weak_ptr<GpuTexture> texture;
+        const GpuTexture* address = nullptr;  // the texture's, to find it by
         int skipped = 0;
         int level = 0;
         std::vector<std::uint8_t> rgba;
