@@ -240,6 +240,52 @@ TEST(MovedWhole, GlowsOverAShakeShowAsDrawnAsTheyAreAtAnySize) {
     }
 }
 
+// A picture over a shaken field, held in memory for the shapes painted there, whose texture comes to hold it at other
+// sides of as many texels (16x8, then 8x16) is read again: the next shake shows its new texels, as the rasteriser does.
+TEST(MovedWhole, APictureOverAShakeWhoseSidesChangeIsReadAgain) {
+    const Texture glow = Texture::Generate(
+        16, 8, [](int x, int y) { return Color{x < 8 ? 0.9f : 0.2f, 0.1f * static_cast<float>(y), 0.3f, 1}; });
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    DrawList shown = GlowsOverAShake(glow, kSide, kSide, {0, 0, 0, 0}, true);
+    renderer.DrawToWindow(shown, kSide, kSide);
+    const auto shake = [&](const Shaken& frame) {
+        DrawList next = GlowsOverAShake(glow, kSide, kSide, frame, true);
+        std::vector<std::int32_t> pairs;
+        renderer.DrawToWindow(next, kSide, kSide, ChangedRegions(shown, next, kSide, kSide, &pairs), pairs);
+        shown = std::move(next);
+        const Bitmap expected = renderer.DrawToBitmap(GlowsOverAShake(glow, kSide, kSide, frame, false), kSide, kSide);
+        return test::LargestDifference(renderer.WindowPicture(), expected);
+    };
+    // An opaque picture added over the field rounds a level or two apart.
+    constexpr int kRounding = 2;
+    EXPECT_LE(shake({3, -2, 0, 1}), kRounding);
+    EXPECT_LE(shake({3, -2, 0, 2}), kRounding);
+    ASSERT_GT(renderer.LastPainted().composed, 0);
+    // The same texture given storage of the other sides, one plain colour.
+    TextureState& state = *glow.State();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 8, 16);
+    const std::vector<std::uint8_t> blue = [] {
+        std::vector<std::uint8_t> bytes(8 * 16 * 4);
+        for (std::size_t i = 0; i < bytes.size(); i += 4) bytes[i + 2] = bytes[i + 3] = 255;
+        return bytes;
+    }();
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 8, 16, GL_RGBA, GL_UNSIGNED_BYTE, blue.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glDeleteTextures(1, &state.gpu->name);
+    state.gpu->name = name;
+    state.gpu->levels = 1;
+    state.width = 8;
+    state.height = 16;
+    state.rows = {};
+    EXPECT_LE(shake({-5, 4, 0, 3}), kRounding);
+    EXPECT_GT(renderer.LastPainted().composed, 0);
+}
+
 // A shaken screen's picture and the lists it was painted from hold that screen's pictures: a new screen lets them go at
 // once, though the frames of the one before were too few for them to go unused.
 TEST(MovedWhole, ANewScreenLetsTheShakenScreensPicturesGo) {
