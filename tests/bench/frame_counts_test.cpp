@@ -3,6 +3,8 @@
 // of a still screen, or splits a battle's frames into more draw calls, fails here before the benchmark would show it.
 #include <gmock/gmock.h>
 
+#include <string>
+
 #include "support/program_figures.h"
 
 namespace qv {
@@ -22,6 +24,26 @@ TEST(FrameCountsTest, TheIdleMenuPaintsAndTheFightCallsNoMoreThanToday) {
     EXPECT_GT(run.figures["battle_draw_calls"], 0);
     EXPECT_LE(run.figures["idle_painted_kpx"], kMostIdlePaintedThousands);
     EXPECT_LE(run.figures["battle_draw_calls"], kMostBattleDrawCalls);
+}
+
+// What the idle menu's counted frames paint, as the benchmark prints it in detail, less what is timed.
+std::string IdleMenuCounted(const std::string& output) {
+    const std::size_t line = output.find("# idle menu:");
+    if (line == std::string::npos) return "";
+    return output.substr(line, output.find("; the game's thread", line) - line);
+}
+
+// The idle menu's timed seconds show as many frames as the machine manages, more in one run than in another; the
+// frames counted after them start at the same moment of virtual time all the same, and paint the same, in a play step
+// of its own or in the process started.
+TEST(FrameCountsTest, TheIdleMenusCountedFramesRepeatWhateverTheTimedSecondsShowed) {
+    const test::ProgramRun apart = test::RunBuiltProgram("quorvane-bench", "--only idle --detail", 600);
+    const test::ProgramRun within = test::RunBuiltProgram("quorvane-bench", "--only idle --detail --in-process", 600);
+    ASSERT_EQ(apart.status, 0) << apart.output;
+    ASSERT_EQ(within.status, 0) << within.output;
+    ASSERT_THAT(IdleMenuCounted(apart.output), testing::HasSubstr("thousand pixels")) << apart.output;
+    EXPECT_EQ(IdleMenuCounted(within.output), IdleMenuCounted(apart.output));
+    EXPECT_TRUE(within.figures.contains("idle_menu_cpu_pct")) << within.output;
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 // Prints one "name value unit" line for each figure. Start-up can be timed only once in a process, so the program runs
-// itself: once to prepare a save, and once to play it.
+// itself: once to prepare a save, and once to play it; or, asked to, plays in its own process, where a profiler that
+// wraps it sees the play.
 #include <spawn.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,8 +16,15 @@ namespace {
 // A player who never sells anything.
 constexpr int kHoardedGear = 20'000;
 
+// By its own file, rather than by /proc/self/exe, which under a profiler that wraps the process names the profiler.
+std::string OwnProgram() {
+    std::error_code error;
+    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
+    return error ? "/proc/self/exe" : program.string();
+}
+
 bool RunSelf(std::string step, std::string folder, std::string detail) {
-    std::string program = "/proc/self/exe";
+    std::string program = OwnProgram();
     std::string startedAt = std::to_string(WallMilliseconds());
     char* const arguments[] = {program.data(), step.data(), folder.data(), startedAt.data(), detail.data(), nullptr};
     pid_t child = 0;
@@ -31,7 +39,12 @@ int RunAll(const Options& options) {
     if (!mkdtemp(folder.data())) throw std::runtime_error("cannot make a temporary folder");
     std::string hoard = std::filesystem::temp_directory_path() / "quorvane-bench-XXXXXX";
     if (!mkdtemp(hoard.data())) throw std::runtime_error("cannot make a temporary folder");
-    bool done = RunSelf("prepare", folder, detail) && RunSelf("play", folder, detail);
+    bool done = RunSelf("prepare", folder, detail);
+    if (done && options.inProcess) {
+        MeasureAll(folder, WallMilliseconds(), options);
+    } else {
+        done = done && RunSelf("play", folder, detail);
+    }
     if (options.only.empty()) done = done && RunSelf("prepare-hoard", hoard, detail) && RunSelf("boot", hoard, detail);
     std::filesystem::remove_all(folder);
     std::filesystem::remove_all(hoard);
@@ -39,8 +52,14 @@ int RunAll(const Options& options) {
 }
 
 constexpr const char* kUsage =
-    R"(usage: quorvane-bench [--detail] [--window WxH] [--only idle|battle|scenes|memory|counts|rasteriser]
+    R"(usage: quorvane-bench [--detail] [--window WxH] [--in-process]
+                      [--only idle|battle|scenes|memory|counts|rasteriser]
   --detail        also print each scene's figures
+  --in-process    play in this process, after preparing the save in another, so that a profiler that wraps the
+                  process measures the play, as in
+                    valgrind --tool=callgrind quorvane-bench --only counts --in-process
+                  (without it the play runs in a process of its own, which valgrind follows only with
+                  --trace-children=yes); first_frame_ms then leaves out the process's own start
   --window WxH    play in a real window of that size on the display, instead of an offscreen one of 1920x1080
   --only FIGURE   measure the main menu left alone (idle), a battle on auto (battle), the start and the scenes'
                   first frames (scenes), the memory held on the menu after them (memory), or what the idle menu's
@@ -60,6 +79,8 @@ std::optional<Options> Parse(const std::vector<std::string>& arguments) {
         const bool valued = i + 1 < arguments.size();
         if (arguments[i] == "--detail") {
             options.detail = true;
+        } else if (arguments[i] == "--in-process") {
+            options.inProcess = true;
         } else if (arguments[i] == "--window" && valued) {
             options.window = WindowSize::Parse(arguments[++i]);
             if (!options.window) return std::nullopt;

@@ -4,6 +4,8 @@
 #include <sys/resource.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdint>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -399,9 +401,16 @@ struct PaintedAFrame {
     double gameThreadMs = 0;  // a shown frame, with what the driver does on it
 };
 
-// Apart from its callers, so that a profile can count its steps alone.
-[[gnu::noinline]] PaintedAFrame CountPainted(FrameLoop& loop, Renderer& renderer) {
+// The timed seconds of the idle menu show as many frames as the wall clock lets, at most one a frame's time; what is
+// counted after them starts at the same frame of virtual time in every run, with every frame before it shown.
+constexpr double kIdleTimedSeconds = 15;
+const std::int64_t kIdleCountedFrom = std::llround((kIdleTimedSeconds + 1) / kFrame);
+
+// Apart from its callers, so that a profile can count its steps alone. Counts from the game's frame `from`, showing
+// every frame until then.
+[[gnu::noinline]] PaintedAFrame CountPainted(FrameLoop& loop, Renderer& renderer, std::int64_t from = 0) {
     constexpr int kSeconds = 5;
+    while (Time::FrameCount() < from) loop.RunFrame(kFrame);
     renderer.CountPixels(true);
     PaintedPixels sum;
     int shown = 0;
@@ -422,7 +431,7 @@ struct PaintedAFrame {
 void PrintPaintedPixels(const PaintedAFrame& counted) {
     const auto& [pixels, shownASecond, gameThreadMs] = counted;
     fmt::print(
-        "# idle menu: {:.1f} frames shown a second, each painting {:.0f} thousand pixels: {:.0f} copied from the kept "
+        "# idle menu: {:.1f} frames shown a second, each painting {:.2f} thousand pixels: {:.0f} copied from the kept "
         "picture, {:.0f} moving, {:.0f} still between moving ones, {:.0f} from the picture over them, less {:.0f} left "
         "out unseen; and {:.0f} thousand into render targets; the game's thread {:.2f} ms a shown frame, counting\n",
         shownASecond, pixels.Total() / 1000, pixels.copied / 1000, pixels.moving / 1000, pixels.still / 1000,
@@ -442,8 +451,9 @@ void SettleOnMenu(FrameLoop& loop) {
 // and hand move on the unscaled clock, put away.
 void MeasureIdle(FrameLoop& loop, Renderer& renderer, bool detail) {
     SettleOnMenu(loop);
-    Print("idle_menu_cpu_pct", CpuPercent(loop, 15), "%");
-    if (detail) PrintPaintedPixels(CountPainted(loop, renderer));
+    const std::int64_t settled = Time::FrameCount();
+    Print("idle_menu_cpu_pct", CpuPercent(loop, kIdleTimedSeconds), "%");
+    if (detail) PrintPaintedPixels(CountPainted(loop, renderer, settled + kIdleCountedFrom));
     Time::SetScale(0);
     TutorialPopup::Hide("dismissed");
     StepSeconds(2);

@@ -12,6 +12,7 @@ struct Options {
     bool detail = false;               // each scene's figures too
     std::optional<WindowSize> window;  // a real window of this size on the display
     std::string only;                  // "idle", "battle", "scenes", "memory", "counts" or "rasteriser": that alone
+    bool inProcess = false;            // the play in the process that was started, not in one of its own
 
     // As the program passes them to itself: "detail", "window=1280x720", "only=idle", joined by commas.
     std::string Text() const;

@@ -6,6 +6,7 @@
 
 #include "engine/render/polygon_cut.h"
 #include "engine/render/rectangles.h"
+#include "engine/render/renderer_device.h"
 
 namespace qv {
 namespace {
@@ -50,6 +51,18 @@ double AreaOf(std::span<const Scissor> rectangles) {
     for (const Scissor& rect : rectangles) {
         if (rect.right > rect.left && rect.top > rect.bottom) {
             area += static_cast<double>(rect.right - rect.left) * (rect.top - rect.bottom);
+        }
+    }
+    return area;
+}
+
+double AreaOfShapes(std::span<const PaintedShape> shapes, std::span<const Scissor> regions,
+                    std::span<const std::uint32_t> firstRuns) {
+    double area = 0;
+    for (std::size_t i = 0; i < regions.size() && i < firstRuns.size(); ++i) {
+        for (const PaintedShape& shape : shapes) {
+            if (shape.run >= firstRuns[i]) break;
+            area += AreaWithin(shape.corners, Intersection(regions[i], shape.reach));
         }
     }
     return area;

@@ -9,6 +9,8 @@
 
 namespace qv {
 
+struct PaintedShape;
+
 struct PaintedPixels {
     double copied = 0;  // of the kept picture of what lies under everything that moves, into the changed regions
     double moving = 0;  // shapes that have changed lately
@@ -28,6 +30,11 @@ struct PaintedPixels {
 
 // The area of the rectangles, which do not overlap.
 double AreaOf(std::span<const DrawList::Scissor> rectangles);
+// Of shapes painted in memory in order, into each region those before the region's first run left to the rasteriser
+// (`firstRuns`), the area within the region and each shape's reach: what the shapes cover there, as the triangles that
+// the rasteriser paints are counted, rather than the pixels whose centres they hold.
+double AreaOfShapes(std::span<const PaintedShape> shapes, std::span<const DrawList::Scissor> regions,
+                    std::span<const std::uint32_t> firstRuns);
 // Of the painting triangles of `list`, what lies within the regions, which do not overlap, and each run's clip; those
 // for which `still` holds (one for each of the list's triangles in order, or none) count as still.
 PaintedPixels MovingPixels(const DrawList& list, std::span<const DrawList::Scissor> regions,

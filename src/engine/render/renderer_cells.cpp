@@ -95,16 +95,18 @@ PictureTexels Renderer::Device::HeldTexels(const TextureState& texture, int leve
         glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
     }
-    const auto bytes = static_cast<std::size_t>(width) * height * 4;
     // Found by the texture's address, without taking a share of it for every triangle: one let go since leaves a
-    // level that another texture made where it lay takes over, read anew.
+    // level that another texture made where it lay takes over, read anew; so does a level whose sides changed, though
+    // it would hold as many texels.
     auto held = std::ranges::find_if(_heldTexels,
                                      [&](const HeldLevel& h) { return h.level == level && h.address == gpu.get(); });
     const bool stale = held != _heldTexels.end() && held->texture.expired();
     if (stale) held->texture = gpu;
-    if (held == _heldTexels.end() || stale || held->skipped != gpu->skippedLevels || held->rgba.size() != bytes) {
+    if (held == _heldTexels.end() || stale || held->skipped != gpu->skippedLevels || held->width != width ||
+        held->height != height) {
         if (held == _heldTexels.end())
-            held = _heldTexels.insert(_heldTexels.end(), {gpu, gpu.get(), 0, level, {}, _windowFrame});
+            held = _heldTexels.insert(_heldTexels.end(), {gpu, gpu.get(), 0, level, 0, 0, {}, _windowFrame});
+        const auto bytes = static_cast<std::size_t>(width) * height * 4;
         GLint bound = 0;
         glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
         GLuint reading = 0;
@@ -117,6 +119,8 @@ PictureTexels Renderer::Device::HeldTexels(const TextureState& texture, int leve
         glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
         glDeleteFramebuffers(1, &reading);
         held->skipped = gpu->skippedLevels;
+        held->width = width;
+        held->height = height;
         held->light = LightOf({width, height, held->rgba});
     }
     held->readFrame = _windowFrame;

@@ -476,13 +476,15 @@ private:
     int _nextTargetRoomAge = 0;
     std::vector<TextureState*> _cells;  // targets of atlases whose pictures wait to be painted
     ComposedFrame _cellsPainted;        // an atlas's picture, in its regions painted in memory
-    // Files' first levels held, read back from their textures, with the levels of the whole left out then, and the
-    // window's frame that last read each.
+    // Files' first levels held, read back from their textures, with the levels of the whole left out then and the
+    // sides that the level had, and the window's frame that last read each.
     struct HeldLevel {
         std::weak_ptr<GpuTexture> texture;
         const GpuTexture* address = nullptr;  // the texture's, to find it by
         int skipped = 0;
         int level = 0;
+        int width = 0;
+        int height = 0;
         std::vector<std::uint8_t> rgba;
         std::uint64_t readFrame = 0;
         std::vector<std::uint8_t> light;  // of a white picture (LightOf)

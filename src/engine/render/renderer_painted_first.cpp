@@ -354,11 +354,13 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::PaintFirstInMemo
     painted.regions.insert(painted.regions.end(), painted.asBefore.begin(), painted.asBefore.end());
     painted.regions.insert(painted.regions.end(), beyond.begin(), beyond.end());
     painted.firstRuns.resize(painted.regions.size(), 0);
+    const double area =
+        this->painted ? AreaOfShapes(shapes, std::span(painted.regions).first(inMemory), painted.firstRuns) : 0;
     if (this->painted && window) {
-        this->painted->moving -= painted.pixels;
+        this->painted->moving -= area;
         this->painted->composed += painted.pixels;
     } else if (this->painted && !screen) {
-        paintedIntoTargets -= painted.pixels;
+        paintedIntoTargets -= area;
         composedIntoTargets += painted.pixels;
     }
     return painted;

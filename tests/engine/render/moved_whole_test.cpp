@@ -185,29 +185,33 @@ Color GlowAt(int x, int y) {
     return {1, 1, 1, std::clamp(1 - distance, 0.0f, 1.0f)};
 }
 
-// Glows added over a shaken field of a picture are painted in memory over the field's picture held there, tile by
-// tile: on screens of odd sizes, one smaller than its tiles, and after each resize, every frame shows what it would
-// drawn as it is.
-TEST(MovedWhole, GlowsOverAShakeShowAsDrawnAsTheyAreAtAnySize) {
-    const Texture glow = Texture::Generate(17, 13, GlowAt);
-    const Texture ground = Texture::Generate(9, 7, [](int x, int y) {
+// A field of a picture, moved whole by (dx, dy) where `whole`, else drawn as it is, and three glows over it.
+DrawList GlowsOverAShake(const Texture& glow, int width, int height, const Shaken& frame, bool whole) {
+    static const Texture ground = Texture::Generate(9, 7, [](int x, int y) {
         return Color{0.1f * static_cast<float>(x % 5), 0.3f + 0.05f * static_cast<float>(y), 0.5f, 1};
     });
-    // Moved whole by (dx, dy) where `whole`, else drawn as it is.
+    DrawList list;
+    const bool moved = whole && (frame.dx != 0 || frame.dy != 0);
+    const float dx = static_cast<float>(frame.dx), dy = static_cast<float>(frame.dy);
+    const float x = moved ? kRoom : whole ? 0 : dx, y = moved ? kRoom : whole ? 0 : dy;
+    list.AddQuad(ground, MakeQuad({}, {x - 6, y - 6, width + 12.0f, height + 12.0f}, test::kWholeTexture, kWhite));
+    Fill(list, {x + 3 + frame.step, y + 4, 8, 8}, {1, 1, 0, 0.7f});
+    if (moved) list.MoveAddedWhole(frame.dx - kRoom, frame.dy - kRoom, width + 2 * kRoom, height + 2 * kRoom);
+    for (int i = 0; i < 3; ++i) {
+        const Rect at{dx + frame.drift + 11.3f * static_cast<float>(i), dy + 2.7f + 5.0f * static_cast<float>(i), 23.5f,
+                      17};
+        list.AddQuad(glow, MakeQuad({}, at, test::kWholeTexture, {0.9f, 0.6f, 0.3f, 1}), Blend::Additive);
+    }
+    return list;
+}
+
+// Glows added over a shaken field of a picture are painted in memory over the field's picture held there, tile by
+// tile: on screens of odd sizes, one smaller than its tiles, and after each resize, every frame shows what it would
+// drawn as it is, and what it counts of the moving shapes that the rasteriser paints never falls below none.
+TEST(MovedWhole, GlowsOverAShakeShowAsDrawnAsTheyAreAtAnySize) {
+    const Texture glow = Texture::Generate(17, 13, GlowAt);
     const auto frameOf = [&](int width, int height, const Shaken& frame, bool whole) {
-        DrawList list;
-        const bool moved = whole && (frame.dx != 0 || frame.dy != 0);
-        const float dx = static_cast<float>(frame.dx), dy = static_cast<float>(frame.dy);
-        const float x = moved ? kRoom : whole ? 0 : dx, y = moved ? kRoom : whole ? 0 : dy;
-        list.AddQuad(ground, MakeQuad({}, {x - 6, y - 6, width + 12.0f, height + 12.0f}, test::kWholeTexture, kWhite));
-        Fill(list, {x + 3 + frame.step, y + 4, 8, 8}, {1, 1, 0, 0.7f});
-        if (moved) list.MoveAddedWhole(frame.dx - kRoom, frame.dy - kRoom, width + 2 * kRoom, height + 2 * kRoom);
-        for (int i = 0; i < 3; ++i) {
-            const Rect at{dx + frame.drift + 11.3f * static_cast<float>(i), dy + 2.7f + 5.0f * static_cast<float>(i),
-                          23.5f, 17};
-            list.AddQuad(glow, MakeQuad({}, at, test::kWholeTexture, {0.9f, 0.6f, 0.3f, 1}), Blend::Additive);
-        }
-        return list;
+        return GlowsOverAShake(glow, width, height, frame, whole);
     };
     Window window{{.offscreen = true}};
     Renderer& renderer = window.GetRenderer();
@@ -224,6 +228,9 @@ TEST(MovedWhole, GlowsOverAShakeShowAsDrawnAsTheyAreAtAnySize) {
             const std::vector<DrawList::Scissor> regions = ChangedRegions(shown, next, width, height, &pairs);
             if (!regions.empty()) renderer.DrawToWindow(next, width, height, regions, pairs);
             composed += renderer.LastPainted().composed;
+            // What memory painted is taken from the moving shapes as the rasteriser's are counted, by their area:
+            // never more than there was.
+            EXPECT_GE(renderer.LastPainted().moving, -1e-6) << width << "x" << height << ", moved " << frame.dx;
             const Bitmap expected = renderer.DrawToBitmap(frameOf(width, height, frame, false), width, height);
             EXPECT_LE(test::LargestDifference(renderer.WindowPicture(), expected), 1)
                 << width << "x" << height << ", moved " << frame.dx << "," << frame.dy << ", drift " << frame.drift;
@@ -231,6 +238,52 @@ TEST(MovedWhole, GlowsOverAShakeShowAsDrawnAsTheyAreAtAnySize) {
         }
         if (width >= 64) EXPECT_GT(composed, 0) << width << "x" << height;
     }
+}
+
+// A picture over a shaken field, held in memory for the shapes painted there, whose texture comes to hold it at other
+// sides of as many texels (16x8, then 8x16) is read again: the next shake shows its new texels, as the rasteriser does.
+TEST(MovedWhole, APictureOverAShakeWhoseSidesChangeIsReadAgain) {
+    const Texture glow = Texture::Generate(
+        16, 8, [](int x, int y) { return Color{x < 8 ? 0.9f : 0.2f, 0.1f * static_cast<float>(y), 0.3f, 1}; });
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    DrawList shown = GlowsOverAShake(glow, kSide, kSide, {0, 0, 0, 0}, true);
+    renderer.DrawToWindow(shown, kSide, kSide);
+    const auto shake = [&](const Shaken& frame) {
+        DrawList next = GlowsOverAShake(glow, kSide, kSide, frame, true);
+        std::vector<std::int32_t> pairs;
+        renderer.DrawToWindow(next, kSide, kSide, ChangedRegions(shown, next, kSide, kSide, &pairs), pairs);
+        shown = std::move(next);
+        const Bitmap expected = renderer.DrawToBitmap(GlowsOverAShake(glow, kSide, kSide, frame, false), kSide, kSide);
+        return test::LargestDifference(renderer.WindowPicture(), expected);
+    };
+    // An opaque picture added over the field rounds a level or two apart.
+    constexpr int kRounding = 2;
+    EXPECT_LE(shake({3, -2, 0, 1}), kRounding);
+    EXPECT_LE(shake({3, -2, 0, 2}), kRounding);
+    ASSERT_GT(renderer.LastPainted().composed, 0);
+    // The same texture given storage of the other sides, one plain colour.
+    TextureState& state = *glow.State();
+    GLuint name = 0;
+    glGenTextures(1, &name);
+    glBindTexture(GL_TEXTURE_2D, name);
+    glTexStorage2D(GL_TEXTURE_2D, 1, GL_RGBA8, 8, 16);
+    const std::vector<std::uint8_t> blue = [] {
+        std::vector<std::uint8_t> bytes(8 * 16 * 4);
+        for (std::size_t i = 0; i < bytes.size(); i += 4) bytes[i + 2] = bytes[i + 3] = 255;
+        return bytes;
+    }();
+    glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 8, 16, GL_RGBA, GL_UNSIGNED_BYTE, blue.data());
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glDeleteTextures(1, &state.gpu->name);
+    state.gpu->name = name;
+    state.gpu->levels = 1;
+    state.width = 8;
+    state.height = 16;
+    state.rows = {};
+    EXPECT_LE(shake({-5, 4, 0, 3}), kRounding);
+    EXPECT_GT(renderer.LastPainted().composed, 0);
 }
 
 // A shaken screen's picture and the lists it was painted from hold that screen's pictures: a new screen lets them go at
