@@ -24,10 +24,11 @@ void Renderer::Device::PaintTarget(TextureState& texture, bool fresh) {
     const auto& target = std::get<TargetSource>(texture.source);
     const DrawList& picture = target.picture;
     const int from = gpu.aheadVersion == texture.version ? gpu.aheadRows : 0;
+    bool added = false;
     if (from > 0) {
         if (from < texture.height) PaintRows(texture, from, texture.height);
     } else {
-        const bool added = !fresh && target.extendedRuns > 0 && gpu.version + 1 == texture.version;
+        added = !fresh && target.extendedRuns > 0 && gpu.version + 1 == texture.version;
         if (added) {
             PaintAdded(target, {.target = &gpu, .width = texture.width, .height = texture.height, .filled = true});
         } else if (!ComposeTarget(texture)) {
@@ -38,7 +39,8 @@ void Renderer::Device::PaintTarget(TextureState& texture, bool fresh) {
     gpu.version = texture.version;
     gpu.pixelsCurrent = false;
     gpu.paintedFrame = _windowFrame;
-    if (texture.options.keptInMemory && _windowOrder) ReadAhead(gpu);
+    // A picture painted over its last is read back into the memory that held that one.
+    if (texture.options.keptInMemory && _windowOrder) added ? ReadAgain(gpu) : ReadAhead(gpu);
     texture.rows = PaintedRows(picture, texture.width, texture.height);
 }
 

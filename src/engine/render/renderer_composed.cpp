@@ -114,14 +114,19 @@ bool Renderer::Device::ComposeTarget(TextureState& texture) {
     const DrawList& list = std::get<TargetSource>(texture.source).picture;
     if (!_windowOrder || !target.windowOrder || list.Runs().empty()) return false;
     const Run& first = list.Runs().front();
-    const TextureState* under = Composable(first);
     const Scissor whole{0, 0, target.targetWidth, target.targetHeight};
-    // A picture under it that is painted anew in this frame, as a pan's layers are once it ends, is not read yet.
+    const std::optional<std::vector<PlainTriangle>> triangles =
+        Composable(first) ? PlainTriangles(list, 1, whole) : std::nullopt;
+    if (!triangles) return false;
+    // A picture under it that is painted anew in this frame, as a pan's layers are once it ends with the bands laid
+    // back over them, is painted first and read back at once, the read waiting for its painting: the rasteriser would
+    // otherwise copy it and paint the shafts over it, at 9 to 10 ns of processor time a pixel.
+    if (TextureState& layers = *first.texture.State(); layers.gpu->version != layers.version) Prepare(layers);
+    const TextureState* under = Composable(first);
     const std::optional<Scissor> placed =
         under && under->gpu->version == under->version ? ShownAtOwnSize(list, first) : std::nullopt;
     if (!placed || !under->rows.IsOpaque() || !Contains(Intersection(*placed, first.scissor), whole)) return false;
-    const std::optional<std::vector<PlainTriangle>> triangles = PlainTriangles(list, 1, whole);
-    if (!triangles || !ReadPixels(*under->gpu)) return false;
+    if (!ReadPixels(*under->gpu, true)) return false;
     ComposedTarget& kept = _composedTarget;
     std::optional<std::vector<Scissor>> changed = kept.ChangedSince(texture, *under);
     if (kept.frame.width != whole.right || kept.frame.height != whole.top) {
@@ -167,9 +172,17 @@ void Renderer::Device::ReadAhead(GpuTexture& target) {
     _composedMemory = WorkerPool::Shared().Run([frame] { return std::vector<std::uint8_t>(frame); });
 }
 
-bool Renderer::Device::ReadPixels(GpuTexture& target) {
+void Renderer::Device::ReadAgain(GpuTexture& target) {
+    if (target.pixelsMemory.valid() ||
+        target.pixels.bytes.size() != static_cast<std::size_t>(target.targetWidth) * target.targetHeight * 4) {
+        return ReadAhead(target);
+    }
+    target.pixelsCurrent = false;
+}
+
+bool Renderer::Device::ReadPixels(GpuTexture& target, bool waiting) {
     if (target.pixelsCurrent) return true;
-    if (target.paintedFrame == _windowFrame) return false;
+    if (target.paintedFrame == _windowFrame && !waiting) return false;
     KeptPixels& pixels = target.pixels;
     pixels.width = target.targetWidth;
     pixels.height = target.targetHeight;

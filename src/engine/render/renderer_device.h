@@ -428,9 +428,11 @@ private:
     bool PaintCellsInMemory(GpuTexture& atlas, const DrawList& pictures, std::span<const DrawList::Scissor> regions);
     void Blur(TextureState& texture, const BlurSource& blur);
     // Reads back a target's picture into its memory once it is painted, but not in the frame that paints it, whose
-    // painting the read would wait for: false then.
-    bool ReadPixels(GpuTexture& target);
+    // painting the read would wait for, unless `waiting`: false then.
+    bool ReadPixels(GpuTexture& target, bool waiting = false);
     void ReadAhead(GpuTexture& target);
+    // As `ReadAhead`, for a picture painted over the last that its memory holds: read back into that memory.
+    void ReadAgain(GpuTexture& target);
     void MakeTarget(GpuTexture& target, int width, int height);
     // Room for a target of about that size, unless some is open already.
     void RoomForNextTarget(int width, int height);

@@ -609,6 +609,8 @@ TEST_F(BattleDrawing, AShakesFlashesOverOneAnotherPaintTheScreenOnceOutsideWhatL
 // A pan's frames compose the layers and the light in memory once their pictures are read back, a frame after each is
 // painted, and the window shows what the frame's list paints whole: the composed layers' pixels are the rasteriser's
 // own, and only what the window paints by roads of its own, plain colours and edges, comes out a level or two apart.
+// The frame after its last lays the bands back over the layers' picture, reads that back at once and paints the shafts
+// over it in memory, as a shaft's step does.
 TEST_F(BattleDrawing, APansFramesComposedInMemoryShowWhatTheyPaintWhole) {
     const int width = static_cast<int>(Screen::Width()), height = static_cast<int>(Screen::Height());
     Window window({.size = {width, height}, .offscreen = true});
@@ -617,12 +619,14 @@ TEST_F(BattleDrawing, APansFramesComposedInMemoryShowWhatTheyPaintWhole) {
     auto& backdrop = *Scenes::FindComponent<BattleBackdrop>();
     backdrop.PanRight(0.5f, 0.5f);
     int composed = 0;
+    std::optional<double> composedAfterTheEnd;
     for (int frame = 0; frame < 40; ++frame) {
         const std::vector<DrawList::Scissor> regions = ShowNextFrame(renderer, shown, next, width, height);
         if (regions.empty()) continue;
         // Once every layer's picture is read back, the rasteriser paints only what lies over them.
         const PaintedPixels& last = renderer.LastPainted();
         if (last.composed > 0 && last.moving + last.still - last.hidden < width * height / 2) ++composed;
+        if (!backdrop.light->IsEnabled() && !composedAfterTheEnd) composedAfterTheEnd = last.composed;
         const Bitmap painted = renderer.DrawToBitmap(shown, width, height), inWindow = renderer.WindowPicture();
         // But for the plates' and the HUD's glyphs, painted in memory over the scenery before and after the pan, as in
         // a shake.
@@ -631,6 +635,8 @@ TEST_F(BattleDrawing, APansFramesComposedInMemoryShowWhatTheyPaintWhole) {
     }
     EXPECT_GE(composed, 15) << "all but the pan's first frames and its last";
     EXPECT_FALSE(backdrop.light->IsEnabled());
+    ASSERT_TRUE(composedAfterTheEnd);
+    EXPECT_GT(*composedAfterTheEnd, 0.2 * width * height) << "the shafts after the pan's end, painted in memory";
 }
 
 // Of the pictures of a pan, the first of the window's new size when it is resized.
