@@ -84,26 +84,6 @@ bool Place(const std::array<Corner, 3>& given, float w, float h, float half, Pla
     return true;
 }
 
-// The row's columns within the triangle, from `from` to before `to`: a pixel whose centre lies on a side belongs to it
-// only where the side falls, or runs level to the right, as the plain triangles give it.
-void Narrow(const Placed& p, int y, int& from, int& to) {
-    const std::int64_t centre = static_cast<std::int64_t>(y) * kSubpixels + kSubpixels / 2;
-    for (int i = 0; i < 3 && from < to; ++i) {
-        const int j = (i + 1) % 3;
-        const std::int64_t dx = p.x[j] - p.x[i], dy = p.y[j] - p.y[i];
-        const std::int64_t least = dy < 0 || (dy == 0 && dx > 0) ? 0 : 1;
-        // Within it where dx (centre - y) - dy (column * 256 + 128 - x) >= least.
-        const std::int64_t k = dx * (centre - p.y[i]) + dy * p.x[i] - dy * (kSubpixels / 2) - least;
-        if (dy == 0) {
-            if (k < 0) to = from;
-        } else if (dy > 0) {
-            to = static_cast<int>(std::clamp<std::int64_t>(FloorDivided(k, dy * kSubpixels) + 1, from, to));
-        } else {
-            from = static_cast<int>(std::clamp<std::int64_t>(-FloorDivided(k, -dy * kSubpixels), from, to));
-        }
-    }
-}
-
 constexpr int kGroup = 8;
 using Floats = float __attribute__((vector_size(kGroup * 4)));
 using Ints = std::int32_t __attribute__((vector_size(kGroup * 4)));
@@ -111,6 +91,7 @@ using Group = std::uint8_t __attribute__((vector_size(kGroup * 4)));
 using Shorts = std::uint16_t __attribute__((vector_size(kGroup * 2)));
 
 constexpr Floats kLane = {0, 1, 2, 3, 4, 5, 6, 7};
+constexpr Ints kLaneIndex = {0, 1, 2, 3, 4, 5, 6, 7};
 
 // Wide vectors go by reference: passed by value, their layout would depend on the registers at hand.
 [[gnu::always_inline]] inline void Floor(const Floats& value, Ints& floor) {
@@ -323,51 +304,127 @@ template <bool kTinted, bool kAlong = false>
     std::memcpy(&group, &colour, sizeof group);
 }
 
-// Each pixel of the triangle within `within`, eight at a time: `colour` gives a group's colour, premultiplied, from
-// its texture coordinates and, where `kTinted`, the corners' colour run to it; it is laid over what lies there.
-template <bool kTinted, typename Colour, bool kAdds = false>
-[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintEachPixel(const Placed& p,
-                                                                                                ComposedFrame& frame,
-                                                                                                const Scissor& within,
-                                                                                                const Colour& colour) {
+// The columns of each row in turn, from the lowest, within the triangle: a pixel whose centre lies on a side belongs
+// to it only where the side falls, or runs level to the right, as the plain triangles give it. A sloping side bounds
+// a row's first or last column by a quotient, stepped from row to row with its remainder instead of divided anew; a
+// level side lets the row through or not.
+class Sides {
+public:
+    Sides(const Placed& p, int y) {
+        const std::int64_t centre = static_cast<std::int64_t>(y) * kSubpixels + kSubpixels / 2;
+        for (int i = 0; i < 3; ++i) {
+            const int j = (i + 1) % 3;
+            const std::int64_t dx = p.x[j] - p.x[i], dy = p.y[j] - p.y[i];
+            const std::int64_t least = dy < 0 || (dy == 0 && dx > 0) ? 0 : 1;
+            const std::int64_t k = dx * (centre - p.y[i]) + dy * p.x[i] - dy * (kSubpixels / 2) - least;
+            if (dy == 0) {
+                _level = k;
+                _levelStep = dx * kSubpixels;
+                continue;
+            }
+            Bound& bound = _bounds[_count++];
+            bound.last = dy > 0;
+            bound.divisor = (dy > 0 ? dy : -dy) * kSubpixels;
+            bound.quotient = FloorDivided(k, bound.divisor);
+            bound.remainder = k - bound.quotient * bound.divisor;
+            bound.quotientStep = FloorDivided(dx * kSubpixels, bound.divisor);
+            bound.remainderStep = dx * kSubpixels - bound.quotientStep * bound.divisor;
+        }
+    }
+
+    // The row's columns within the triangle, narrowed from `from` to before `to`, and the next row's made ready.
+    [[gnu::always_inline]] void Row(int& from, int& to) {
+        if (_level < 0) to = from;
+        _level += _levelStep;
+        for (int i = 0; i < _count; ++i) {
+            Bound& bound = _bounds[i];
+            if (bound.last) {
+                to = static_cast<int>(std::min<std::int64_t>(to, bound.quotient + 1));
+            } else {
+                from = static_cast<int>(std::max<std::int64_t>(from, -bound.quotient));
+            }
+            bound.quotient += bound.quotientStep;
+            bound.remainder += bound.remainderStep;
+            const std::int64_t carry = bound.remainder >= bound.divisor;
+            bound.remainder -= carry * bound.divisor;
+            bound.quotient += carry;
+        }
+    }
+
+private:
+    struct Bound {
+        std::int64_t quotient, remainder, quotientStep, remainderStep, divisor;
+        bool last;  // of the row's last column, or else of its first
+    };
+    std::array<Bound, 3> _bounds;
+    int _count = 0;
+    std::int64_t _level = 0, _levelStep = 0;
+};
+
+// The rows whose pixels' centres lie between the triangle's lowest and highest corners, within `within`.
+Scissor RowsReached(const Placed& p, const Scissor& within) {
     const auto low = [](const std::array<std::int64_t, 3>& v) {
         return static_cast<int>(FloorDivided(std::min({v[0], v[1], v[2]}), kSubpixels)) - 1;
     };
     const auto high = [](const std::array<std::int64_t, 3>& v) {
         return static_cast<int>(FloorDivided(std::max({v[0], v[1], v[2]}), kSubpixels)) + 2;
     };
-    const Scissor reach = Intersection(within, {low(p.x), low(p.y), high(p.x), high(p.y)});
+    const std::int64_t lowest = std::min({p.y[0], p.y[1], p.y[2]}), highest = std::max({p.y[0], p.y[1], p.y[2]});
+    const auto bottom = static_cast<int>(-FloorDivided(kSubpixels / 2 - lowest, kSubpixels));
+    const auto top = static_cast<int>(FloorDivided(highest - kSubpixels / 2, kSubpixels)) + 1;
+    return Intersection(within, {low(p.x), bottom, high(p.x), top});
+}
+
+// Each pixel of the triangle within `within`, eight at a time: `colour` gives a group's colour, premultiplied, from
+// its texture coordinates and, where `kTinted`, the corners' colour run to it; it is laid over what lies there. A
+// row's last group, short of eight, lays clear pixels over those beyond it, which leaves them as they were, but where
+// it reaches past the picture's edge.
+template <bool kTinted, typename Colour, bool kAdds = false>
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintEachPixel(const Placed& p,
+                                                                                                ComposedFrame& frame,
+                                                                                                const Scissor& within,
+                                                                                                const Colour& colour) {
+    const Scissor reach = RowsReached(p, within);
+    if (IsEmpty(reach)) return 0;
+    Sides sides(p, reach.bottom);
+    // Held apart from the triangle, which the pixels written might otherwise overwrite for all the compiler knows.
+    const float firstX = p.corners[0].x, firstY = p.corners[0].y, sAcross = p.sAcross, tAcross = p.tAcross;
+    const std::array<float, 4> tintAcross = p.tintAcross;
+    const int width = frame.width;
     double painted = 0;
     for (int y = reach.bottom; y < reach.top; ++y) {
         int from = reach.left, to = reach.right;
-        Narrow(p, y, from, to);
+        sides.Row(from, to);
         if (from >= to) continue;
-        const float up = static_cast<float>(y) + 0.5f - p.corners[0].y;
+        const float up = static_cast<float>(y) + 0.5f - firstY;
         const float sRow = p.s + p.sUp * up, tRow = p.t + p.tUp * up;
         std::array<float, 4> tintRow = {};
         for (int channel = 0; channel < 4; ++channel) tintRow[channel] = p.tint[channel] + p.tintUp[channel] * up;
         std::uint8_t* row = frame.Row(y);
         for (int x = from; x < to; x += kGroup) {
-            const Floats across = (static_cast<float>(x) + 0.5f - p.corners[0].x) + kLane;
+            const Floats across = (static_cast<float>(x) + 0.5f - firstX) + kLane;
             Tints tints = {};
             if constexpr (kTinted) {
                 _Pragma("clang loop unroll(full)") for (int channel = 0; channel < 4; ++channel) {
-                    tints[channel] = tintRow[channel] + p.tintAcross[channel] * across;
+                    tints[channel] = tintRow[channel] + tintAcross[channel] * across;
                 }
             }
             Group over;
-            colour(sRow + p.sAcross * across, tRow + p.tAcross * across, tints, over);
+            colour(sRow + sAcross * across, tRow + tAcross * across, tints, over);
             std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * 4;
-            Group under = {};
-            const bool whole = to - x >= kGroup;
-            const auto count = static_cast<std::size_t>(std::min(kGroup, to - x)) * 4;
-            whole ? std::memcpy(&under, pixel, sizeof under) : std::memcpy(&under, pixel, count);
+            const int count = to - x;
+            const bool whole = count >= kGroup || x + kGroup <= width;
+            if (count < kGroup) over &= reinterpret_cast<Group>(kLaneIndex < count);
+            Group under;
+            whole ? std::memcpy(&under, pixel, sizeof under)
+                  : std::memcpy(&under, pixel, static_cast<std::size_t>(count) * 4);
             if constexpr (kAdds) {
                 under = __builtin_elementwise_add_sat(under, over);
             } else {
                 BlendPixels(over, under);
             }
-            whole ? std::memcpy(pixel, &under, sizeof under) : std::memcpy(pixel, &under, count);
+            whole ? std::memcpy(pixel, &under, sizeof under)
+                  : std::memcpy(pixel, &under, static_cast<std::size_t>(count) * 4);
         }
         painted += to - from;
     }
@@ -550,10 +607,12 @@ double LayTriangle(const std::array<Corner, 3>& corners, const PictureTexels& te
     const Scissor pictured = down ? Scissor{-across, up - texels.height, texels.width - across, up}
                                   : Scissor{-across, -up, texels.width - across, texels.height - up};
     const Scissor reach = Intersection(inside, pictured);
+    if (IsEmpty(reach)) return 0;
+    Sides sides(p, reach.bottom);
     double painted = 0;
     for (int y = reach.bottom; y < reach.top; ++y) {
         int from = reach.left, to = reach.right;
-        Narrow(p, y, from, to);
+        sides.Row(from, to);
         if (from >= to) continue;
         const int row = down ? up - 1 - y : y + up;
         BlendRow(frame.Row(y) + static_cast<std::ptrdiff_t>(from) * 4,
