@@ -236,9 +236,79 @@ template <bool kTinted, bool kAlong = false>
     between = (first * (256 - weight) + second * weight + 128) >> 8;
 }
 
-// Eight pixels of a glyph: the field between the four texels round each, its ink times the tint, rounded once.
+// Of a picture of a byte a texel, each of eight pixels' two texels side by side from `at`, and the two a row of
+// `stride` bytes on, each pair in a lane, the first in its low byte.
+template <typename Lanes>
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline void BytePairs(const std::uint8_t* bytes,
+                                                                                         const Ints& at, int stride,
+                                                                                         Lanes& lower, Lanes& upper) {
+    _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) {
+        std::uint16_t pair;
+        std::memcpy(&pair, bytes + at[k], 2);
+        lower[k] = pair;
+        std::memcpy(&pair, bytes + at[k] + stride, 2);
+        upper[k] = pair;
+    }
+}
+
+// The four texels round each of eight pixels of a glyph's field where none is clamped nor past the field's end: each
+// pixel's two rows of texels are two loads of two bytes. False where one would be.
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline bool FieldTexelsInside(
+    const PictureTexels& texels, const Ints& column, const Ints& row, Ints& a, Ints& b, Ints& c, Ints& d) {
+    const int width = texels.width;
+    const Ints at = row * width + column;
+    const Ints outside = (column < 0) | (column >= width - 1) | (row < 0) | (row >= texels.height - 1) |
+                         (at + width + 1 >= static_cast<std::int32_t>(texels.rgba.size()));
+    bool any = false;
+    _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) any |= outside[k] != 0;
+    if (any) return false;
+    Ints lower, upper;
+    BytePairs(texels.rgba.data(), at, width, lower, upper);
+    a = lower & 255;
+    b = lower >> 8;
+    c = upper & 255;
+    d = upper >> 8;
+    return true;
+}
+
+#if defined(__x86_64__)
+// The same where the eight pixels read one pair of rows, the lower at `row`, and columns within 15 of one another, as
+// a label's upright glyphs do: each row's sixteen texels from the leftmost loaded at once and picked by column.
+[[clang::no_sanitize("address", "undefined"), gnu::target("avx2")]] inline bool FieldTexelsAlong(
+    const PictureTexels& texels, const Ints& column, int row, Ints& a, Ints& b, Ints& c, Ints& d) {
+    const int least = std::min(column[0], column[kGroup - 1]), most = std::max(column[0], column[kGroup - 1]);
+    const std::ptrdiff_t lowerFirst = static_cast<std::ptrdiff_t>(row) * texels.width + least;
+    constexpr int kRow = 16;
+    if (least < 0 || most + 1 > texels.width - 1 || most - least >= kRow - 1 || row < 0 ||
+        row + 1 > texels.height - 1 ||
+        lowerFirst + texels.width + kRow > static_cast<std::ptrdiff_t>(texels.rgba.size())) {
+        return false;
+    }
+    // A pick of a byte into the lowest of each lane's four, the others cleared.
+    const Ints offsets = (column - least) | static_cast<std::int32_t>(0x80808000);
+    __m256i left, right;
+    std::memcpy(&left, &offsets, sizeof left);
+    right = _mm256_add_epi32(left, _mm256_set1_epi32(1));
+    __m128i lowerRow, upperRow;
+    std::memcpy(&lowerRow, texels.rgba.data() + lowerFirst, sizeof lowerRow);
+    std::memcpy(&upperRow, texels.rgba.data() + lowerFirst + texels.width, sizeof upperRow);
+    const __m256i lowers = _mm256_broadcastsi128_si256(lowerRow), uppers = _mm256_broadcastsi128_si256(upperRow);
+    const std::array<__m256i, 4> picked = {_mm256_shuffle_epi8(lowers, left), _mm256_shuffle_epi8(lowers, right),
+                                           _mm256_shuffle_epi8(uppers, left), _mm256_shuffle_epi8(uppers, right)};
+    std::memcpy(&a, &picked[0], sizeof a);
+    std::memcpy(&b, &picked[1], sizeof b);
+    std::memcpy(&c, &picked[2], sizeof c);
+    std::memcpy(&d, &picked[3], sizeof d);
+    return true;
+}
+#endif
+
+// Eight pixels of a glyph: the field between the four texels round each, its ink times the tint, rounded once. Where
+// `kAlong` and `level`, the pixels lie along one row of the field's texels.
+template <bool kAlong>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline void SampleField(
-    const PictureTexels& texels, const Placed& p, const Floats& s, const Floats& t, const Tints& tints, Group& group) {
+    const PictureTexels& texels, float edge, float sharpness, const Floats& s, const Floats& t, const Tints& tints,
+    Group& group, [[maybe_unused]] bool levelRow) {
     // In 256ths of a texel, from the texels' centres, rounded to the nearest.
     const Ints sFixed = __builtin_convertvector((s + 0.5f) * 256 + 0.5f, Ints) - 128;
     const Ints tFixed = __builtin_convertvector((t + 0.5f) * 256 + 0.5f, Ints) - 128;
@@ -246,13 +316,19 @@ template <bool kTinted, bool kAlong = false>
     const std::uint8_t* bytes = texels.rgba.data();
     const auto size = static_cast<std::int32_t>(texels.rgba.size());
     const auto texel = [bytes, size](std::int32_t at) { return at < size ? static_cast<std::int32_t>(bytes[at]) : 0; };
+    const Ints column = sFixed >> 8, row = tFixed >> 8;
     Ints a, b, c, d;
-    FourTexels(texels, sFixed >> 8, tFixed >> 8, texel, a, b, c, d);
+    bool along = false;
+#if defined(__x86_64__)
+    if constexpr (kAlong) along = levelRow && FieldTexelsAlong(texels, column, row[0], a, b, c, d);
+#endif
+    if (!along && !FieldTexelsInside(texels, column, row, a, b, c, d))
+        FourTexels(texels, column, row, texel, a, b, c, d);
     Ints low, high, level;
     Between(a, b, across, low);
     Between(c, d, across, high);
     Between(low, high, up, level);
-    Floats ink = (__builtin_convertvector(level, Floats) / 255 - p.edge) * p.sharpness + 0.5f;
+    Floats ink = (__builtin_convertvector(level, Floats) / 255 - edge) * sharpness + 0.5f;
     ink = ink < 0 ? 0 : ink;
     ink = ink > 1 ? 1 : ink;
     Ints colour = {};
@@ -280,15 +356,8 @@ template <bool kTinted, bool kAlong = false>
     row = row > texels.height - 1 ? texels.height - 1 : row;
     const int stride = texels.width + 2;
     const Ints at = (row + 1) * stride + column + 1;
-    const std::uint8_t* bytes = texels.light.data();
     Shorts lower, upper;
-    _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) {
-        std::uint16_t pair;
-        std::memcpy(&pair, bytes + at[k], 2);
-        lower[k] = pair;
-        std::memcpy(&pair, bytes + at[k] + stride, 2);
-        upper[k] = pair;
-    }
+    BytePairs(texels.light.data(), at, stride, lower, upper);
     const Shorts across = __builtin_convertvector(sFixed & 255, Shorts),
                  up = __builtin_convertvector(tFixed & 255, Shorts);
     const auto between = [](const Shorts& first, const Shorts& second, const Shorts& weight) {
@@ -433,15 +502,20 @@ template <bool kTinted, typename Colour, bool kAdds = false>
 
 // Where `kAlong`, the rows of a triangle whose texture coordinates run level across it read their texels along a row.
 template <bool kTinted, bool kField = false, bool kAlong = false>
-[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintPlaced(
-    const Placed& p, const PictureTexels& texels, ComposedFrame& frame, const Scissor& within) {
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintPlaced(const Placed& p,
+                                                                                             const PictureTexels& given,
+                                                                                             ComposedFrame& frame,
+                                                                                             const Scissor& within) {
     constexpr bool kColoured = kTinted || kField;
     const bool level = p.tAcross == 0;
+    // Held apart, as the triangle is (see PaintEachPixel).
+    const PictureTexels texels = given;
+    const float edge = p.edge, sharpness = p.sharpness;
     return PaintEachPixel<kColoured>(p, frame, within,
                                      [&](const Floats& s, const Floats& t, const Tints& tints, Group& over)
                                          __attribute__((always_inline, no_sanitize("address", "undefined"))) {
                                              if constexpr (kField) {
-                                                 SampleField(texels, p, s, t, tints, over);
+                                                 SampleField<kAlong>(texels, edge, sharpness, s, t, tints, over, level);
                                              } else {
                                                  Sample<kTinted, kAlong>(texels, s, t, tints, over, level);
                                              }
@@ -543,7 +617,8 @@ double PaintShadedNarrow(const Placed& p, const Shading& shading, ComposedFrame&
 
 // Light added, with no alpha to dim what lies under it.
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintAddedPlaced(
-    const Placed& p, const PictureTexels& texels, ComposedFrame& frame, const Scissor& within) {
+    const Placed& p, const PictureTexels& given, ComposedFrame& frame, const Scissor& within) {
+    const PictureTexels texels = given;  // held apart, as the triangle is (see PaintEachPixel)
     const auto sample = [&](const Floats& s, const Floats& t, const Tints& tints, Group& over)
                             __attribute__((always_inline, no_sanitize("address", "undefined"))) {
                                 SampleLight(texels, s, t, tints, over);
@@ -564,7 +639,7 @@ double PaintNarrow(const Placed& p, const PictureTexels& texels, ComposedFrame& 
                                                                                      const PictureTexels& texels,
                                                                                      ComposedFrame& frame,
                                                                                      const Scissor& within) {
-    if (texels.field) return PaintPlaced<true, true>(p, texels, frame, within);
+    if (texels.field) return PaintPlaced<true, true, true>(p, texels, frame, within);
     if (!texels.light.empty() && Added(p.corners)) return PaintAddedPlaced(p, texels, frame, within);
     return Untinted(p.corners) ? PaintPlaced<false, false, true>(p, texels, frame, within)
                                : PaintPlaced<true, false, true>(p, texels, frame, within);
