@@ -85,6 +85,10 @@ bool Place(const std::array<Corner, 3>& given, float w, float h, float half, Pla
 }
 
 constexpr int kGroup = 8;
+
+// What painting a pixel of a shape's reach costs against copying one, for the bands' shares: a pixel painted costs
+// some eight times a copied one, and a triangle covers about half the rectangle round it.
+constexpr long long kShapesWeight = 4;
 using Floats = float __attribute__((vector_size(kGroup * 4)));
 using Ints = std::int32_t __attribute__((vector_size(kGroup * 4)));
 using Group = std::uint8_t __attribute__((vector_size(kGroup * 4)));
@@ -728,7 +732,7 @@ double PaintPictureTriangle(const std::array<Corner, 3>& corners, const PictureT
     return PaintInside(placed, texels, frame, within, PaintNarrow, PaintWide);
 }
 
-std::vector<int> BandEdges(std::span<const Scissor> regions, int bands) {
+std::vector<int> BandEdges(std::span<const Scissor> regions, int bands, std::span<const Scissor> shapes) {
     const Scissor bounds = BoundsOf(regions);
     std::vector<long long> widths(static_cast<std::size_t>(std::max(bounds.top - bounds.bottom, 0)));
     long long total = 0;
@@ -737,6 +741,17 @@ std::vector<int> BandEdges(std::span<const Scissor> regions, int bands) {
         for (int y = region.bottom; y < region.top; ++y) widths[y - bounds.bottom] += region.right - region.left;
         total += Area(region);
     }
+    // A shape's rows grow by its width where it reaches, from its lowest row on, and shrink back past its highest.
+    std::vector<long long> growth(widths.size() + 1);
+    for (const Scissor& shape : shapes) {
+        const Scissor reach = Intersection(shape, bounds);
+        if (IsEmpty(reach)) continue;
+        growth[reach.bottom - bounds.bottom] += (reach.right - reach.left) * kShapesWeight;
+        growth[reach.top - bounds.bottom] -= (reach.right - reach.left) * kShapesWeight;
+        total += Area(reach) * kShapesWeight;
+    }
+    long long reaching = 0;
+    for (std::size_t row = 0; row < widths.size(); ++row) widths[row] += reaching += growth[row];
     std::vector<int> edges{bounds.bottom};
     long long below = 0;
     int y = bounds.bottom;

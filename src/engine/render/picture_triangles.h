@@ -59,9 +59,11 @@ double PaintPictureTriangle(const std::array<DrawList::PackedVertex, 3>& corners
 double PaintPictureRuns(const DrawList& list, std::span<const PictureTexels> texels, ComposedFrame& frame,
                         std::span<const DrawList::Scissor> regions, int bands = 1);
 
-// The rows at which so many bands of the regions meet, each holding about as many of their pixels: one more than the
-// bands, from the lowest region's bottom to the highest's top.
-std::vector<int> BandEdges(std::span<const DrawList::Scissor> regions, int bands);
+// The rows at which so many bands of the regions meet, each holding about as many of their pixels, with the pixels
+// of the shapes' reaches within them counted as some times dearer: one more than the bands, from the lowest region's
+// bottom to the highest's top.
+std::vector<int> BandEdges(std::span<const DrawList::Scissor> regions, int bands,
+                           std::span<const DrawList::Scissor> shapes = {});
 
 // The same for any shading, each pixel's colour worked out in floating point and rounded once; a falloff's and plain
 // colour within a level of the rasteriser's too.

@@ -417,7 +417,8 @@ TEST(PictureTriangles, PaintRowsOfAnyLengthWithinTheirReachAlone) {
 
 // Turned quads of two pictures, one run clipped, painted into regions of a picture that held other pixels: in bands
 // over the workers, every byte and the pixels counted come out as on one thread, each region cleared first and
-// nothing beyond the regions touched. The bands part the regions' rows by their pixels, not by the rows alone.
+// nothing beyond the regions touched. The bands part the regions' rows by their pixels, not by the rows alone, and by
+// the shapes that reach them.
 TEST(PictureTriangles, PaintRunsInBandsAsOnOneThread) {
     const Texture first = Texture::Generate(kTexelsAcross, kTexelsUp, TexelAt);
     const Texture second = Texture::Generate(kTexelsAcross, kTexelsUp, TexelAt);
@@ -455,6 +456,10 @@ TEST(PictureTriangles, PaintRunsInBandsAsOnOneThread) {
     const std::vector<DrawList::Scissor> unequal = {{0, 0, 10, 4}, {10, 0, 20, 20}};
     EXPECT_EQ(BandEdges(unequal, 2), (std::vector<int>{0, 8, 20}));
     EXPECT_EQ(BandEdges(unequal, 1), (std::vector<int>{0, 20}));
+    // Shapes reaching the upper rows make them dearer, so the bands meet higher; one beyond the regions counts none.
+    const std::vector<DrawList::Scissor> shapes = {{10, 12, 20, 20}, {50, 50, 60, 60}};
+    EXPECT_EQ(BandEdges(unequal, 2, shapes), (std::vector<int>{0, 15, 20}));
+    EXPECT_EQ(BandEdges(unequal, 2, std::span(shapes).subspan(1)), BandEdges(unequal, 2));
 }
 
 }  // namespace
