@@ -84,11 +84,11 @@ bool Place(const std::array<Corner, 3>& given, float w, float h, float half, Pla
     return true;
 }
 
-constexpr int kGroup = 8;
-
 // What painting a pixel of a shape's reach costs against copying one, for the bands' shares: a pixel painted costs
 // some eight times a copied one, and a triangle covers about half the rectangle round it.
 constexpr long long kShapesWeight = 4;
+
+constexpr int kGroup = 8;
 using Floats = float __attribute__((vector_size(kGroup * 4)));
 using Ints = std::int32_t __attribute__((vector_size(kGroup * 4)));
 using Group = std::uint8_t __attribute__((vector_size(kGroup * 4)));
@@ -308,7 +308,7 @@ template <typename Lanes>
 #endif
 
 // Eight pixels of a glyph: the field between the four texels round each, its ink times the tint, rounded once. Where
-// `kAlong` and `level`, the pixels lie along one row of the field's texels.
+// `kAlong` and `levelRow`, the pixels lie along one row of the field's texels.
 template <bool kAlong>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline void SampleField(
     const PictureTexels& texels, float edge, float sharpness, const Floats& s, const Floats& t, const Tints& tints,

@@ -48,7 +48,8 @@ struct Shading {
 std::vector<std::uint8_t> LightOf(const PictureTexels& texels);
 
 // Paints the triangle, its corners within a million pixels of the origin, into
-// `frame` within `within`, the texels clamped to the picture's edges; returns the pixels painted.
+// `frame` within `within`, the texels clamped to the picture's edges; returns the pixels painted. Pixels of its rows
+// beyond `within` may be read and written again as they were, so no other thread may paint those rows meanwhile.
 double PaintPictureTriangle(const std::array<DrawList::PackedVertex, 3>& corners, const PictureTexels& texels,
                             ComposedFrame& frame, const DrawList::Scissor& within);
 
