@@ -84,25 +84,9 @@ bool Place(const std::array<Corner, 3>& given, float w, float h, float half, Pla
     return true;
 }
 
-// The row's columns within the triangle, from `from` to before `to`: a pixel whose centre lies on a side belongs to it
-// only where the side falls, or runs level to the right, as the plain triangles give it.
-void Narrow(const Placed& p, int y, int& from, int& to) {
-    const std::int64_t centre = static_cast<std::int64_t>(y) * kSubpixels + kSubpixels / 2;
-    for (int i = 0; i < 3 && from < to; ++i) {
-        const int j = (i + 1) % 3;
-        const std::int64_t dx = p.x[j] - p.x[i], dy = p.y[j] - p.y[i];
-        const std::int64_t least = dy < 0 || (dy == 0 && dx > 0) ? 0 : 1;
-        // Within it where dx (centre - y) - dy (column * 256 + 128 - x) >= least.
-        const std::int64_t k = dx * (centre - p.y[i]) + dy * p.x[i] - dy * (kSubpixels / 2) - least;
-        if (dy == 0) {
-            if (k < 0) to = from;
-        } else if (dy > 0) {
-            to = static_cast<int>(std::clamp<std::int64_t>(FloorDivided(k, dy * kSubpixels) + 1, from, to));
-        } else {
-            from = static_cast<int>(std::clamp<std::int64_t>(-FloorDivided(k, -dy * kSubpixels), from, to));
-        }
-    }
-}
+// What painting a pixel of a shape's reach costs against copying one, for the bands' shares: a pixel painted costs
+// some eight times a copied one, and a triangle covers about half the rectangle round it.
+constexpr long long kShapesWeight = 4;
 
 constexpr int kGroup = 8;
 using Floats = float __attribute__((vector_size(kGroup * 4)));
@@ -111,6 +95,7 @@ using Group = std::uint8_t __attribute__((vector_size(kGroup * 4)));
 using Shorts = std::uint16_t __attribute__((vector_size(kGroup * 2)));
 
 constexpr Floats kLane = {0, 1, 2, 3, 4, 5, 6, 7};
+constexpr Ints kLaneIndex = {0, 1, 2, 3, 4, 5, 6, 7};
 
 // Wide vectors go by reference: passed by value, their layout would depend on the registers at hand.
 [[gnu::always_inline]] inline void Floor(const Floats& value, Ints& floor) {
@@ -255,9 +240,79 @@ template <bool kTinted, bool kAlong = false>
     between = (first * (256 - weight) + second * weight + 128) >> 8;
 }
 
-// Eight pixels of a glyph: the field between the four texels round each, its ink times the tint, rounded once.
+// Of a picture of a byte a texel, each of eight pixels' two texels side by side from `at`, and the two a row of
+// `stride` bytes on, each pair in a lane, the first in its low byte.
+template <typename Lanes>
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline void BytePairs(const std::uint8_t* bytes,
+                                                                                         const Ints& at, int stride,
+                                                                                         Lanes& lower, Lanes& upper) {
+    _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) {
+        std::uint16_t pair;
+        std::memcpy(&pair, bytes + at[k], 2);
+        lower[k] = pair;
+        std::memcpy(&pair, bytes + at[k] + stride, 2);
+        upper[k] = pair;
+    }
+}
+
+// The four texels round each of eight pixels of a glyph's field where none is clamped nor past the field's end: each
+// pixel's two rows of texels are two loads of two bytes. False where one would be.
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline bool FieldTexelsInside(
+    const PictureTexels& texels, const Ints& column, const Ints& row, Ints& a, Ints& b, Ints& c, Ints& d) {
+    const int width = texels.width;
+    const Ints at = row * width + column;
+    const Ints outside = (column < 0) | (column >= width - 1) | (row < 0) | (row >= texels.height - 1) |
+                         (at + width + 1 >= static_cast<std::int32_t>(texels.rgba.size()));
+    bool any = false;
+    _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) any |= outside[k] != 0;
+    if (any) return false;
+    Ints lower, upper;
+    BytePairs(texels.rgba.data(), at, width, lower, upper);
+    a = lower & 255;
+    b = lower >> 8;
+    c = upper & 255;
+    d = upper >> 8;
+    return true;
+}
+
+#if defined(__x86_64__)
+// The same where the eight pixels read one pair of rows, the lower at `row`, and columns within 15 of one another, as
+// a label's upright glyphs do: each row's sixteen texels from the leftmost loaded at once and picked by column.
+[[clang::no_sanitize("address", "undefined"), gnu::target("avx2")]] inline bool FieldTexelsAlong(
+    const PictureTexels& texels, const Ints& column, int row, Ints& a, Ints& b, Ints& c, Ints& d) {
+    const int least = std::min(column[0], column[kGroup - 1]), most = std::max(column[0], column[kGroup - 1]);
+    const std::ptrdiff_t lowerFirst = static_cast<std::ptrdiff_t>(row) * texels.width + least;
+    constexpr int kRow = 16;
+    if (least < 0 || most + 1 > texels.width - 1 || most - least >= kRow - 1 || row < 0 ||
+        row + 1 > texels.height - 1 ||
+        lowerFirst + texels.width + kRow > static_cast<std::ptrdiff_t>(texels.rgba.size())) {
+        return false;
+    }
+    // A pick of a byte into the lowest of each lane's four, the others cleared.
+    const Ints offsets = (column - least) | static_cast<std::int32_t>(0x80808000);
+    __m256i left, right;
+    std::memcpy(&left, &offsets, sizeof left);
+    right = _mm256_add_epi32(left, _mm256_set1_epi32(1));
+    __m128i lowerRow, upperRow;
+    std::memcpy(&lowerRow, texels.rgba.data() + lowerFirst, sizeof lowerRow);
+    std::memcpy(&upperRow, texels.rgba.data() + lowerFirst + texels.width, sizeof upperRow);
+    const __m256i lowers = _mm256_broadcastsi128_si256(lowerRow), uppers = _mm256_broadcastsi128_si256(upperRow);
+    const std::array<__m256i, 4> picked = {_mm256_shuffle_epi8(lowers, left), _mm256_shuffle_epi8(lowers, right),
+                                           _mm256_shuffle_epi8(uppers, left), _mm256_shuffle_epi8(uppers, right)};
+    std::memcpy(&a, &picked[0], sizeof a);
+    std::memcpy(&b, &picked[1], sizeof b);
+    std::memcpy(&c, &picked[2], sizeof c);
+    std::memcpy(&d, &picked[3], sizeof d);
+    return true;
+}
+#endif
+
+// Eight pixels of a glyph: the field between the four texels round each, its ink times the tint, rounded once. Where
+// `kAlong` and `levelRow`, the pixels lie along one row of the field's texels.
+template <bool kAlong>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline void SampleField(
-    const PictureTexels& texels, const Placed& p, const Floats& s, const Floats& t, const Tints& tints, Group& group) {
+    const PictureTexels& texels, float edge, float sharpness, const Floats& s, const Floats& t, const Tints& tints,
+    Group& group, [[maybe_unused]] bool levelRow) {
     // In 256ths of a texel, from the texels' centres, rounded to the nearest.
     const Ints sFixed = __builtin_convertvector((s + 0.5f) * 256 + 0.5f, Ints) - 128;
     const Ints tFixed = __builtin_convertvector((t + 0.5f) * 256 + 0.5f, Ints) - 128;
@@ -265,13 +320,19 @@ template <bool kTinted, bool kAlong = false>
     const std::uint8_t* bytes = texels.rgba.data();
     const auto size = static_cast<std::int32_t>(texels.rgba.size());
     const auto texel = [bytes, size](std::int32_t at) { return at < size ? static_cast<std::int32_t>(bytes[at]) : 0; };
+    const Ints column = sFixed >> 8, row = tFixed >> 8;
     Ints a, b, c, d;
-    FourTexels(texels, sFixed >> 8, tFixed >> 8, texel, a, b, c, d);
+    bool along = false;
+#if defined(__x86_64__)
+    if constexpr (kAlong) along = levelRow && FieldTexelsAlong(texels, column, row[0], a, b, c, d);
+#endif
+    if (!along && !FieldTexelsInside(texels, column, row, a, b, c, d))
+        FourTexels(texels, column, row, texel, a, b, c, d);
     Ints low, high, level;
     Between(a, b, across, low);
     Between(c, d, across, high);
     Between(low, high, up, level);
-    Floats ink = (__builtin_convertvector(level, Floats) / 255 - p.edge) * p.sharpness + 0.5f;
+    Floats ink = (__builtin_convertvector(level, Floats) / 255 - edge) * sharpness + 0.5f;
     ink = ink < 0 ? 0 : ink;
     ink = ink > 1 ? 1 : ink;
     Ints colour = {};
@@ -299,15 +360,8 @@ template <bool kTinted, bool kAlong = false>
     row = row > texels.height - 1 ? texels.height - 1 : row;
     const int stride = texels.width + 2;
     const Ints at = (row + 1) * stride + column + 1;
-    const std::uint8_t* bytes = texels.light.data();
     Shorts lower, upper;
-    _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) {
-        std::uint16_t pair;
-        std::memcpy(&pair, bytes + at[k], 2);
-        lower[k] = pair;
-        std::memcpy(&pair, bytes + at[k] + stride, 2);
-        upper[k] = pair;
-    }
+    BytePairs(texels.light.data(), at, stride, lower, upper);
     const Shorts across = __builtin_convertvector(sFixed & 255, Shorts),
                  up = __builtin_convertvector(tFixed & 255, Shorts);
     const auto between = [](const Shorts& first, const Shorts& second, const Shorts& weight) {
@@ -323,51 +377,127 @@ template <bool kTinted, bool kAlong = false>
     std::memcpy(&group, &colour, sizeof group);
 }
 
-// Each pixel of the triangle within `within`, eight at a time: `colour` gives a group's colour, premultiplied, from
-// its texture coordinates and, where `kTinted`, the corners' colour run to it; it is laid over what lies there.
-template <bool kTinted, typename Colour, bool kAdds = false>
-[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintEachPixel(const Placed& p,
-                                                                                                ComposedFrame& frame,
-                                                                                                const Scissor& within,
-                                                                                                const Colour& colour) {
+// The columns of each row in turn, from the lowest, within the triangle: a pixel whose centre lies on a side belongs
+// to it only where the side falls, or runs level to the right, as the plain triangles give it. A sloping side bounds
+// a row's first or last column by a quotient, stepped from row to row with its remainder instead of divided anew; a
+// level side lets the row through or not.
+class Sides {
+public:
+    Sides(const Placed& p, int y) {
+        const std::int64_t centre = static_cast<std::int64_t>(y) * kSubpixels + kSubpixels / 2;
+        for (int i = 0; i < 3; ++i) {
+            const int j = (i + 1) % 3;
+            const std::int64_t dx = p.x[j] - p.x[i], dy = p.y[j] - p.y[i];
+            const std::int64_t least = dy < 0 || (dy == 0 && dx > 0) ? 0 : 1;
+            const std::int64_t k = dx * (centre - p.y[i]) + dy * p.x[i] - dy * (kSubpixels / 2) - least;
+            if (dy == 0) {
+                _level = k;
+                _levelStep = dx * kSubpixels;
+                continue;
+            }
+            Bound& bound = _bounds[_count++];
+            bound.last = dy > 0;
+            bound.divisor = (dy > 0 ? dy : -dy) * kSubpixels;
+            bound.quotient = FloorDivided(k, bound.divisor);
+            bound.remainder = k - bound.quotient * bound.divisor;
+            bound.quotientStep = FloorDivided(dx * kSubpixels, bound.divisor);
+            bound.remainderStep = dx * kSubpixels - bound.quotientStep * bound.divisor;
+        }
+    }
+
+    // The row's columns within the triangle, narrowed from `from` to before `to`, and the next row's made ready.
+    [[gnu::always_inline]] void Row(int& from, int& to) {
+        if (_level < 0) to = from;
+        _level += _levelStep;
+        for (int i = 0; i < _count; ++i) {
+            Bound& bound = _bounds[i];
+            if (bound.last) {
+                to = static_cast<int>(std::min<std::int64_t>(to, bound.quotient + 1));
+            } else {
+                from = static_cast<int>(std::max<std::int64_t>(from, -bound.quotient));
+            }
+            bound.quotient += bound.quotientStep;
+            bound.remainder += bound.remainderStep;
+            const std::int64_t carry = bound.remainder >= bound.divisor;
+            bound.remainder -= carry * bound.divisor;
+            bound.quotient += carry;
+        }
+    }
+
+private:
+    struct Bound {
+        std::int64_t quotient, remainder, quotientStep, remainderStep, divisor;
+        bool last;  // of the row's last column, or else of its first
+    };
+    std::array<Bound, 3> _bounds;
+    int _count = 0;
+    std::int64_t _level = 0, _levelStep = 0;
+};
+
+// The rows whose pixels' centres lie between the triangle's lowest and highest corners, within `within`.
+Scissor RowsReached(const Placed& p, const Scissor& within) {
     const auto low = [](const std::array<std::int64_t, 3>& v) {
         return static_cast<int>(FloorDivided(std::min({v[0], v[1], v[2]}), kSubpixels)) - 1;
     };
     const auto high = [](const std::array<std::int64_t, 3>& v) {
         return static_cast<int>(FloorDivided(std::max({v[0], v[1], v[2]}), kSubpixels)) + 2;
     };
-    const Scissor reach = Intersection(within, {low(p.x), low(p.y), high(p.x), high(p.y)});
+    const std::int64_t lowest = std::min({p.y[0], p.y[1], p.y[2]}), highest = std::max({p.y[0], p.y[1], p.y[2]});
+    const auto bottom = static_cast<int>(-FloorDivided(kSubpixels / 2 - lowest, kSubpixels));
+    const auto top = static_cast<int>(FloorDivided(highest - kSubpixels / 2, kSubpixels)) + 1;
+    return Intersection(within, {low(p.x), bottom, high(p.x), top});
+}
+
+// Each pixel of the triangle within `within`, eight at a time: `colour` gives a group's colour, premultiplied, from
+// its texture coordinates and, where `kTinted`, the corners' colour run to it; it is laid over what lies there. A
+// row's last group, short of eight, lays clear pixels over those beyond it, which leaves them as they were, but where
+// it reaches past the picture's edge.
+template <bool kTinted, typename Colour, bool kAdds = false>
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintEachPixel(const Placed& p,
+                                                                                                ComposedFrame& frame,
+                                                                                                const Scissor& within,
+                                                                                                const Colour& colour) {
+    const Scissor reach = RowsReached(p, within);
+    if (IsEmpty(reach)) return 0;
+    Sides sides(p, reach.bottom);
+    // Held apart from the triangle, which the pixels written might otherwise overwrite for all the compiler knows.
+    const float firstX = p.corners[0].x, firstY = p.corners[0].y, sAcross = p.sAcross, tAcross = p.tAcross;
+    const std::array<float, 4> tintAcross = p.tintAcross;
+    const int width = frame.width;
     double painted = 0;
     for (int y = reach.bottom; y < reach.top; ++y) {
         int from = reach.left, to = reach.right;
-        Narrow(p, y, from, to);
+        sides.Row(from, to);
         if (from >= to) continue;
-        const float up = static_cast<float>(y) + 0.5f - p.corners[0].y;
+        const float up = static_cast<float>(y) + 0.5f - firstY;
         const float sRow = p.s + p.sUp * up, tRow = p.t + p.tUp * up;
         std::array<float, 4> tintRow = {};
         for (int channel = 0; channel < 4; ++channel) tintRow[channel] = p.tint[channel] + p.tintUp[channel] * up;
         std::uint8_t* row = frame.Row(y);
         for (int x = from; x < to; x += kGroup) {
-            const Floats across = (static_cast<float>(x) + 0.5f - p.corners[0].x) + kLane;
+            const Floats across = (static_cast<float>(x) + 0.5f - firstX) + kLane;
             Tints tints = {};
             if constexpr (kTinted) {
                 _Pragma("clang loop unroll(full)") for (int channel = 0; channel < 4; ++channel) {
-                    tints[channel] = tintRow[channel] + p.tintAcross[channel] * across;
+                    tints[channel] = tintRow[channel] + tintAcross[channel] * across;
                 }
             }
             Group over;
-            colour(sRow + p.sAcross * across, tRow + p.tAcross * across, tints, over);
+            colour(sRow + sAcross * across, tRow + tAcross * across, tints, over);
             std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * 4;
-            Group under = {};
-            const bool whole = to - x >= kGroup;
-            const auto count = static_cast<std::size_t>(std::min(kGroup, to - x)) * 4;
-            whole ? std::memcpy(&under, pixel, sizeof under) : std::memcpy(&under, pixel, count);
+            const int count = to - x;
+            const bool whole = count >= kGroup || x + kGroup <= width;
+            if (count < kGroup) over &= reinterpret_cast<Group>(kLaneIndex < count);
+            Group under;
+            whole ? std::memcpy(&under, pixel, sizeof under)
+                  : std::memcpy(&under, pixel, static_cast<std::size_t>(count) * 4);
             if constexpr (kAdds) {
                 under = __builtin_elementwise_add_sat(under, over);
             } else {
                 BlendPixels(over, under);
             }
-            whole ? std::memcpy(pixel, &under, sizeof under) : std::memcpy(pixel, &under, count);
+            whole ? std::memcpy(pixel, &under, sizeof under)
+                  : std::memcpy(pixel, &under, static_cast<std::size_t>(count) * 4);
         }
         painted += to - from;
     }
@@ -376,15 +506,20 @@ template <bool kTinted, typename Colour, bool kAdds = false>
 
 // Where `kAlong`, the rows of a triangle whose texture coordinates run level across it read their texels along a row.
 template <bool kTinted, bool kField = false, bool kAlong = false>
-[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintPlaced(
-    const Placed& p, const PictureTexels& texels, ComposedFrame& frame, const Scissor& within) {
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintPlaced(const Placed& p,
+                                                                                             const PictureTexels& given,
+                                                                                             ComposedFrame& frame,
+                                                                                             const Scissor& within) {
     constexpr bool kColoured = kTinted || kField;
     const bool level = p.tAcross == 0;
+    // Held apart, as the triangle is (see PaintEachPixel).
+    const PictureTexels texels = given;
+    const float edge = p.edge, sharpness = p.sharpness;
     return PaintEachPixel<kColoured>(p, frame, within,
                                      [&](const Floats& s, const Floats& t, const Tints& tints, Group& over)
                                          __attribute__((always_inline, no_sanitize("address", "undefined"))) {
                                              if constexpr (kField) {
-                                                 SampleField(texels, p, s, t, tints, over);
+                                                 SampleField<kAlong>(texels, edge, sharpness, s, t, tints, over, level);
                                              } else {
                                                  Sample<kTinted, kAlong>(texels, s, t, tints, over, level);
                                              }
@@ -486,7 +621,8 @@ double PaintShadedNarrow(const Placed& p, const Shading& shading, ComposedFrame&
 
 // Light added, with no alpha to dim what lies under it.
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintAddedPlaced(
-    const Placed& p, const PictureTexels& texels, ComposedFrame& frame, const Scissor& within) {
+    const Placed& p, const PictureTexels& given, ComposedFrame& frame, const Scissor& within) {
+    const PictureTexels texels = given;  // held apart, as the triangle is (see PaintEachPixel)
     const auto sample = [&](const Floats& s, const Floats& t, const Tints& tints, Group& over)
                             __attribute__((always_inline, no_sanitize("address", "undefined"))) {
                                 SampleLight(texels, s, t, tints, over);
@@ -507,7 +643,7 @@ double PaintNarrow(const Placed& p, const PictureTexels& texels, ComposedFrame& 
                                                                                      const PictureTexels& texels,
                                                                                      ComposedFrame& frame,
                                                                                      const Scissor& within) {
-    if (texels.field) return PaintPlaced<true, true>(p, texels, frame, within);
+    if (texels.field) return PaintPlaced<true, true, true>(p, texels, frame, within);
     if (!texels.light.empty() && Added(p.corners)) return PaintAddedPlaced(p, texels, frame, within);
     return Untinted(p.corners) ? PaintPlaced<false, false, true>(p, texels, frame, within)
                                : PaintPlaced<true, false, true>(p, texels, frame, within);
@@ -550,10 +686,12 @@ double LayTriangle(const std::array<Corner, 3>& corners, const PictureTexels& te
     const Scissor pictured = down ? Scissor{-across, up - texels.height, texels.width - across, up}
                                   : Scissor{-across, -up, texels.width - across, texels.height - up};
     const Scissor reach = Intersection(inside, pictured);
+    if (IsEmpty(reach)) return 0;
+    Sides sides(p, reach.bottom);
     double painted = 0;
     for (int y = reach.bottom; y < reach.top; ++y) {
         int from = reach.left, to = reach.right;
-        Narrow(p, y, from, to);
+        sides.Row(from, to);
         if (from >= to) continue;
         const int row = down ? up - 1 - y : y + up;
         BlendRow(frame.Row(y) + static_cast<std::ptrdiff_t>(from) * 4,
@@ -594,7 +732,7 @@ double PaintPictureTriangle(const std::array<Corner, 3>& corners, const PictureT
     return PaintInside(placed, texels, frame, within, PaintNarrow, PaintWide);
 }
 
-std::vector<int> BandEdges(std::span<const Scissor> regions, int bands) {
+std::vector<int> BandEdges(std::span<const Scissor> regions, int bands, std::span<const Scissor> shapes) {
     const Scissor bounds = BoundsOf(regions);
     std::vector<long long> widths(static_cast<std::size_t>(std::max(bounds.top - bounds.bottom, 0)));
     long long total = 0;
@@ -603,6 +741,17 @@ std::vector<int> BandEdges(std::span<const Scissor> regions, int bands) {
         for (int y = region.bottom; y < region.top; ++y) widths[y - bounds.bottom] += region.right - region.left;
         total += Area(region);
     }
+    // A shape's rows grow by its width where it reaches, from its lowest row on, and shrink back past its highest.
+    std::vector<long long> growth(widths.size() + 1);
+    for (const Scissor& shape : shapes) {
+        const Scissor reach = Intersection(shape, bounds);
+        if (IsEmpty(reach)) continue;
+        growth[reach.bottom - bounds.bottom] += (reach.right - reach.left) * kShapesWeight;
+        growth[reach.top - bounds.bottom] -= (reach.right - reach.left) * kShapesWeight;
+        total += Area(reach) * kShapesWeight;
+    }
+    long long reaching = 0;
+    for (std::size_t row = 0; row < widths.size(); ++row) widths[row] += reaching += growth[row];
     std::vector<int> edges{bounds.bottom};
     long long below = 0;
     int y = bounds.bottom;

@@ -48,7 +48,8 @@ struct Shading {
 std::vector<std::uint8_t> LightOf(const PictureTexels& texels);
 
 // Paints the triangle, its corners within a million pixels of the origin, into
-// `frame` within `within`, the texels clamped to the picture's edges; returns the pixels painted.
+// `frame` within `within`, the texels clamped to the picture's edges; returns the pixels painted. Pixels of its rows
+// beyond `within` may be read and written again as they were, so no other thread may paint those rows meanwhile.
 double PaintPictureTriangle(const std::array<DrawList::PackedVertex, 3>& corners, const PictureTexels& texels,
                             ComposedFrame& frame, const DrawList::Scissor& within);
 
@@ -59,9 +60,11 @@ double PaintPictureTriangle(const std::array<DrawList::PackedVertex, 3>& corners
 double PaintPictureRuns(const DrawList& list, std::span<const PictureTexels> texels, ComposedFrame& frame,
                         std::span<const DrawList::Scissor> regions, int bands = 1);
 
-// The rows at which so many bands of the regions meet, each holding about as many of their pixels: one more than the
-// bands, from the lowest region's bottom to the highest's top.
-std::vector<int> BandEdges(std::span<const DrawList::Scissor> regions, int bands);
+// The rows at which so many bands of the regions meet, each holding about as many of their pixels, with the pixels
+// of the shapes' reaches within them counted as some times dearer: one more than the bands, from the lowest region's
+// bottom to the highest's top.
+std::vector<int> BandEdges(std::span<const DrawList::Scissor> regions, int bands,
+                           std::span<const DrawList::Scissor> shapes = {});
 
 // The same for any shading, each pixel's colour worked out in floating point and rounded once; a falloff's and plain
 // colour within a level of the rasteriser's too.

@@ -115,11 +115,15 @@ double PaintShapes(const HeldRows& under, const Base& base, std::span<const Pain
     // Painting a pixel costs some eight times what composing one does.
     constexpr std::size_t kPaintingWeight = 8;
     const int parts = std::min(PartsToSplit(static_cast<std::size_t>(Area(bounds)) * kPaintingWeight), height);
+    std::vector<Scissor> reaches(shapes.size());
+    std::ranges::transform(shapes, reaches.begin(), &PaintedShape::reach);
+    // Bands of about as much work each, the shapes lying unevenly over the rows.
+    const std::vector<int> edges = BandEdges(regions, parts, reaches);
     std::vector<double> counted(static_cast<std::size_t>(parts));
     WorkerPool::Shared().Split(
         parts,
         [&](int part) {
-            const int bottom = bounds.bottom + height * part / parts, top = bounds.bottom + height * (part + 1) / parts;
+            const int bottom = edges[part], top = edges[part + 1];
             // The band's shapes, once, so that each region tests only those.
             std::vector<const PaintedShape*> inBand;
             for (const PaintedShape& shape : shapes) {

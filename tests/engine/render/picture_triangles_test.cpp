@@ -306,6 +306,38 @@ TEST(PictureTriangles, ReadAGlyphsFieldWhereTheRasteriserDoes) {
     }
 }
 
+// Glyphs' fields of a few texels a side to some dozens, their last texel the last byte that may be read, drawn upright
+// at their size, larger, smaller and turned: the loads of a row's texels at once, or of a pixel's two side by side,
+// read no texel past the field's end, and the pixels come out the rasteriser's but for a pixel in a hundred or so, and
+// those by a level.
+TEST(PictureTriangles, GlyphsFieldsAreReadWithinTheirTexels) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    const std::pair<int, int> sizes[] = {{1, 1}, {3, 2}, {15, 4}, {16, 2}, {17, 5}, {40, 9}, {64, 16}};
+    for (const auto [across, up] : sizes) {
+        const FieldPage field(across, up,
+                              [](int x, int y) { return static_cast<std::uint8_t>((x * 53 + y * 97) % 256); });
+        const BytesAtPageEnd bytes(field.bytes);
+        PictureTexels texels = field.Texels();
+        texels.rgba = bytes.Bytes();
+        for (const Placement& p :
+             {Placement{1.0f, 0, 100, 80}, Placement{1.0f, 0, 60.3f, 70.6f}, Placement{2.3f, 0, 160.45f, 119.2f},
+              Placement{0.6f, 0, 200.2f, 150.7f}, Placement{1.4f, 13, 150.4f, 110.2f}}) {
+            DrawList list;
+            const Transform2D at = Transform2D::From({p.x, p.y}, p.degrees, {p.scale, p.scale});
+            const Rect rect{-across / 2.0f, -up / 2.0f, static_cast<float>(across), static_cast<float>(up)};
+            list.AddGlyph(field.page, MakeQuad(at, rect, test::kWholeTexture, kWhite), 0.5f, 1);
+            const Bitmap expected = renderer.DrawToBitmap(list, kWidth, kHeight);
+            const PaintedFrame painted =
+                OverOpaqueBlack(list, field.page, {.fill = Shading::Fill::Picture, .texels = texels});
+            const Bitmap mine = AsBitmap(painted.frame);
+            if (p.scale >= 1) EXPECT_GT(painted.pixels, 0) << across << "x" << up << " at " << p.x;
+            EXPECT_LE(test::DifferentPixels(mine, expected), painted.pixels / 100 + 1) << across << "x" << up;
+            EXPECT_LE(test::LargestDifference(mine, expected), 1) << across << "x" << up << " at " << p.x;
+        }
+    }
+}
+
 // Quads turned and scaled whose corners each have a colour of their own, some with no alpha, which adds them: a
 // falloff worked out from where each pixel lies in it and plain colour, painted in memory over opaque black, come
 // out within a level of the rasteriser's pixels, and a picture held in the window's order of channels, tinted so,
@@ -385,7 +417,8 @@ TEST(PictureTriangles, PaintRowsOfAnyLengthWithinTheirReachAlone) {
 
 // Turned quads of two pictures, one run clipped, painted into regions of a picture that held other pixels: in bands
 // over the workers, every byte and the pixels counted come out as on one thread, each region cleared first and
-// nothing beyond the regions touched. The bands part the regions' rows by their pixels, not by the rows alone.
+// nothing beyond the regions touched. The bands part the regions' rows by their pixels, not by the rows alone, and by
+// the shapes that reach them.
 TEST(PictureTriangles, PaintRunsInBandsAsOnOneThread) {
     const Texture first = Texture::Generate(kTexelsAcross, kTexelsUp, TexelAt);
     const Texture second = Texture::Generate(kTexelsAcross, kTexelsUp, TexelAt);
@@ -423,6 +456,10 @@ TEST(PictureTriangles, PaintRunsInBandsAsOnOneThread) {
     const std::vector<DrawList::Scissor> unequal = {{0, 0, 10, 4}, {10, 0, 20, 20}};
     EXPECT_EQ(BandEdges(unequal, 2), (std::vector<int>{0, 8, 20}));
     EXPECT_EQ(BandEdges(unequal, 1), (std::vector<int>{0, 20}));
+    // Shapes reaching the upper rows make them dearer, so the bands meet higher; one beyond the regions counts none.
+    const std::vector<DrawList::Scissor> shapes = {{10, 12, 20, 20}, {50, 50, 60, 60}};
+    EXPECT_EQ(BandEdges(unequal, 2, shapes), (std::vector<int>{0, 15, 20}));
+    EXPECT_EQ(BandEdges(unequal, 2, std::span(shapes).subspan(1)), BandEdges(unequal, 2));
 }
 
 }  // namespace
