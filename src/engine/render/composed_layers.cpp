@@ -111,15 +111,23 @@ struct Band {
 // What four pixels of a row hold: nothing, only opaque ones, or some of neither.
 enum class Held { Clear, Opaque, Some };
 
+// What a group of pixels holds, read as whole words: nothing, or only opaque pixels.
+template <int Pixels>
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline Held HeldInGroup(const std::uint8_t* pixels) {
+    constexpr std::uint64_t kOpaque = 0xff000000ff000000;
+    std::uint64_t words[Pixels / 2];
+    std::memcpy(words, pixels, sizeof words);
+    std::uint64_t any = 0, all = kOpaque;
+    for (const std::uint64_t word : words) {
+        any |= word;
+        all &= word;
+    }
+    return any == 0 ? Held::Clear : (all & kOpaque) == kOpaque ? Held::Opaque : Held::Some;
+}
+
 // Of the pixels from `x` to before `to`, at most four.
 [[clang::no_sanitize("address", "undefined")]] Held HeldIn(const std::uint8_t* row, int x, int to) {
-    if (to - x == 4) {
-        std::uint64_t halves[2];
-        std::memcpy(halves, row + static_cast<std::ptrdiff_t>(x) * 4, sizeof halves);
-        constexpr std::uint64_t kOpaque = 0xff000000ff000000;
-        if ((halves[0] | halves[1]) == 0) return Held::Clear;
-        return (halves[0] & halves[1] & kOpaque) == kOpaque ? Held::Opaque : Held::Some;
-    }
+    if (to - x == 4) return HeldInGroup<4>(row + static_cast<std::ptrdiff_t>(x) * 4);
     bool clear = true, opaque = true;
     for (; x < to; ++x) {
         std::uint32_t value;
@@ -146,15 +154,26 @@ struct Stretch {
 void MeasureRow(const std::uint8_t* row, int width, std::vector<Stretch>& stretches,
                 std::vector<KeptPixels::Run>& runs) {
     stretches.clear();
-    for (int x = 0; x < width; x += 4) {
-        const int to = std::min(x + 4, width);
-        const Held held = HeldIn(row, x, to);
+    const auto add = [&](int from, int to, Held held) {
         if (!stretches.empty() && stretches.back().held == held) {
             stretches.back().to = to;
         } else {
-            stretches.push_back({x, to, held});
+            stretches.push_back({from, to, held});
         }
+    };
+    // Sixteen pixels all clear or all opaque, as most of a layer's are, are taken at once, as their groups of four
+    // would be one by one.
+    constexpr int kBlock = 16;
+    int x = 0;
+    for (; width - x >= kBlock; x += kBlock) {
+        const Held held = HeldInGroup<kBlock>(row + static_cast<std::ptrdiff_t>(x) * 4);
+        if (held != Held::Some) {
+            add(x, x + kBlock, held);
+            continue;
+        }
+        for (int group = x; group < x + kBlock; group += 4) add(group, group + 4, HeldIn(row, group, group + 4));
     }
+    for (; x < width; x += 4) add(x, std::min(x + 4, width), HeldIn(row, x, std::min(x + 4, width)));
     const std::size_t first = runs.size();
     for (std::size_t i = 0; i < stretches.size(); ++i) {
         const auto& [from, to, held] = stretches[i];
@@ -173,22 +192,54 @@ void MeasureRow(const std::uint8_t* row, int width, std::vector<Stretch>& stretc
 
 Scissor ComposedLayer::Shown() const { return Intersection(clip, {x, y, x + pixels->width, y + pixels->height}); }
 
-// Four clear pixels change nothing, and four opaque ones replace those under them, as most of a layer's do. Sanitized,
-// this loop would take most of a second for a frame.
-[[clang::no_sanitize("address", "undefined")]] void BlendRow(std::uint8_t* under, const std::uint8_t* over, int count) {
-    constexpr std::uint64_t kOpaque = 0xff000000ff000000;
+namespace {
+
+// Groups of `Pixels` clear pixels change nothing, and groups of opaque ones replace those under them, as most of a
+// layer's do; the pixels that do not make a group are blended four at a time, then one by one. Each pixel comes out as
+// it would alone, whatever the group's size. Sanitized, this loop would take most of a second for a frame.
+template <int Pixels>
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline void BlendGroups(std::uint8_t* under,
+                                                                                           const std::uint8_t* over,
+                                                                                           int count) {
+    using Bytes = std::uint8_t __attribute__((vector_size(Pixels * 4)));
     int i = 0;
-    for (; count - i >= 4; i += 4) {
-        std::uint64_t halves[2];
-        std::memcpy(halves, over + i * 4, sizeof halves);
-        if ((halves[0] | halves[1]) == 0) continue;
-        if ((halves[0] & halves[1] & kOpaque) == kOpaque) {
-            std::memcpy(under + i * 4, halves, sizeof halves);
+    for (; count - i >= Pixels; i += Pixels) {
+        const Held held = HeldInGroup<Pixels>(over + i * 4);
+        if (held == Held::Clear) continue;
+        if (held == Held::Opaque) {
+            std::memcpy(under + i * 4, over + i * 4, Pixels * 4);
             continue;
         }
-        BlendFour(under + i * 4, over + i * 4);
+        Bytes top, bottom;
+        std::memcpy(&top, over + i * 4, sizeof top);
+        std::memcpy(&bottom, under + i * 4, sizeof bottom);
+        BlendPixels(top, bottom);
+        std::memcpy(under + i * 4, &bottom, sizeof bottom);
     }
-    BlendEach(under + i * 4, over + i * 4, count - i);
+    if constexpr (Pixels > 4) {
+        BlendGroups<4>(under + i * 4, over + i * 4, count - i);
+    } else {
+        BlendEach(under + i * 4, over + i * 4, count - i);
+    }
+}
+
+#if defined(__x86_64__)
+// Eight at a time, in the wider registers of processors that have them.
+[[clang::no_sanitize("address", "undefined"), gnu::target("avx2")]] void BlendRowWide(std::uint8_t* under,
+                                                                                      const std::uint8_t* over,
+                                                                                      int count) {
+    BlendGroups<8>(under, over, count);
+}
+#endif
+
+}  // namespace
+
+void BlendRow(std::uint8_t* under, const std::uint8_t* over, int count) {
+#if defined(__x86_64__)
+    static const bool wide = __builtin_cpu_supports("avx2");
+    if (wide) return BlendRowWide(under, over, count);
+#endif
+    BlendGroups<4>(under, over, count);
 }
 
 void MeasureRuns(KeptPixels& pixels) {

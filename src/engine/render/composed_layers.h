@@ -97,7 +97,7 @@ inline void BlendFour(std::uint8_t* under, const std::uint8_t* over) {
     std::memcpy(under, &bottom, sizeof bottom);
 }
 
-// Blends `count` pixels of `over` into `under`, four at a time.
+// Blends `count` pixels of `over` into `under`, eight at a time where the processor has the wider registers, else four.
 void BlendRow(std::uint8_t* under, const std::uint8_t* over, int count);
 
 // Into the regions of `frame`, which the first layer covers, opaque: it is copied there, and every other one blended

@@ -239,9 +239,12 @@ public:
     // The regions are composed a band of so many rows at a time, in memory and in the picture that the window copies
     // them from, so that neither holds more than a band of the screen.
     static constexpr int kComposedBandRows = 128;
-    double ComposeBand(const Scissor& band, const Surface& between, const MoverParts& parts,
-                       std::span<const HeldRun> outside, std::span<const std::vector<HeldRun>> within);
-    ComposedFrame& MoversBand(int bottom);
+    // A band's regions painted in memory, which touches nothing of the driver's and so may run on a worker, and then
+    // uploaded and copied into the window.
+    double PaintBand(const Scissor& band, ComposedFrame& frame, const Surface& between, const MoverParts& parts,
+                     std::span<const HeldRun> outside, std::span<const std::vector<HeldRun>> within) const;
+    void ShowBand(const Scissor& band, const ComposedFrame& frame, const Surface& between);
+    ComposedFrame& MoversBand(int turn);
     GpuTexture& MoversPicture();
     void LetMoversBandGo();
     bool ComposeOrDrawMovers(const DrawList& moving, const Surface& between, std::span<const Scissor> outside,
@@ -573,9 +576,9 @@ private:
     std::array<std::shared_ptr<GpuTexture>, 2> _composedPictures;
     int _composedTurn = 0;
     int _composedUnused = 0;  // frames since one was last composed
-    // A band of the moving shapes' regions composed in memory, the picture that the window copies it from, and the
-    // frames since one was last composed.
-    ComposedFrame _moversBand;
+    // Two bands of the moving shapes' regions composed in memory, one painted while the other is shown, the picture
+    // that the window copies them from, and the frames since one was last composed.
+    std::array<ComposedFrame, 2> _moversBands;
     std::shared_ptr<GpuTexture> _moversPicture;
     int _moversUnused = 0;
     // A render target's picture painted in memory, over which of the target's pictures and layers, and the frames since

@@ -3,13 +3,17 @@
 // pictures read once), the regions are painted in memory, uploaded, and copied into the window as one picture, so that
 // the rasteriser wakes for no draw of its own. Any other frame is painted by the rasteriser as before.
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
+#include <future>
+#include <memory>
 #include <optional>
 #include <span>
 #include <variant>
 #include <vector>
 
+#include "engine/async/worker_pool.h"
 #include "engine/render/plain_triangles.h"
 #include "engine/render/rectangles.h"
 #include "engine/render/renderer_device.h"
@@ -266,7 +270,7 @@ void Renderer::Device::CopyHeldCells(const RepeatedPictures::Area& area, std::sp
     }
 }
 
-// What the frames composed so hold besides: a band of the screen's rows in memory and another in its picture, the
+// What the frames composed so hold besides: two bands of the screen's rows in memory and another in its picture, the
 // picture under what moves read back, of the screen's size at most, and the movers' cells, at most four screens of
 // them; on a large screen, past what the process may hold.
 bool Renderer::Device::ComposesMovers() const {
@@ -274,8 +278,35 @@ bool Renderer::Device::ComposesMovers() const {
     const double band = 4.0 * _screenWidth * std::min(_screenHeight, kComposedBandRows);
     const double cells =
         std::min(RepeatedPictures::kKeptScreens * screen, 4.0 * static_cast<double>(RepeatedPictures::kMostKeptPixels));
-    return _windowOrder && 2 * band + screen + cells <= kMostComposedBytes;
+    return _windowOrder && 3 * band + screen + cells <= kMostComposedBytes;
 }
+
+namespace {
+
+// A band painted on a worker, or on the thread that shows it where no worker has begun it by then. The worker's job may
+// outlive the frame: once the band is begun it does nothing.
+class BandAhead {
+public:
+    template <class Paint>
+    explicit BandAhead(Paint paint) : _begun(std::make_shared<std::atomic<bool>>(false)) {
+        std::promise<double> promise;
+        _painted = promise.get_future();
+        WorkerPool::Shared().Run([begun = _begun, paint, promise = std::move(promise)]() mutable {
+            if (!begun->exchange(true)) promise.set_value(paint());
+        });
+    }
+
+    template <class Paint>
+    double Painted(const Paint& paint) {
+        return _begun->exchange(true) ? _painted.get() : paint();
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> _begun;
+    std::future<double> _painted;
+};
+
+}  // namespace
 
 bool Renderer::Device::ComposeMovers(const DrawList& moving, const Surface& between, const MoverParts& parts) {
     if (!ComposesMovers() || between.regions.empty() || between.base.picture != _under.get() || !_under ||
@@ -292,23 +323,37 @@ bool Renderer::Device::ComposeMovers(const DrawList& moving, const Surface& betw
         if (!held || !HoldsCells(_repeated.Areas()[i], parts.within[i])) return false;
         within.push_back(std::move(*held));
     }
-    double pixels = 0;
+    std::vector<Scissor> bands;
     for (int bottom = box.bottom; bottom < box.top; bottom += kComposedBandRows) {
         const Scissor band{box.left, bottom, box.right, std::min(bottom + kComposedBandRows, box.top)};
-        pixels += ComposeBand(band, between, parts, *outside, within);
+        if (!Within(between.regions, std::span(&band, 1)).empty()) bands.push_back(band);
+    }
+    // Each band after the first is painted on a worker into the other memory while this thread shows the one before.
+    const std::array<ComposedFrame*, 2> frames = {&MoversBand(0), &MoversBand(1)};
+    const auto paint = [&](std::size_t i) {
+        ComposedFrame& frame = *frames[i % 2];
+        frame.bottom = bands[i].bottom;
+        return PaintBand(bands[i], frame, between, parts, *outside, within);
+    };
+    double pixels = 0;
+    std::optional<BandAhead> ahead;
+    for (std::size_t i = 0; i < bands.size(); ++i) {
+        const auto paintThis = [&paint, i] { return paint(i); };
+        pixels += ahead ? ahead->Painted(paintThis) : paintThis();
+        ahead.reset();
+        if (i + 1 < bands.size()) ahead.emplace([&paint, i] { return paint(i + 1); });
+        ShowBand(bands[i], *frames[i % 2], between);
     }
     if (painted) *painted = {.copied = AreaOf(between.regions), .composed = pixels};
     return true;
 }
 
-// The regions' rows within the band painted in memory, uploaded and copied into the window: the areas' cells from their
-// slots, elsewhere the picture under what moves, then the triangles over each part.
-double Renderer::Device::ComposeBand(const Scissor& band, const Surface& between, const MoverParts& parts,
-                                     std::span<const HeldRun> outside, std::span<const std::vector<HeldRun>> within) {
+// The band's parts painted in memory: the areas' cells from their slots, elsewhere the picture under what moves, then
+// the triangles over each part.
+double Renderer::Device::PaintBand(const Scissor& band, ComposedFrame& frame, const Surface& between,
+                                   const MoverParts& parts, std::span<const HeldRun> outside,
+                                   std::span<const std::vector<HeldRun>> within) const {
     const std::span<const Scissor> whole(&band, 1);
-    const std::vector<Scissor> regions = Within(between.regions, whole);
-    if (regions.empty()) return 0;
-    ComposedFrame& frame = MoversBand(band.bottom);
     std::vector<std::vector<Scissor>> withinBand;
     for (std::size_t i = 0; i < parts.within.size(); ++i) {
         withinBand.push_back(Within(parts.within[i], whole));
@@ -322,21 +367,25 @@ double Renderer::Device::ComposeBand(const Scissor& band, const Surface& between
     for (std::size_t i = 0; i < withinBand.size(); ++i) {
         for (const Scissor& part : withinBand[i]) pixels += PaintHeld(within[i], frame, part);
     }
-    GpuTexture& picture = MoversPicture();
-    UploadRows(picture, frame, regions);
-    CopyInto({&picture, 0, band.bottom}, between, regions);
     return pixels;
 }
 
-ComposedFrame& Renderer::Device::MoversBand(int bottom) {
+// The regions' rows within the band uploaded and copied into the window.
+void Renderer::Device::ShowBand(const Scissor& band, const ComposedFrame& frame, const Surface& between) {
+    const std::vector<Scissor> regions = Within(between.regions, std::span(&band, 1));
+    GpuTexture& picture = MoversPicture();
+    UploadRows(picture, frame, regions);
+    CopyInto({&picture, 0, band.bottom}, between, regions);
+}
+
+ComposedFrame& Renderer::Device::MoversBand(int turn) {
     _moversUnused = 0;
     const int rows = std::min(_screenHeight, kComposedBandRows);
-    if (_moversBand.width != _screenWidth || _moversBand.height != rows) {
-        _moversBand = {_screenWidth, rows,
-                       std::vector<std::uint8_t>(static_cast<std::size_t>(_screenWidth) * rows * 4)};
+    ComposedFrame& band = _moversBands[static_cast<std::size_t>(turn)];
+    if (band.width != _screenWidth || band.height != rows) {
+        band = {_screenWidth, rows, std::vector<std::uint8_t>(static_cast<std::size_t>(_screenWidth) * rows * 4)};
     }
-    _moversBand.bottom = bottom;
-    return _moversBand;
+    return band;
 }
 
 // One picture serves every band: the window's copy from it ends before the next band's upload, since no draw comes
@@ -355,8 +404,8 @@ GpuTexture& Renderer::Device::MoversPicture() {
 // Kept for a second of frames that compose none.
 void Renderer::Device::LetMoversBandGo() {
     constexpr int kUnusedFramesKeeping = 60;
-    if ((_moversBand.bytes.empty() && !_moversPicture) || ++_moversUnused <= kUnusedFramesKeeping) return;
-    _moversBand = {};
+    if ((_moversBands[0].bytes.empty() && !_moversPicture) || ++_moversUnused <= kUnusedFramesKeeping) return;
+    _moversBands = {};
     targetsDropped = targetsDropped || _moversPicture;
     _moversPicture.reset();
 }

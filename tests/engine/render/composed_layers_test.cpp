@@ -8,6 +8,7 @@
 #include <cstring>
 #include <span>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "engine/host/window.h"
@@ -42,6 +43,30 @@ TEST(ComposedLayers, RowsBlendAsOnePixelDoes) {
     for (std::size_t i = 0; i < over.size(); ++i) {
         const std::size_t alpha = i / 4 * 4 + 3;
         ASSERT_EQ(blended[i], Over(over[i], over[alpha], under[i])) << i;
+    }
+    // Stretches of clear and opaque pixels, long and short, that groups of four or eight may skip or copy whole, or
+    // take in beside others.
+    std::vector<std::uint8_t> striped, stripedUnder;
+    int pixel = 0;
+    for (const auto [kind, count] : std::to_array<std::pair<char, int>>(
+             {{'c', 8}, {'o', 8}, {'h', 1}, {'c', 11}, {'o', 13}, {'c', 4}, {'h', 7}, {'o', 16}, {'c', 3}, {'h', 2}})) {
+        for (int i = 0; i < count; ++i, ++pixel) {
+            const auto alpha = static_cast<std::uint8_t>(kind == 'o' ? 255 : kind == 'h' ? 90 + pixel : 0);
+            const auto colour = static_cast<std::uint8_t>(alpha * (pixel * 37 % 256) / 255);
+            striped.insert(striped.end(), {colour, static_cast<std::uint8_t>(alpha / 2), colour, alpha});
+            stripedUnder.insert(stripedUnder.end(), {static_cast<std::uint8_t>(pixel * 5), 200, 17, 255});
+        }
+    }
+    for (int skipped = 0; skipped < 9; ++skipped) {
+        std::vector<std::uint8_t> laid = stripedUnder;
+        const int count = pixel - skipped;
+        BlendRow(laid.data() + skipped * 4, striped.data() + skipped * 4, count);
+        for (std::size_t i = 0; i < laid.size(); ++i) {
+            const std::uint8_t expected = static_cast<int>(i / 4) < skipped
+                                              ? stripedUnder[i]
+                                              : Over(striped[i], striped[i / 4 * 4 + 3], stripedUnder[i]);
+            ASSERT_EQ(laid[i], expected) << skipped << " " << i;
+        }
     }
     EXPECT_EQ(Over(200, 100, 200), 255);
     EXPECT_EQ(Over(0, 255, 200), 0);
