@@ -136,6 +136,8 @@ double PaintShapes(const HeldRows& under, const Base& base, std::span<const Pain
                        edges[static_cast<std::size_t>(part) + 1]};
     };
     std::vector<double> counted(static_cast<std::size_t>(parts));
+    // A picture painted in one part is painted here first: queued, it could wait behind a longer job of the workers'.
+    const bool split = parts > 1;
     WorkerPool::Shared().Split(
         parts,
         [&](int part) {
@@ -163,8 +165,9 @@ double PaintShapes(const HeldRows& under, const Base& base, std::span<const Pain
             }
         },
         static_cast<double>(Area(bounds)),
-        {.meanwhile = beside.meanwhile,
+        {.meanwhile = split ? beside.meanwhile : std::function<void()>(),
          .after = beside.painted ? [&](int part) { beside.painted(band(part)); } : std::function<void(int)>()});
+    if (!split && beside.meanwhile) beside.meanwhile();
     double sum = 0;
     for (const double part : counted) sum += part;
     return sum;
