@@ -5,8 +5,11 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
+#include <optional>
 #include <stdexcept>
+#include <thread>
 
 namespace qv {
 namespace {
@@ -79,6 +82,53 @@ TEST(WorkerPool, AJobAwaitingJobsOfItsOwnRunsThemWhileItWaits) {
     std::future<int> later = pool.Run([] { return 7; });
     ASSERT_EQ(later.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_EQ(later.get(), 7);
+}
+
+// Work of the calling thread's own runs there while the parts run, each once, and what follows each part runs there
+// too, in the parts' order, once that part has run; with the pool's one thread held, the caller takes the parts itself.
+TEST(WorkerPool, SplitRunsTheCallersOwnWorkBesideTheParts) {
+    for (const bool holding : {false, true}) {
+        for (const bool ownWork : {false, true}) {
+            SCOPED_TRACE(testing::Message() << "holding " << holding << ", own work " << ownWork);
+            std::optional<HeldPool> held;
+            WorkerPool free(3);
+            if (holding) held.emplace();
+            WorkerPool& pool = holding ? held->pool : free;
+            const std::thread::id caller = std::this_thread::get_id();
+            std::vector<std::atomic<int>> runs(5);
+            std::vector<int> followed;
+            bool allOnCaller = true, eachAfterItsPart = true;
+            std::thread::id meanwhileOn = caller;
+            pool.Split(5, [&](int part) { ++runs[static_cast<std::size_t>(part)]; }, 0,
+                       {.meanwhile = ownWork ? std::function<void()>([&] { meanwhileOn = std::this_thread::get_id(); })
+                                             : std::function<void()>(),
+                        .after = [&](int part) {
+                            allOnCaller = allOnCaller && std::this_thread::get_id() == caller;
+                            eachAfterItsPart = eachAfterItsPart && runs[static_cast<std::size_t>(part)].load() == 1;
+                            followed.push_back(part);
+                        }});
+            EXPECT_EQ(meanwhileOn, caller);
+            EXPECT_TRUE(allOnCaller);
+            EXPECT_TRUE(eachAfterItsPart);
+            EXPECT_THAT(followed, ElementsAre(0, 1, 2, 3, 4));
+            for (const std::atomic<int>& run : runs) EXPECT_EQ(run.load(), 1);
+            if (holding) held->release.set_value();
+        }
+    }
+}
+
+// A part that fails is followed by nothing, the others are, and the failure comes out once all have run.
+TEST(WorkerPool, SplitFollowsOnlyThePartsThatRan) {
+    WorkerPool pool(2);
+    std::vector<int> followed;
+    std::atomic<int> ran = 0;
+    const auto part = [&](int i) {
+        ++ran;
+        if (i == 2) throw std::runtime_error("cannot paint");
+    };
+    EXPECT_THROW(pool.Split(4, part, 0, {.after = [&](int i) { followed.push_back(i); }}), std::runtime_error);
+    EXPECT_EQ(ran.load(), 4);
+    EXPECT_THAT(followed, ElementsAre(0, 1, 3));
 }
 
 // The tests' launches are forked from a process that may have drawn already.

@@ -65,20 +65,26 @@ void WorkerPool::Queue(std::function<void()> run, double weight) {
     sem_post(&_queued);
 }
 
-void WorkerPool::Split(int parts, const std::function<void(int)>& part, double weight) {
+void WorkerPool::Split(int parts, const std::function<void(int)>& part, double weight, const Beside& beside) {
+    const int first = beside.meanwhile ? 0 : 1;  // the first part queued
     std::vector<std::future<void>> others;
-    for (int i = 1; i < parts; ++i) others.push_back(Run([&part, i] { part(i); }, weight));
+    for (int i = first; i < parts; ++i) others.push_back(Run([&part, i] { part(i); }, weight));
     // Every part has run before a failure leaves, since they all refer to `part`.
     std::exception_ptr failure;
     const auto run = [&](const std::function<void()>& step) {
         try {
             step();
+            return true;
         } catch (...) {
             if (!failure) failure = std::current_exception();
+            return false;
         }
     };
-    if (parts > 0) run([&] { part(0); });
-    for (std::future<void>& other : others) run([&] { Await(other); });
+    const bool firstRan = beside.meanwhile ? run(beside.meanwhile) : parts <= 0 || run([&] { part(0); });
+    for (int i = 0; i < parts; ++i) {
+        const bool ran = i < first ? firstRan : run([&] { Await(others[static_cast<std::size_t>(i - first)]); });
+        if (ran && beside.after) run([&] { beside.after(i); });
+    }
     if (failure) std::rethrow_exception(failure);
 }
 

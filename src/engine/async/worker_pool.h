@@ -49,9 +49,17 @@ public:
         return result.get();
     }
 
+    // What the calling thread does beside a split's parts: work of its own while they run, and, once each has run,
+    // in their order, what follows from it.
+    struct Beside {
+        std::function<void()> meanwhile;
+        std::function<void(int)> after;
+    };
+
     // Runs part(0) to part(parts - 1), this thread taking the first and helping with the rest, and returns once all
-    // have run.
-    void Split(int parts, const std::function<void(int)>& part, double weight = 0);
+    // have run. With work of its own, this thread runs that instead of the first part, which it leaves to the others,
+    // and then helps; `after` a part that failed is not run.
+    void Split(int parts, const std::function<void(int)>& part, double weight = 0, const Beside& beside = {});
 
     int ThreadCount() const { return static_cast<int>(_threads.size()); }
 

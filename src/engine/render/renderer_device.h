@@ -278,12 +278,11 @@ public:
     struct PaintedFirst {
         // Those painted in memory, those where the picture is copied as before, and those beyond it.
         std::vector<Scissor> regions;
-        std::size_t inMemory = 0;  // of the regions, the first so many
-        std::vector<Scissor> asBefore;
-        std::vector<std::uint32_t> firstRuns;    // of each region, the first run left to the rasteriser
+        std::size_t inMemory = 0;              // of the regions, the first so many
+        std::vector<Scissor> asBefore;         // still to be copied so: none once copied while the others were painted
+        std::vector<std::uint32_t> firstRuns;  // of each region, the first run left to the rasteriser
         std::vector<std::uint32_t> runOfVertex;  // of each of the list's vertices
-        std::optional<Base> copy;  // to copy into the regions instead of the kept picture; none where uploaded there
-        double pixels = 0;         // of the runs painted
+        double pixels = 0;                       // of the runs painted
     };
     // `regions` lie within the picture, and `beyond` holds those parts of the surface's regions that do not; `window`
     // while the window's frame is counted.
@@ -528,15 +527,18 @@ private:
     // Of a kept picture whose pixels memory holds, read back once after it was painted.
     std::optional<Shading> KeptShading(const TextureState& kept, const std::array<DrawList::PackedVertex, 3>& corners);
     // The picture of what moves whole as memory holds it: the regions painted there, and those that the rasteriser
-    // painted read back, so that it holds it whole once `_movedHeld`.
+    // painted read back before memory reads them, so that it holds it whole, but for `_movedStale`, once `_movedHeld`.
     ComposedFrame _movedPainted;
     bool _movedHeld = false;
-    std::vector<Scissor> _movedStale;   // painted by the rasteriser since it was last read back
+    std::vector<Scissor> _movedStale;   // painted by the rasteriser since it was last read back there
     std::vector<Scissor> _shakenTiles;  // of the screen, over which a shake lays what memory holds
     // The regions of the moved picture that the rasteriser paints in the draw of `regions`, after `first`.
     void NoteMovedStale(const std::optional<PaintedFirst>& first, std::span<const Scissor> regions, std::size_t runs);
-    // Reads back what the rasteriser painted into the moved picture, or all of it where memory does not hold it yet.
+    // Holds the moved picture in memory, all of it stale where memory did not hold it yet.
     void HoldMovedWhole();
+    // Reads back what the rasteriser painted into the moved picture where memory is to read it, under the regions
+    // of the screen placed at `base`.
+    void ReadMovedBack(std::span<const Scissor> regions, const Base& base);
     // The screen's tiles, those that memory paints apart and the rest joined.
     std::vector<Scissor>& ShakenTiles();
     int _drawDepth = 0;          // of draws within draws, as a render target's within a frame

@@ -327,7 +327,6 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     const std::optional<Base> base = copied                 ? std::optional(copied->base)
                                      : surface.base.picture ? std::optional(surface.base)
                                                             : std::nullopt;
-    if (first && first->copy) CopyInto(*first->copy, surface, std::span(first->regions).first(first->inMemory));
     if (first) {
         if (!first->asBefore.empty()) CopyInto(*base, surface, first->asBefore);
     } else if (base) {

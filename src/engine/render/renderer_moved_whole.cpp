@@ -99,11 +99,38 @@ void Renderer::Device::HoldMovedWhole() {
         _movedStale.clear();  // never read back on this road, so nothing to keep of what went stale
         return;
     }
+    // The storage that the pass into it took already serves, at a shake's first frame.
     ComposedFrame& held = _movedPainted;
-    if (!_movedHeld || held.width != width || held.height != height || held.bottom != 0) {
-        held = {width, height, std::vector<std::uint8_t>(static_cast<std::size_t>(width) * height * 4)};
-        _movedStale.assign(1, {0, 0, width, height});
+    if (held.width != width || held.height != height || held.bottom != 0) {
+        held = {width, height, std::move(held.bytes)};
+        held.bytes.resize(static_cast<std::size_t>(width) * height * 4);
+        _movedHeld = false;
     }
+    if (!std::exchange(_movedHeld, true)) _movedStale.assign(1, {0, 0, width, height});
+}
+
+// Only what the pass over it reads from memory is read back, once the rasteriser has had the time to paint it while
+// that pass was sorted; the rest waits for a frame that reads it, and most of it is painted again before one does.
+void Renderer::Device::ReadMovedBack(std::span<const Scissor> regions, const Base& base) {
+    const int width = _moved->targetWidth, height = _moved->targetHeight;
+    std::vector<Scissor> read;
+    for (const Scissor& region : regions) {
+        const Scissor within =
+            Intersection({region.left - base.x, region.bottom - base.y, region.right - base.x, region.top - base.y},
+                         {0, 0, width, height});
+        if (!IsEmpty(within)) read.push_back(within);
+    }
+    read = Unbroken(Within(_movedStale, read));
+    // Cut into many pieces, what stays stale is read back whole instead.
+    constexpr std::size_t kMostStale = 256;
+    std::vector<Scissor> left;
+    for (const Scissor& hole : read) {
+        left.clear();
+        for (const Scissor& stale : _movedStale) AddOutside(stale, hole, left);
+        std::swap(left, _movedStale);
+    }
+    if (_movedStale.size() > kMostStale) read.insert(read.end(), _movedStale.begin(), _movedStale.end());
+    if (read.empty()) return;
     // Read as the texture holds its rows, from the top, as the frame holds them: the target's own framebuffer turns
     // them round.
     GLint bound = 0;
@@ -113,18 +140,15 @@ void Renderer::Device::HoldMovedWhole() {
     glBindFramebuffer(GL_READ_FRAMEBUFFER, reading);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, _moved->name, 0);
     glPixelStorei(GL_PACK_ROW_LENGTH, width);
-    for (const Scissor& stale : Unbroken(_movedStale)) {
-        const Scissor region = Intersection(stale, {0, 0, width, height});
-        if (IsEmpty(region)) continue;
+    for (const Scissor& region : read) {
         glReadPixels(region.left, height - region.top, region.right - region.left, region.top - region.bottom,
                      GL_BGRA_EXT, GL_UNSIGNED_BYTE,
-                     held.Row(region.top - 1) + static_cast<std::ptrdiff_t>(region.left) * 4);
+                     _movedPainted.Row(region.top - 1) + static_cast<std::ptrdiff_t>(region.left) * 4);
     }
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound));
     glDeleteFramebuffers(1, &reading);
-    _movedStale.clear();
-    _movedHeld = true;
+    if (_movedStale.size() > kMostStale) _movedStale.clear();
 }
 
 // Tiles of about a hundredth of the screen: the skills' effects reach a few of them each.

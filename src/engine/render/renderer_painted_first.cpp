@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <cstring>
+#include <functional>
 #include <limits>
 #include <optional>
 #include <ranges>
@@ -105,13 +106,24 @@ bool RunsOfVertices(const DrawList& list, std::vector<std::uint32_t>& runOf) {
     return true;
 }
 
+// What this thread does while the workers paint: work of its own, and what follows from each band of rows painted,
+// in turn, as it is.
+struct BesidePainting {
+    std::function<void()> meanwhile;
+    std::function<void(const Scissor&)> painted;
+};
+
 // Into each region, the picture under it copied, and over it the shapes of the runs before its first other one, on
 // the workers' threads in bands of rows; returns the pixels of shapes painted.
 double PaintShapes(const HeldRows& under, const Base& base, std::span<const PaintedShape> shapes,
-                   std::span<const Scissor> regions, std::span<const std::uint32_t> firstRuns, ComposedFrame& frame) {
+                   std::span<const Scissor> regions, std::span<const std::uint32_t> firstRuns, ComposedFrame& frame,
+                   const BesidePainting& beside) {
     const Scissor bounds = BoundsOf(regions);
     const int height = bounds.top - bounds.bottom;
-    if (height <= 0) return 0;
+    if (height <= 0) {
+        if (beside.meanwhile) beside.meanwhile();
+        return 0;
+    }
     // Painting a pixel costs some eight times what composing one does.
     constexpr std::size_t kPaintingWeight = 8;
     const int parts = std::min(PartsToSplit(static_cast<std::size_t>(Area(bounds)) * kPaintingWeight), height);
@@ -119,11 +131,17 @@ double PaintShapes(const HeldRows& under, const Base& base, std::span<const Pain
     std::ranges::transform(shapes, reaches.begin(), &PaintedShape::reach);
     // Bands of about as much work each, the shapes lying unevenly over the rows.
     const std::vector<int> edges = BandEdges(regions, parts, reaches);
+    const auto band = [&](int part) {
+        return Scissor{bounds.left, edges[static_cast<std::size_t>(part)], bounds.right,
+                       edges[static_cast<std::size_t>(part) + 1]};
+    };
     std::vector<double> counted(static_cast<std::size_t>(parts));
+    // A picture painted in one part is painted here first: queued, it could wait behind a longer job of the workers'.
+    const bool split = parts > 1;
     WorkerPool::Shared().Split(
         parts,
         [&](int part) {
-            const int bottom = edges[part], top = edges[part + 1];
+            const int bottom = band(part).bottom, top = band(part).top;
             // The band's shapes, once, so that each region tests only those.
             std::vector<const PaintedShape*> inBand;
             for (const PaintedShape& shape : shapes) {
@@ -146,7 +164,10 @@ double PaintShapes(const HeldRows& under, const Base& base, std::span<const Pain
                 }
             }
         },
-        static_cast<double>(Area(bounds)));
+        static_cast<double>(Area(bounds)),
+        {.meanwhile = split ? beside.meanwhile : std::function<void()>(),
+         .after = beside.painted ? [&](int part) { beside.painted(band(part)); } : std::function<void(int)>()});
+    if (!split && beside.meanwhile) beside.meanwhile();
     double sum = 0;
     for (const double part : counted) sum += part;
     return sum;
@@ -342,20 +363,33 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::PaintFirstInMemo
         if (screen && _composedMemory.valid()) frame.bytes = WorkerPool::Shared().Await(_composedMemory);
         frame.bytes.resize(static_cast<std::size_t>(width) * height * 4);
     }
-    painted.pixels = PaintShapes(*under, base, shapes, painted.regions, inMemoryFirst, frame);
+    // The window's rows copied from the picture where the rasteriser paints over it are copied on this thread, as
+    // the driver copies rows, while the workers paint the others: a shaken screen's copy is a millisecond or two. Each
+    // band of rows painted is uploaded as soon as it is, beside the painting of those after it, and copied on into
+    // the window from the picture composed.
+    bool copiedAsBefore = false;
+    const auto copyAsBefore = [&] {
+        CopyInto(base, surface, painted.asBefore);
+        copiedAsBefore = true;
+    };
+    if (base.picture == _moved.get()) ReadMovedBack(painted.regions, base);
+    if (!moved) _composedUnused = 0;
+    GpuTexture& into = moved ? *_moved : ComposedPicture();
+    const auto uploadBand = [&](const Scissor& band) {
+        const std::vector<Scissor> rows = Unbroken(Within(std::span(&band, 1), painted.regions));
+        UploadRows(into, frame, rows);
+        if (!moved) CopyInto({&into, 0, 0}, surface, rows);
+    };
+    painted.pixels =
+        PaintShapes(*under, base, shapes, painted.regions, inMemoryFirst, frame,
+                    {.meanwhile = screen && !painted.asBefore.empty() ? copyAsBefore : std::function<void()>(),
+                     .painted = uploadBand});
     const std::size_t inMemory = painted.regions.size();
-    if (moved) {
-        UploadRows(*_moved, frame, painted.regions);
-    } else {
-        _composedUnused = 0;
-        GpuTexture& picture = ComposedPicture();
-        UploadRows(picture, frame, painted.regions);
-        painted.copy = Base{&picture, 0, 0};
-    }
     painted.inMemory = inMemory;
     // In the others, and beyond the picture, the rasteriser paints every run.
     painted.firstRuns = std::move(inMemoryFirst);
     painted.regions.insert(painted.regions.end(), painted.asBefore.begin(), painted.asBefore.end());
+    if (copiedAsBefore) painted.asBefore.clear();
     painted.regions.insert(painted.regions.end(), beyond.begin(), beyond.end());
     painted.firstRuns.resize(painted.regions.size(), 0);
     const double area =
