@@ -44,6 +44,8 @@ struct Scratch {
     std::vector<Triangle> old, now;
     std::vector<std::uint32_t> oldKeys, newKeys;
     std::vector<Scissor> parts, outside;
+    std::vector<Scissor> apart;
+    std::vector<std::vector<Scissor>> bands;
 };
 
 // Far below the rasteriser's finest step (a 256th of a pixel), and above the few roundings of the largest places.
@@ -83,7 +85,15 @@ public:
           _new(_scratch.now),
           _oldKeys(_scratch.oldKeys),
           _newKeys(_scratch.newKeys),
-          _bands(bandRows > 0 ? static_cast<std::size_t>(height / bandRows + 1) : 0) {}
+          _apart(_scratch.apart),
+          _bands(_scratch.bands) {
+        _apart.clear();
+        // Each band keeps its storage from one comparison to the next.
+        const std::size_t bands = bandRows > 0 ? static_cast<std::size_t>(height / bandRows + 1) : 0;
+        if (_bands.size() < bands) _bands.resize(bands);
+        for (std::vector<Scissor>& band : _bands) band.clear();
+        _bandCount = bands;
+    }
 
     std::vector<Scissor> Regions();
 
@@ -121,9 +131,11 @@ private:
     std::vector<Scissor> _regions;
     // Joined with no other where they touch, as the bands of a long turned shape, which would join into the rectangle
     // round it: only in a batch, past the most.
-    std::vector<Scissor> _apart;
-    // With bands of rows, what changed in each, from the bottom, left to right and apart from each other.
-    std::vector<std::vector<Scissor>> _bands;
+    std::vector<Scissor>& _apart;
+    // With bands of rows, what changed in each of the first so many, from the bottom, left to right and apart from
+    // each other.
+    std::vector<std::vector<Scissor>>& _bands;
+    std::size_t _bandCount = 0;
 };
 
 // Sharing an edge counts.
@@ -535,7 +547,7 @@ void Comparison::AddToBand(Scissor piece) {
 // A part that spans the very columns of one in the band below it grows over it: an upright shape changes the rectangle
 // round it, not one cut at every band, whose edges would cut every shape drawn across it.
 void Comparison::StackBands() {
-    for (std::size_t band = 1; band < _bands.size(); ++band) {
+    for (std::size_t band = 1; band < _bandCount; ++band) {
         std::vector<Scissor>& below = _bands[band - 1];
         for (Scissor& part : _bands[band]) {
             const auto under = std::ranges::find_if(below, [&](const Scissor& other) {
@@ -613,7 +625,8 @@ std::vector<Scissor> Comparison::Regions() {
     Align(start, start, _old.size() - end, _new.size() - end);
     _regions.insert(_regions.end(), _apart.begin(), _apart.end());
     StackBands();
-    for (const std::vector<Scissor>& parts : _bands) _regions.insert(_regions.end(), parts.begin(), parts.end());
+    for (std::size_t band = 0; band < _bandCount; ++band)
+        _regions.insert(_regions.end(), _bands[band].begin(), _bands[band].end());
     if (_regions.size() > kMostChangedRegions) _regions = JoinedRegions(_regions, kMostChangedRegions);
     // Past this, one pass over the whole target is cheaper than several over parts of it.
     long long area = 0;
