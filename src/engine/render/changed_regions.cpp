@@ -109,6 +109,10 @@ private:
     void AddToBands(Scissor region);
     void AddToBand(Scissor piece);
     void StackBands();
+    // Whether what changed in the bands already covers so much of the target that the comparison's answer is the
+    // whole of it: a band's parts lie apart, and neither stacking nor joining them shrinks what they cover, so what is
+    // added after changes nothing.
+    bool CoversMost() const { return _bandArea * 4 > Area(_screen) * 3; }
     void KeepOutside(const Scissor& region);
     void JoinPastTheMost();
     void AddReplaced(const Triangle& a, const Triangle& b);
@@ -136,6 +140,7 @@ private:
     // each other.
     std::vector<std::vector<Scissor>>& _bands;
     std::size_t _bandCount = 0;
+    long long _bandArea = 0;  // of all the bands' parts
 };
 
 // Sharing an edge counts.
@@ -416,6 +421,7 @@ std::size_t Comparison::PairSame(std::size_t i, std::size_t j, std::size_t oldEn
 
 // The rectangle round a triangle; with bands of rows, in each band what it reaches across there, a row round it.
 void Comparison::Add(const DrawList& list, const Triangle& triangle) {
+    if (CoversMost()) return;
     std::array<Vec2, 3> corners;
     for (int corner = 0; corner < 3; ++corner) {
         const auto& vertex = list.Vertices()[triangle.indices[corner]];
@@ -520,6 +526,7 @@ void Comparison::AddApart(Scissor region) {
 }
 
 void Comparison::AddToBands(Scissor region) {
+    if (CoversMost()) return;
     for (int bottom = region.bottom; bottom < region.top;) {
         const int top = std::min(region.top, (bottom / _bandRows + 1) * _bandRows);
         AddToBand({region.left, bottom, region.right, top});
@@ -538,10 +545,12 @@ void Comparison::AddToBand(Scissor piece) {
             continue;
         }
         piece = Union(piece, *it);
+        _bandArea -= Area(*it);
         parts.erase(it);
         it = parts.begin();
     }
     parts.push_back(piece);
+    _bandArea += Area(piece);
 }
 
 // A part that spans the very columns of one in the band below it grows over it: an upright shape changes the rectangle
@@ -623,6 +632,7 @@ std::vector<Scissor> Comparison::Regions() {
     }
 
     Align(start, start, _old.size() - end, _new.size() - end);
+    if (CoversMost()) return {_screen};
     _regions.insert(_regions.end(), _apart.begin(), _apart.end());
     StackBands();
     for (std::size_t band = 0; band < _bandCount; ++band)
