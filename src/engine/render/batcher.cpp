@@ -134,7 +134,8 @@ std::size_t Batcher::BatchFor(const Member& member) const {
 
 void Batcher::WriteIndices(const DrawList& list, Batch& batch, const std::vector<Member>& members) {
     batch.firstIndex = static_cast<std::uint32_t>(_indices.size());
-    std::vector<Levels> read(batch.textures.size());
+    std::vector<Levels>& read = _read;
+    read.assign(batch.textures.size(), Levels{});
     std::uint32_t roundSlots = 0;
     constexpr float kFar = std::numeric_limits<float>::max();
     Bounds bounds{kFar, kFar, -kFar, -kFar};
@@ -157,17 +158,34 @@ void Batcher::WriteIndices(const DrawList& list, Batch& batch, const std::vector
     batch.reach = Reach(bounds.left, bounds.bottom, bounds.right, bounds.top);
 }
 
+Batcher::Batch& Batcher::AddBatch(const Run& run, bool blended) {
+    Batch& batch = _batches.emplace_back(Batch{.state = &run, .blended = blended});
+    if (!_spareTextures.empty()) {
+        batch.textures = std::move(_spareTextures.back());
+        _spareTextures.pop_back();
+        batch.textures.clear();
+    }
+    if (!_spareLevels.empty()) {
+        batch.levels = std::move(_spareLevels.back());
+        _spareLevels.pop_back();
+        batch.levels.clear();
+    }
+    if (_members.size() < _batches.size()) _members.emplace_back();
+    _members[_batches.size() - 1].clear();
+    return batch;
+}
+
 void Batcher::Sort(const DrawList& list) {
+    for (Batch& batch : _batches) {
+        _spareTextures.push_back(std::move(batch.textures));
+        _spareLevels.push_back(std::move(batch.levels));
+    }
     _batches.clear();
-    _members.clear();
     for (const Run& run : list.Runs()) {
         Member member{&run, BoundsOf(list, run), LevelsRead(list, run), IsSquare(list, run)};
         member.unblended = IsUnblended(run, member.bounds);
         const std::size_t at = BatchFor(member);
-        if (at == _batches.size()) {
-            _batches.push_back({.state = &run, .textures = {}, .blended = !member.unblended});
-            _members.emplace_back();
-        }
+        if (at == _batches.size()) AddBatch(run, !member.unblended);
         _members[at].push_back(member);
         std::vector<TextureState*>& textures = _batches[at].textures;
         if (std::ranges::count(textures, run.texture.State()) == 0) textures.push_back(run.texture.State());
@@ -180,7 +198,7 @@ void Batcher::Sort(const DrawList& list) {
 
 std::vector<std::size_t> Batcher::BatchesOfRuns(const DrawList& list) const {
     std::vector<std::size_t> batches(list.Runs().size(), _batches.size());
-    for (std::size_t i = 0; i < _members.size(); ++i) {
+    for (std::size_t i = 0; i < _batches.size(); ++i) {
         for (const Member& member : _members[i]) batches[static_cast<std::size_t>(member.run - list.Runs().data())] = i;
     }
     return batches;

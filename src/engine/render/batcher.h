@@ -74,10 +74,16 @@ private:
     bool Accepts(const Batch& batch, const Member& member) const;
     std::size_t BatchFor(const Member& member) const;
     void WriteIndices(const DrawList& list, Batch& batch, const std::vector<Member>& members);
+    Batch& AddBatch(const DrawList::Run& run, bool blended);
 
     int _slotCount;
     std::vector<Batch> _batches;
-    std::vector<std::vector<Member>> _members;  // of each batch
+    // Of each batch, and past them what earlier sorts held, kept with their storage: a list is sorted at every frame.
+    std::vector<std::vector<Member>> _members;
+    // The storage of batches given up, to be filled again.
+    std::vector<std::vector<TextureState*>> _spareTextures;
+    std::vector<std::vector<int>> _spareLevels;
+    std::vector<Levels> _read;  // of each slot of the batch being written
     std::vector<std::uint32_t> _indices;
     std::vector<float> _slots;
 };

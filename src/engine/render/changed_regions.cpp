@@ -44,6 +44,8 @@ struct Scratch {
     std::vector<Triangle> old, now;
     std::vector<std::uint32_t> oldKeys, newKeys;
     std::vector<Scissor> parts, outside;
+    std::vector<Scissor> apart;
+    std::vector<std::vector<Scissor>> bands;
 };
 
 // Far below the rasteriser's finest step (a 256th of a pixel), and above the few roundings of the largest places.
@@ -83,7 +85,15 @@ public:
           _new(_scratch.now),
           _oldKeys(_scratch.oldKeys),
           _newKeys(_scratch.newKeys),
-          _bands(bandRows > 0 ? static_cast<std::size_t>(height / bandRows + 1) : 0) {}
+          _apart(_scratch.apart),
+          _bands(_scratch.bands) {
+        _apart.clear();
+        // Each band keeps its storage from one comparison to the next.
+        const std::size_t bands = bandRows > 0 ? static_cast<std::size_t>(height / bandRows + 1) : 0;
+        if (_bands.size() < bands) _bands.resize(bands);
+        for (std::vector<Scissor>& band : _bands) band.clear();
+        _bandCount = bands;
+    }
 
     std::vector<Scissor> Regions();
 
@@ -99,6 +109,10 @@ private:
     void AddToBands(Scissor region);
     void AddToBand(Scissor piece);
     void StackBands();
+    // Whether what changed in the bands already covers so much of the target that the comparison's answer is the
+    // whole of it: a band's parts lie apart, and neither stacking nor joining them shrinks what they cover, so what is
+    // added after changes nothing.
+    bool CoversMost() const { return _bandArea * 4 > Area(_screen) * 3; }
     void KeepOutside(const Scissor& region);
     void JoinPastTheMost();
     void AddReplaced(const Triangle& a, const Triangle& b);
@@ -121,9 +135,12 @@ private:
     std::vector<Scissor> _regions;
     // Joined with no other where they touch, as the bands of a long turned shape, which would join into the rectangle
     // round it: only in a batch, past the most.
-    std::vector<Scissor> _apart;
-    // With bands of rows, what changed in each, from the bottom, left to right and apart from each other.
-    std::vector<std::vector<Scissor>> _bands;
+    std::vector<Scissor>& _apart;
+    // With bands of rows, what changed in each of the first so many, from the bottom, left to right and apart from
+    // each other.
+    std::vector<std::vector<Scissor>>& _bands;
+    std::size_t _bandCount = 0;
+    long long _bandArea = 0;  // of all the bands' parts
 };
 
 // Sharing an edge counts.
@@ -404,6 +421,7 @@ std::size_t Comparison::PairSame(std::size_t i, std::size_t j, std::size_t oldEn
 
 // The rectangle round a triangle; with bands of rows, in each band what it reaches across there, a row round it.
 void Comparison::Add(const DrawList& list, const Triangle& triangle) {
+    if (CoversMost()) return;
     std::array<Vec2, 3> corners;
     for (int corner = 0; corner < 3; ++corner) {
         const auto& vertex = list.Vertices()[triangle.indices[corner]];
@@ -508,6 +526,7 @@ void Comparison::AddApart(Scissor region) {
 }
 
 void Comparison::AddToBands(Scissor region) {
+    if (CoversMost()) return;
     for (int bottom = region.bottom; bottom < region.top;) {
         const int top = std::min(region.top, (bottom / _bandRows + 1) * _bandRows);
         AddToBand({region.left, bottom, region.right, top});
@@ -526,16 +545,18 @@ void Comparison::AddToBand(Scissor piece) {
             continue;
         }
         piece = Union(piece, *it);
+        _bandArea -= Area(*it);
         parts.erase(it);
         it = parts.begin();
     }
     parts.push_back(piece);
+    _bandArea += Area(piece);
 }
 
 // A part that spans the very columns of one in the band below it grows over it: an upright shape changes the rectangle
 // round it, not one cut at every band, whose edges would cut every shape drawn across it.
 void Comparison::StackBands() {
-    for (std::size_t band = 1; band < _bands.size(); ++band) {
+    for (std::size_t band = 1; band < _bandCount; ++band) {
         std::vector<Scissor>& below = _bands[band - 1];
         for (Scissor& part : _bands[band]) {
             const auto under = std::ranges::find_if(below, [&](const Scissor& other) {
@@ -611,9 +632,11 @@ std::vector<Scissor> Comparison::Regions() {
     }
 
     Align(start, start, _old.size() - end, _new.size() - end);
+    if (CoversMost()) return {_screen};
     _regions.insert(_regions.end(), _apart.begin(), _apart.end());
     StackBands();
-    for (const std::vector<Scissor>& parts : _bands) _regions.insert(_regions.end(), parts.begin(), parts.end());
+    for (std::size_t band = 0; band < _bandCount; ++band)
+        _regions.insert(_regions.end(), _bands[band].begin(), _bands[band].end());
     if (_regions.size() > kMostChangedRegions) _regions = JoinedRegions(_regions, kMostChangedRegions);
     // Past this, one pass over the whole target is cheaper than several over parts of it.
     long long area = 0;

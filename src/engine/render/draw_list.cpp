@@ -403,6 +403,7 @@ void DrawList::Clear() {
     _repeating = 0;
     _movers = 0;
     _movedWhole.reset();
+    _piece = nullptr;
 }
 
 void DrawList::MoveAddedWhole(int dx, int dy, int width, int height) {

@@ -89,7 +89,7 @@ public:
     // Becomes `source` as it shows: what it moves whole moved, and the rest as it is.
     void AssignShown(const DrawList& source);
 
-    // Empties the list and keeps its memory.
+    // Empties the list and keeps its memory; it records into no piece.
     void Clear();
     // Becomes the triangles of `source`, one for each run's triangle in order, for which `keep` holds, with their runs'
     // state and nothing of the clips or masks being built. It holds only their corners.

@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <utility>
+#include <vector>
 
 #include "base/log.h"
 #include "engine/render/changed_regions.h"
@@ -22,6 +24,26 @@ Texture MakeTexture(int width, int height, TextureOptions options, Source source
                                                                .source = std::move(source)}));
 }
 
+// Lists given up by repaints, kept with their storage: most repaints paint what was there, and a list grown afresh for
+// each allocated its storage anew. A painter may repaint other targets, so there is one for each repaint under way.
+std::vector<DrawList>& SpareLists() {
+    thread_local std::vector<DrawList> spare;
+    return spare;
+}
+
+DrawList TakeSpareList() {
+    std::vector<DrawList>& spare = SpareLists();
+    if (spare.empty()) return {};
+    DrawList list = std::move(spare.back());
+    spare.pop_back();
+    return list;
+}
+
+void GiveBack(DrawList&& list) {
+    list.Clear();
+    SpareLists().push_back(std::move(list));
+}
+
 }  // namespace
 
 std::uint64_t NextTextureSerial() {
@@ -32,7 +54,7 @@ std::uint64_t NextTextureSerial() {
 void TextureState::Repaint() {
     auto* target = std::get_if<TargetSource>(&source);
     if (!target || !target->painter || target->painting) return;
-    DrawList picture;
+    DrawList picture = TakeSpareList();
     target->painting = true;
     try {
         const Texture::Painter painter = target->painter;  // it may replace itself
@@ -42,14 +64,15 @@ void TextureState::Repaint() {
         target->painter = {};
     }
     target->painting = false;
-    if (picture.PaintsSameAs(target->picture)) return;
+    if (picture.PaintsSameAs(target->picture)) return GiveBack(std::move(picture));
     if (!target->cell) {
         target->changes.Add(version + 1,
                             ChangedRegions(target->picture, picture, width, height, nullptr, kChangedBandRows));
     }
     target->extendedRuns = picture.Extends(target->picture) ? target->picture.Runs().size() : 0;
-    target->picture = std::move(picture);
+    std::swap(target->picture, picture);
     ++version;
+    GiveBack(std::move(picture));
 }
 
 Texture Texture::FromFile(std::filesystem::path file, int width, int height, TextureOptions options) {

@@ -13,10 +13,12 @@ namespace {
 
 using Scissor = DrawList::Scissor;
 
-// What is left of `area` outside each of the rectangles, but for pieces too small to matter. Most of the rectangles
-// lie far from it, and are passed by the rectangle round what is left, weighed anew only once that changes.
-std::vector<Scissor> Outside(const Scissor& area, std::span<const Scissor> holes, long long least) {
-    std::vector<Scissor> left{area}, next;
+// Adds to `out` what is left of `area` outside each of the rectangles, but for pieces too small to matter. Most of the
+// rectangles lie far from it, and are passed by the rectangle round what is left, weighed anew only once that changes.
+// Its pieces' storage is kept for the thread's next cut, since a frame cuts every region and every opaque shape.
+void AddLeftOutside(const Scissor& area, std::span<const Scissor> holes, long long least, std::vector<Scissor>& out) {
+    thread_local std::vector<Scissor> left, next;
+    left.assign(1, area);
     Scissor bounds = area;
     for (const Scissor& hole : holes) {
         if (!Overlap(hole, bounds)) continue;
@@ -29,7 +31,7 @@ std::vector<Scissor> Outside(const Scissor& area, std::span<const Scissor> holes
         if (left.empty()) break;
         bounds = BoundsOf(left);
     }
-    return left;
+    out.insert(out.end(), left.begin(), left.end());
 }
 
 }  // namespace
@@ -51,10 +53,7 @@ std::vector<Scissor> UnchangedCover::Cut(const DrawList& list, std::span<const s
     if (known) {
         const std::vector<std::vector<Scissor>> covers = Covers(list, pairs, regions);
         cut.clear();
-        for (std::size_t i = 0; i < regions.size(); ++i) {
-            const std::vector<Scissor> left = Outside(regions[i], covers[i], 1);
-            cut.insert(cut.end(), left.begin(), left.end());
-        }
+        for (std::size_t i = 0; i < regions.size(); ++i) AddLeftOutside(regions[i], covers[i], 1, cut);
         // Every draw call is cut at every region's edges, so a cut into many pieces costs the game's thread more than
         // it saves: a fight's frame of the whole screen came out in up to 250, and took 20 ms of the game's thread.
         // Past as many pieces again as the regions' most, or twice that in all, the regions stay whole; the idle
@@ -106,8 +105,7 @@ std::vector<std::vector<Scissor>> UnchangedCover::Covers(const DrawList& list, s
             for (std::size_t i = 0; i < regions.size(); ++i) {
                 const Scissor within = Intersection(rect, regions[i]);
                 if (Area(within) < kLeastCut) continue;
-                const std::vector<Scissor> left = Outside(within, changedAfter, kLeastCut);
-                covers[i].insert(covers[i].end(), left.begin(), left.end());
+                AddLeftOutside(within, changedAfter, kLeastCut, covers[i]);
             }
         }
         for (std::size_t i = first; i < end; ++i) {

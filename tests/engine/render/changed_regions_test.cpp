@@ -651,5 +651,39 @@ TEST(ChangedRegions, InBandsOfRowsAnyShapesRepaintAsAWholeRepaintAtAnOddSize) {
     }
 }
 
+// In bands of rows, a change over most of the target, as a pan's, is the whole target, however much or little of it
+// the changes after it cover; the triangles after it that stand as before still pair with themselves. Just under three
+// quarters of the target changes only that.
+TEST(ChangedRegions, InBandsOfRowsChangesOverMostOfTheTargetRepaintItWholeAndPairTheRest) {
+    constexpr int kLarge = 256, kRows = 16;
+    const auto frame = [](float shift, float tall) {
+        DrawList list;
+        Fill(list, {0, 0, kLarge, kLarge}, {0.2f, 0.3f, 0.4f, 1});
+        Fill(list, {shift, 0, kLarge, tall}, {1, 0.5f, 0, 0.5f});
+        for (int i = 0; i < 12; ++i) {
+            const float x = static_cast<float>((i * 37) % 240);
+            Fill(list, {x + (i % 2 == 0 ? shift : 0), 230, 4, 4}, {1, 1, 1, 0.5f});
+        }
+        return list;
+    };
+    for (const auto& [tall, whole] : std::vector<std::pair<float, bool>>{{250, true}, {180, false}}) {
+        std::vector<std::int32_t> pairs;
+        const std::vector<Scissor> regions =
+            ChangedRegions(frame(0, tall), frame(3, tall), kLarge, kLarge, &pairs, kRows);
+        const bool wholeTarget = regions.size() == 1 && regions.front() == Scissor{0, 0, kLarge, kLarge};
+        EXPECT_EQ(wholeTarget, whole) << tall;
+        // Two triangles a shape: the backdrop, the band, then the motes.
+        ASSERT_EQ(pairs.size(), 28U) << tall;
+        EXPECT_EQ(pairs[1], 1) << tall;
+        EXPECT_EQ(pairs[2], -1) << tall;
+        // The motes that stood still, after the band that moved and the motes that did.
+        for (std::size_t i = 0; i < 12; ++i) {
+            const auto triangle = static_cast<std::int32_t>(4 + 2 * i);
+            EXPECT_EQ(pairs[4 + 2 * i], i % 2 == 0 ? -1 : triangle) << tall << ", mote " << i;
+            EXPECT_EQ(pairs[5 + 2 * i], i % 2 == 0 ? -1 : triangle + 1) << tall << ", mote " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv
