@@ -155,6 +155,10 @@ GpuTexture::~GpuTexture() {
         WorkerPool::Shared().Run([bytes = std::move(pixels.bytes), memory = std::move(pixelsMemory)] {});
     }
     if (storage) return;
+    if (keptOnceGivenUp &&
+        context.lock()->Keep({{name, framebuffer, stencil}, targetWidth, targetHeight, windowOrder})) {
+        return;
+    }
     if (static_cast<std::size_t>(targetWidth) * targetHeight * 4 >= GpuContext::kDeletedApart) {
         auto& givenUp = context.lock()->givenUp;
         if (givenUp.size() < GpuContext::kMostWaiting) {
@@ -168,16 +172,52 @@ GpuTexture::~GpuTexture() {
 }
 
 GpuContext::~GpuContext() {
+    LetKeptGo();
     while (!givenUp.empty()) DeleteNext();
 }
 
-void GpuContext::DeleteNext() {
-    if (givenUp.empty()) return;
-    const Objects objects = givenUp.front();
-    givenUp.erase(givenUp.begin());
+bool GpuContext::Keep(const Kept& storage) {
+    const auto pixels = [](const Kept& of) { return static_cast<std::int64_t>(of.width) * of.height; };
+    if (kept && pixels(*kept) <= pixels(storage)) return false;
+    LetKeptGo();
+    kept = storage;
+    keptFrames = 0;
+    return true;
+}
+
+std::optional<GpuContext::Objects> GpuContext::TakeKept(int width, int height, bool windowOrder) {
+    if (!kept) return std::nullopt;
+    if (kept->width != width || kept->height != height || kept->windowOrder != windowOrder) {
+        LetKeptGo();
+        return std::nullopt;
+    }
+    const Objects objects = kept->objects;
+    kept.reset();
+    return objects;
+}
+
+void GpuContext::LetKeptGo() {
+    if (kept) GiveUp(kept->objects);
+    kept.reset();
+}
+
+void GpuContext::GiveUp(const Objects& objects) {
+    if (givenUp.size() < kMostWaiting) return givenUp.push_back(objects);
+    Delete(objects);
+}
+
+void GpuContext::Delete(const Objects& objects) {
     glDeleteFramebuffers(1, &objects.framebuffer);
     glDeleteRenderbuffers(1, &objects.stencil);
     glDeleteTextures(1, &objects.texture);
+}
+
+void GpuContext::DeleteNext() {
+    if (kept && ++keptFrames > kKeptFramesWaiting) LetKeptGo();
+    if (givenUp.empty()) return;
+    const Objects objects = givenUp.front();
+    givenUp.erase(givenUp.begin());
+    Delete(objects);
 }
 
 void GpuTexture::MakeTarget(int width, int height) {

@@ -42,8 +42,31 @@ struct GpuContext {
     // Beyond so many waiting, as where large targets would be made and given up in every frame, one goes at once.
     static constexpr std::size_t kMostWaiting = 8;
 
-    // The first of them, if any.
+    // The storage of a target given up that the next of its kind wants again at the same size: a fight's pans show
+    // the same stretch of the back layer, whose picture is the first and the narrowest of a pan's, and whose fresh
+    // storage the rasteriser zeroed on the game's thread, 9 MiB at 1920x1080, in the frame that readied the next pan.
+    // One is kept, the smallest of those given up, until it has waited so many frames or a new screen comes.
+    struct Kept {
+        Objects objects;
+        int width = 0, height = 0;
+        bool windowOrder = false;
+    };
+    std::optional<Kept> kept;
+    int keptFrames = 0;
+    static constexpr int kKeptFramesWaiting = 1200;
+
+    // Whether it took those objects, as the one kept: else they are the caller's to give up.
+    bool Keep(const Kept& storage);
+    // The objects kept, if they are of that size and order; those of another go.
+    std::optional<Objects> TakeKept(int width, int height, bool windowOrder);
+    void LetKeptGo();
+
+    // The first of them, if any; and the kept storage, once it has waited too long. Once a frame.
     void DeleteNext();
+
+private:
+    void GiveUp(const Objects& objects);
+    static void Delete(const Objects& objects);
 };
 
 // Textures may outlive the context they were uploaded to; `context` expires with it and takes their objects along.
@@ -93,6 +116,8 @@ struct GpuTexture {
     // bottom.
     std::uint32_t aheadVersion = 0;
     int aheadRows = 0;
+    // A target whose storage is kept for the next of its kind once it is given up (`GpuContext::Keep`).
+    bool keptOnceGivenUp = false;
     // The part of a file's picture that it holds, in the texels of the whole's largest level; none for all of it.
     std::optional<DrawList::Scissor> part;
     // A cell's: the target whose name it reads, and where in it.

@@ -96,6 +96,7 @@ void Renderer::NewScreen() {
     _device->budget.NewScreen(kNewScreenFrames);
     _device->ForgetMoversPictures();
     _device->ForgetMovedWholePicture();
+    _device->ForgetKeptTarget();
     _device->RestoreCompilerCode();
     _device->MakeRoomForNewScreen();
     _device->ForgetReadAhead();

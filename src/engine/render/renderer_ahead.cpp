@@ -71,6 +71,27 @@ void Renderer::Device::PaintRows(TextureState& texture, int from, int to) {
     PaintedIntoTarget(static_cast<double>(texture.width) * (to - from));
 }
 
+// Only a target that no room waits for is kept, since its storage would be fresh pages: a pan's back layer's, which
+// comes first, and not the layers' picture at a pan's end, which takes the room that the light's made. Every pixel of
+// the kept storage is painted again: each band, and a picture painted whole, clears what it paints.
+bool Renderer::Device::TakeKeptTarget(TextureState& texture) {
+    if (_room.IsOpen() || _nextTargetRoom.IsOpen()) return false;
+    GpuTexture& gpu = *texture.gpu;
+    gpu.keptOnceGivenUp = true;
+    const std::optional<GpuContext::Objects> kept = _context->TakeKept(texture.width, texture.height, gpu.windowOrder);
+    if (!kept) return false;
+    glDeleteTextures(1, &gpu.name);
+    gpu.name = kept->texture;
+    gpu.framebuffer = kept->framebuffer;
+    gpu.stencil = kept->stencil;
+    gpu.targetWidth = texture.width;
+    gpu.targetHeight = texture.height;
+    SetSampling(gpu, texture.options);
+    return true;
+}
+
+void Renderer::Device::ForgetKeptTarget() { _context->LetKeptGo(); }
+
 double Renderer::Device::PixelsLeftAhead() {
     if (_targetPixelsFrame != _windowFrame) {
         _targetPixelsFrame = _windowFrame;

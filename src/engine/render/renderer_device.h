@@ -263,6 +263,8 @@ public:
     void LetMovedWholeGo();
     // At once, as a new screen comes: the shakes were the last screen's.
     void ForgetMovedWholePicture();
+    // The storage kept for the next pan's first picture, at a new screen.
+    void ForgetKeptTarget();
     // The first runs of a frame of the screen's, composed in memory where they are kept pictures laid at their own
     // size, the first opaque over all of the regions; the picture that holds them there, to copy into the regions.
     struct Composed {
@@ -417,6 +419,9 @@ private:
     // The next band of a target's new picture that the frame has room for: true once the picture is whole.
     bool PaintBandAhead(TextureState& texture);
     void PaintRows(TextureState& texture, int from, int to);
+    // Gives a fresh target painted ahead in bands the storage kept from the last of its kind, if it is of its size,
+    // and marks it to be kept in turn.
+    bool TakeKeptTarget(TextureState& texture);
     // What the frame may still paint into targets ahead of the frames that show them, and what it paints.
     double PixelsLeftAhead();
     void PaintedIntoTarget(double pixels);

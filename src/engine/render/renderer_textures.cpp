@@ -207,7 +207,8 @@ void Renderer::Device::Prepare(TextureState& texture, bool ahead) {
     if (std::holds_alternative<TargetSource>(texture.source)) {
         if (fresh) {
             gpu.windowOrder = _windowOrder;
-            MakeTarget(gpu, texture.width, texture.height);
+            if (!texture.options.paintedAheadInBands || !TakeKeptTarget(texture))
+                MakeTarget(gpu, texture.width, texture.height);
             // A pan's layers are painted ahead one after another from the back, each a little wider than the one
             // before.
             if (texture.options.paintedAheadInBands) RoomForNextTarget(texture.width * 5 / 4, texture.height);

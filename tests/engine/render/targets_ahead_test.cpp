@@ -60,6 +60,37 @@ TEST(TargetsPaintedAhead, ShowThePixelsOfTheTargetPaintedWholeWheneverAFrameShow
     }
 }
 
+// The storage of a target painted ahead that is given up is kept for the next of its size, as a pan's back layer's for
+// the next pan: the next picture, mostly clear where the last was opaque, shows none of the last's pixels.
+TEST(TargetsPaintedAhead, TakenOverFromOneGivenUpShowNoneOfItsPixels) {
+    Window window({.size = {kWindow, kWindow}, .offscreen = true});
+    Renderer& renderer = window.GetRenderer();
+    const auto bar = [](DrawList& into) {
+        into.AddQuad({}, MakeQuad(Transform2D::From({500, 400}, -20), {-30, -300, 60, 600}, {0, 0, 1, 1},
+                                  Color{0.3f, 1, 0.5f, 0.6f}));
+    };
+    const Bitmap whole = ShownAtOwnSize(renderer, Texture::Target(kWidth, kHeight, bar));
+    const Bitmap last = ShownAtOwnSize(renderer, Texture::Target(kWidth, kHeight, PaintLayer));
+    // Long enough for the room made for a next picture to go, which that one would take instead.
+    const auto idle = [&] {
+        for (int frame = 0; frame < 20; ++frame) renderer.DrawToWindow({}, kWindow, kWindow);
+    };
+    for (const bool shownFirst : {true, false}) {
+        idle();
+        {
+            const Texture given = Texture::Target(kWidth, kHeight, PaintLayer, {.paintedAheadInBands = true});
+            EXPECT_EQ(test::LargestDifference(ShownAtOwnSize(renderer, given), last), 0);
+        }
+        idle();
+        const Texture taken = Texture::Target(kWidth, kHeight, bar, {.paintedAheadInBands = true});
+        DrawList ahead;
+        ahead.AddQuad(taken, MakeQuad({}, {kWindow / 2, kWindow / 2, 0, 0}, test::kWholeTexture, kWhite));
+        for (int frame = 0; frame < (shownFirst ? 0 : 2); ++frame) renderer.DrawToWindow(ahead, kWindow, kWindow);
+        EXPECT_EQ(test::LargestDifference(ShownAtOwnSize(renderer, taken), whole), 0)
+            << "painted ahead " << !shownFirst;
+    }
+}
+
 // A layer's picture that changes: the bar turned by `turn` (a picture anew), and `added` dots after it, each a run of
 // its own (a picture that only adds to the one before, as the bands laid back over a pan's layers once it ends).
 struct Layer {
