@@ -6,6 +6,8 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <string>
+#include <string_view>
 
 #include "base/log.h"
 #include "measurements.h"
@@ -16,11 +18,14 @@ namespace {
 // A player who never sells anything.
 constexpr int kHoardedGear = 20'000;
 
-// By its own file, rather than by /proc/self/exe, which under a profiler that wraps the process names the profiler.
+// By its own file, rather than by /proc/self/exe, which under a profiler that wraps the process names the profiler;
+// but a file built anew or taken away since the program started is no longer its own, and the steps run the program
+// that is running, as /proc/self/exe names it still.
 std::string OwnProgram() {
+    constexpr std::string_view kProcessOwn = "/proc/self/exe", kGone = " (deleted)";
     std::error_code error;
-    const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
-    return error ? "/proc/self/exe" : program.string();
+    const std::string program = std::filesystem::read_symlink(kProcessOwn, error).string();
+    return error || program.ends_with(kGone) ? std::string(kProcessOwn) : program;
 }
 
 bool RunSelf(std::string step, std::string folder, std::string detail) {
