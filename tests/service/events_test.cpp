@@ -2,6 +2,7 @@
 // arrive from an address and into the whole service, so that no crowd of guest accounts fills the disk; the others go
 // on as before.
 #include <chrono>
+#include <filesystem>
 #include <fstream>
 
 #include "running_service.h"
@@ -15,11 +16,21 @@ class EventsTest : public ServiceTest {
 protected:
     EventsTest() : ServiceTest({"--account-rate", "0", "--address-rate", "0", "--clock-file", ClockPath()}) {}
 
+    // The service's clock stands at the test's start from before the service starts: its first pass of retention,
+    // at once, would otherwise prune by today's date the sessions that the test signs in days before it.
+    static inline const DateTime kStart{2026, 12, 28, 12};
+
     static std::string ClockPath() {
         static const TempFolder clockFolder;
+        [[maybe_unused]] static const bool started = (WriteClock(clockFolder.Path() + "/clock", kStart), true);
         return clockFolder.Path() + "/clock";
     }
-    static void SetClock(DateTime moment) { std::ofstream(ClockPath()) << moment.ToIso(); }
+    // Written whole, so that the service never reads a file half written and takes the real clock for it.
+    static void WriteClock(const std::string& path, DateTime moment) {
+        std::ofstream(path + ".part") << moment.ToIso() << '\n';
+        std::filesystem::rename(path + ".part", path);
+    }
+    static void SetClock(DateTime moment) { WriteClock(ClockPath(), moment); }
 
     ServiceReply Send(const ServiceHttp::SignedIn& who, Json body = Json::Object({{"screen", "shop"}})) {
         return http.Post("/v1/events", Json::Object({{"EventName", "screen_view"}, {"Body", std::move(body)}}),
@@ -28,7 +39,7 @@ protected:
 };
 
 TEST_F(EventsTest, OneAccountIsHeldToItsHourlyShareAndItsBodiesToTheirSize) {
-    const DateTime start(2026, 12, 28, 12);
+    const DateTime start = kStart;
     SetClock(start);
     const ServiceHttp::SignedIn noisy = http.SignInGuest("events-noisy");
     const ServiceHttp::SignedIn quiet = http.SignInGuest("events-quiet");
