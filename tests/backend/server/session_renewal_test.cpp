@@ -153,6 +153,9 @@ protected:
     test::TempFolder data;
     test::TempFolder clock;
     std::string clockFile = clock.Path() + "/now";
+    // The clock is shown before the service starts, whose first pass of retention runs at once and would otherwise
+    // prune by today's date.
+    bool clockShown = (ShowTheServiceTheTime(test::StartTime()), true);
     test::ServiceProcess service{{data.Path(), "", {"--clock-file", clockFile, "--account-rate", "0"}}};
     std::shared_ptr<PlayFabBackend> backend = std::make_shared<PlayFabBackend>();
 };
