@@ -26,9 +26,11 @@ bool IsSoftware(std::string_view renderer) {
 bool IsSoftwareDriver() { return IsSoftware(DriverText(GL_RENDERER)); }
 
 // A software rasteriser shares a frame's tiles of 64 pixels among its threads, and wakes every one of them for each
-// scene, however little it paints: on the idle menu most find nothing to paint, and they wait for each other twice a
-// scene. A frame of the whole window, as a fight's pan, comes as soon with a thread for every 100 thousand pixels.
-constexpr long kPixelsAThread = 100'000;
+// scene, however little it paints: most find little to paint, and they wait for each other twice a scene. A fight's
+// frames paint most of their pixels in memory, so each thread beyond the few that their scenes fill costs processor
+// time for nothing; a screen's first frame, which the rasteriser paints whole, still comes later with fewer than a
+// thread for every 250 thousand pixels.
+constexpr long kPixelsAThread = 250'000;
 
 // A framebuffer takes parameters from OpenGL ES 3.1 on; a context asked for 3.0 is often a later one.
 bool TakesFramebufferParameters(std::string_view version) {

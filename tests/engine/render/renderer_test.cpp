@@ -962,11 +962,12 @@ int RasteriserThreadsRunning() {
     return count;
 }
 
-TEST(RasteriserThreads, AreOneForEvery100ThousandPixelsAtMostTheCoresAndAPlayersOwnCountStands) {
+TEST(RasteriserThreads, AreOneForEvery250ThousandPixelsAtMostTheCoresAndAPlayersOwnCountStands) {
     constexpr long kWindow = 1280L * 720;
-    for (const auto& [cores, pixels, threads] : {std::tuple(15U, 1920L * 1080, 15),
-                                                 {15U, kWindow, 9},
-                                                 {15U, 1194L * 672, 8},
+    for (const auto& [cores, pixels, threads] : {std::tuple(15U, 1920L * 1080, 8),
+                                                 {15U, kWindow, 4},
+                                                 {15U, 1194L * 672, 3},
+                                                 {15U, 3840L * 2160, 15},
                                                  {4U, 1920L * 1080, 4},
                                                  {15U, 320L * 180, 1},
                                                  {0U, 1920L * 1080, 0}}) {
