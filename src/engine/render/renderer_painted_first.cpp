@@ -106,6 +106,17 @@ bool RunsOfVertices(const DrawList& list, std::vector<std::uint32_t>& runOf) {
     return true;
 }
 
+// The rectangle round what the shapes of the runs before `firstRun` paint within the region.
+Scissor PaintedWithin(const Scissor& region, std::span<const PaintedShape> shapes, std::uint32_t firstRun) {
+    Scissor reach{region.left, region.bottom, region.left, region.bottom};
+    for (const PaintedShape& shape : shapes) {
+        if (shape.run >= firstRun) continue;
+        const Scissor within = Intersection(shape.reach, region);
+        if (!IsEmpty(within)) reach = IsEmpty(reach) ? within : Union(reach, within);
+    }
+    return reach;
+}
+
 // What this thread does while the workers paint: work of its own, and what follows from each band of rows painted,
 // in turn, as it is.
 struct BesidePainting {
@@ -343,15 +354,25 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::PaintFirstInMemo
     FirstRunsInMemory(list, regions, firstRuns, reached, shapes, surface.overHeld);
     // A region is copied, painted and uploaded in memory where what is painted there saves more than that costs:
     // a pixel painted saves some 7 ns of the rasteriser's, a pixel of the region copied and uploaded costs about 1.5.
+    // Over a shaken screen, a tile keeps in memory only the rectangle round what memory paints there: beyond it the
+    // moved picture's copy shows as it stands, copied into the window once instead of into memory, up and back.
     constexpr double kLeastShare = 0.25;
     std::vector<std::uint32_t> inMemoryFirst;
     for (std::size_t i = 0; i < regions.size(); ++i) {
-        if (reached[i] >= kLeastShare * static_cast<double>(Area(regions[i]))) {
+        if (reached[i] < kLeastShare * static_cast<double>(Area(regions[i]))) {
+            painted.asBefore.push_back(regions[i]);
+            continue;
+        }
+        if (!surface.overHeld) {
             painted.regions.push_back(regions[i]);
-            inMemoryFirst.push_back(firstRuns[i]);
+        } else if (const Scissor reach = PaintedWithin(regions[i], shapes, firstRuns[i]); !IsEmpty(reach)) {
+            painted.regions.push_back(reach);
+            AddOutside(regions[i], reach, painted.asBefore);
         } else {
             painted.asBefore.push_back(regions[i]);
+            continue;
         }
+        inMemoryFirst.push_back(firstRuns[i]);
     }
     if (painted.regions.empty()) return std::nullopt;
     // Tiles left to the rasteriser are joined, so that it cuts its triangles at fewer edges.

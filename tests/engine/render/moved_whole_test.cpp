@@ -206,8 +206,9 @@ DrawList GlowsOverAShake(const Texture& glow, int width, int height, const Shake
 }
 
 // Glows added over a shaken field of a picture are painted in memory over the field's picture held there, tile by
-// tile: on screens of odd sizes, one smaller than its tiles, and after each resize, every frame shows what it would
-// drawn as it is, and what it counts of the moving shapes that the rasteriser paints never falls below none.
+// tile: on screens of odd sizes, one smaller than its tiles, one whose tiles the glows reach only in part, and after
+// each resize, every frame shows what it would drawn as it is, and what it counts of the moving shapes that the
+// rasteriser paints never falls below none.
 TEST(MovedWhole, GlowsOverAShakeShowAsDrawnAsTheyAreAtAnySize) {
     const Texture glow = Texture::Generate(17, 13, GlowAt);
     const auto frameOf = [&](int width, int height, const Shaken& frame, bool whole) {
@@ -218,7 +219,7 @@ TEST(MovedWhole, GlowsOverAShakeShowAsDrawnAsTheyAreAtAnySize) {
     renderer.CountPixels(true);
     const Shaken frames[] = {{3, -2, 0, 1}, {3, -2, 0, 2}, {-5, 4, 0, 2}, {-5, 4, 6, 3}, {0, 0, 6, 3},
                              {7, 7, 6, 3},  {2, 0, 6, 9},  {0, 0, 6, 4},  {1, 1, 2, 4}};
-    for (const auto [width, height] : {std::pair{64, 64}, {151, 97}, {7, 5}, {13, 200}, {64, 64}}) {
+    for (const auto [width, height] : {std::pair{64, 64}, {151, 97}, {7, 5}, {13, 200}, {400, 300}, {64, 64}}) {
         DrawList shown = frameOf(width, height, {0, 0, 0, 0}, true);
         renderer.DrawToWindow(shown, width, height);
         double composed = 0;
