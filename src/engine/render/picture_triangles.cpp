@@ -193,6 +193,13 @@ template <typename Texel>
 }
 #endif
 
+// Whether all eight pixels are opaque.
+[[gnu::always_inline]] inline bool Opaque(const Group& pixels) {
+    Ints lanes;
+    std::memcpy(&lanes, &pixels, sizeof lanes);
+    return __builtin_reduce_and(lanes | 0xffffff) == -1;
+}
+
 // Whether any of the lanes holds a bit.
 template <typename Lanes>
 [[gnu::always_inline]] inline bool AnySet(const Lanes& lanes) {
@@ -516,6 +523,11 @@ template <bool kTinted, typename Colour, bool kAdds = false, bool kLevel = false
             const int count = to - x;
             const bool whole = count >= kGroup || x + kGroup <= width;
             if (count < kGroup) over &= reinterpret_cast<Group>(kLaneIndex < count);
+            // Opaque pixels blended over others come out as they are.
+            if (!kAdds && count >= kGroup && Opaque(over)) {
+                std::memcpy(pixel, &over, sizeof over);
+                continue;
+            }
             Group under;
             whole ? std::memcpy(&under, pixel, sizeof under)
                   : std::memcpy(&under, pixel, static_cast<std::size_t>(count) * 4);

@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -136,18 +137,18 @@ TEST(PictureTriangles, PaintAsTheRasteriserDoesWithinALevel) {
     }
 }
 
-// Clear across stripes wider than a group of pixels, as a figure's cell is round its parts; opaque and part-clear
-// colours between them.
+// Clear across stripes wider than a group of pixels, as a figure's cell is round its parts; opaque colours between
+// them, and a stripe of part-clear ones.
 Color StripedAt(int x, int y) {
     if ((x / 16) % 3 == 1 || (y / 12) % 4 == 2) return {0, 0, 0, 0};
     return {static_cast<float>((x * 37 + y * 11) % 256) / 255, static_cast<float>((x * 5 + y * 29) % 256) / 255,
-            static_cast<float>((x * x + y) % 256) / 255, (x + y) % 3 == 0 ? 0.6f : 1.0f};
+            static_cast<float>((x * x + y) % 256) / 255, (y / 12) % 4 == 0 ? 0.6f : 1.0f};
 }
 
-// Where every texel that a group of pixels reads is clear, the group leaves the pixels under it as they were: beside
-// and across such stretches, quads upright at their size, larger and smaller, turned, past the frame's edges, tinted
-// translucent, shaded and added still come out within a level of the rasteriser's, and the clear ones show what lay
-// under them.
+// Where every texel that a group of pixels reads is clear, the group leaves the pixels under it as they were, and
+// where every pixel of it comes out opaque, it takes their place: beside and across such stretches, quads upright at
+// their size, larger and smaller, turned, past the frame's edges, tinted translucent, shaded and added still come out
+// within a level of the rasteriser's.
 TEST(PictureTriangles, PaintPicturesWithClearStretchesAsTheRasteriserDoes) {
     struct Case {
         Placement quad;
@@ -383,7 +384,7 @@ TEST(PictureTriangles, GlyphsFieldsAreReadWithinTheirTexels) {
 // Quads turned and scaled whose corners each have a colour of their own, some with no alpha, which adds them: a
 // falloff worked out from where each pixel lies in it and plain colour, painted in memory over opaque black, come
 // out within a level of the rasteriser's pixels, and a picture held in the window's order of channels, tinted so,
-// within two, as a picture held as its texture is. So does plain colour of one colour at every corner.
+// within two, as a picture held as its texture is. So does plain colour of one colour at every corner, opaque or not.
 TEST(PictureTriangles, ShadeAsTheRasteriserDoesWithinALevelOrTwo) {
     const Texture picture = Texture::Generate(kTexelsAcross, kTexelsUp, TexelAt);
     std::vector<std::uint8_t> bgra = Premultiplied();
@@ -394,7 +395,7 @@ TEST(PictureTriangles, ShadeAsTheRasteriserDoesWithinALevelOrTwo) {
         Shading shading;
         Blend blend;
         int levels;
-        bool oneColour = false;  // the first corner's at every corner
+        std::optional<Color> oneColour = std::nullopt;  // at every corner
     };
     const Case cases[] = {
         {picture,
@@ -406,8 +407,9 @@ TEST(PictureTriangles, ShadeAsTheRasteriserDoesWithinALevelOrTwo) {
         {falloff, {.fill = Shading::Fill::Falloff, .stops = HaloFalloff()}, Blend::Additive, 1},
         {{}, {.fill = Shading::Fill::Plain}, Blend::Normal, 1},
         {{}, {.fill = Shading::Fill::Plain}, Blend::Additive, 1},
-        {{}, {.fill = Shading::Fill::Plain}, Blend::Normal, 1, true},
-        {{}, {.fill = Shading::Fill::Plain}, Blend::Additive, 1, true},
+        {{}, {.fill = Shading::Fill::Plain}, Blend::Normal, 1, Color{0.9f, 0.3f, 0.6f, 1}},
+        {{}, {.fill = Shading::Fill::Plain}, Blend::Normal, 1, Color{0.4f, 0.9f, 1, 0.55f}},
+        {{}, {.fill = Shading::Fill::Plain}, Blend::Additive, 1, Color{0.7f, 0.2f, 0.5f, 0.3f}},
     };
     const std::array<Color, 4> colours = {
         Color{1, 0.6f, 0.3f, 0.8f}, {0.4f, 0.9f, 1, 0.55f}, {1, 1, 1, 1}, {0.7f, 0.2f, 0.5f, 0.3f}};
@@ -418,7 +420,7 @@ TEST(PictureTriangles, ShadeAsTheRasteriserDoesWithinALevelOrTwo) {
         DrawList list;
         for (const Placement& p : {Placement{1.3f, 23, 90, 100}, {0.7f, -61, 240, 150}, {2.1f, 8, 200.3f, 60}}) {
             const Transform2D at = Transform2D::From({p.x, p.y}, p.degrees, {p.scale, p.scale});
-            const auto colour = [&](std::size_t i) { return colours[cases[c].oneColour ? 0 : i]; };
+            const auto colour = [&](std::size_t i) { return cases[c].oneColour.value_or(colours[i]); };
             const std::array<Vertex, 4> corners = {
                 Vertex{at.Apply({rect.x, rect.y}), {0, 0}, colour(0)},
                 {at.Apply({rect.x, rect.y + rect.height}), {0, 1}, colour(1)},
