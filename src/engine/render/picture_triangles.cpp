@@ -375,18 +375,10 @@ template <bool kAlong>
     row = row < -1 ? -1 : row;
     row = row > texels.height - 1 ? texels.height - 1 : row;
     const int stride = texels.width + 2;
-    const Ints at = ((row + 1) * stride + column + 1) * 2;
-    // Each pixel's four texels at once: its lower row's two, each with the one above it.
-    Ints fours;
-    const std::uint8_t* bytes = texels.light.data();
-    _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) {
-        std::int32_t four;
-        std::memcpy(&four, bytes + at[k], 4);
-        fours[k] = four;
-    }
-    if (!AnySet(fours)) return false;
-    const Shorts lower = __builtin_convertvector((fours & 255) | ((fours >> 8) & 0xff00), Shorts);
-    const Shorts upper = __builtin_convertvector(((fours >> 8) & 255) | ((fours >> 16) & 0xff00), Shorts);
+    const Ints at = (row + 1) * stride + column + 1;
+    Shorts lower, upper;
+    BytePairs(texels.light.data(), at, stride, lower, upper);
+    if (!AnySet(lower | upper)) return false;
     const Shorts across = __builtin_convertvector(sFixed & 255, Shorts),
                  up = __builtin_convertvector(tFixed & 255, Shorts);
     const auto between = [](const Shorts& first, const Shorts& second, const Shorts& weight) {
@@ -771,18 +763,14 @@ std::vector<std::uint8_t> LightOf(const PictureTexels& texels) {
         texels.rgba.size() < static_cast<std::size_t>(width) * static_cast<std::size_t>(height) * 4) {
         return {};
     }
-    const auto level = [&](int x, int y) {
-        return texels.rgba.data() +
-               (static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * width + std::clamp(x, 0, width - 1)) * 4;
-    };
-    std::vector<std::uint8_t> light(static_cast<std::size_t>(stride) * (height + 1) * 2);
-    for (int y = -1; y < height; ++y) {
+    std::vector<std::uint8_t> light(static_cast<std::size_t>(stride) * (height + 2));
+    for (int y = -1; y <= height; ++y) {
         for (int x = -1; x <= width; ++x) {
-            const std::uint8_t* texel = level(x, y);
+            const std::uint8_t* texel =
+                texels.rgba.data() +
+                (static_cast<std::size_t>(std::clamp(y, 0, height - 1)) * width + std::clamp(x, 0, width - 1)) * 4;
             if (texel[1] != texel[0] || texel[2] != texel[0] || texel[3] != texel[0]) return {};
-            const std::size_t at = (static_cast<std::size_t>(y + 1) * stride + x + 1) * 2;
-            light[at] = texel[0];
-            light[at + 1] = level(x, y + 1)[0];
+            light[static_cast<std::size_t>(y + 1) * stride + x + 1] = texel[0];
         }
     }
     return light;

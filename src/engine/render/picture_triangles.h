@@ -29,8 +29,7 @@ struct PictureTexels {
     // BGRA instead, as a target's picture painted in memory holds them.
     bool bgra = false;
     // Of a white picture, whose four channels are the same at every texel once premultiplied, that one channel too,
-    // from the lowest row, with a border of its edges' texels round it, each texel beside the one above it, so that a
-    // pixel's four are one read; light added is read from it.
+    // from the lowest row, with a border of its edges' texels round it; light added is read from it.
     std::span<const std::uint8_t> light = {};
 };
 

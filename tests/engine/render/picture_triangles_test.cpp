@@ -191,7 +191,7 @@ TEST(PictureTriangles, AddAWhitePicturesLightAsTheRasteriserDoes) {
     const std::vector<std::uint8_t> white = Premultiplied(WhiteAt), coloured = Premultiplied();
     const PictureTexels texels{kTexelsAcross, kTexelsUp, white};
     const std::vector<std::uint8_t> light = LightOf(texels);
-    ASSERT_EQ(light.size(), static_cast<std::size_t>(kTexelsAcross + 2) * (kTexelsUp + 1) * 2);
+    ASSERT_EQ(light.size(), static_cast<std::size_t>(kTexelsAcross + 2) * (kTexelsUp + 2));
     EXPECT_TRUE(LightOf({kTexelsAcross, kTexelsUp, coloured}).empty());
     const Texture picture = Texture::Generate(kTexelsAcross, kTexelsUp, WhiteAt);
     Window window{{.offscreen = true}};
