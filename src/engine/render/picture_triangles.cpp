@@ -468,9 +468,8 @@ Scissor RowsReached(const Placed& p, const Scissor& within) {
 
 // Each pixel of the triangle within `within`, eight at a time: `colour` gives a group's colour, premultiplied, from
 // its texture coordinates and, where `kTinted`, the corners' colour run to it; it is laid over what lies there, but
-// where `colour` says that it is all clear, which leaves the pixels as they were. A
-// row's last group, short of eight, lays clear pixels over those beyond it, which leaves them as they were, but where
-// it reaches past the picture's edge.
+// where `colour` says that it is all clear, which leaves the pixels as they were. A row's last group, short of eight,
+// lays clear pixels over those beyond it, which leaves them as they were, but where it reaches past the picture's edge.
 template <bool kTinted, typename Colour, bool kAdds = false, bool kLevel = false>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintEachPixel(const Placed& p,
                                                                                                 ComposedFrame& frame,
