@@ -193,10 +193,24 @@ template <typename Texel>
 }
 #endif
 
+// Whether all eight pixels are opaque.
+[[gnu::always_inline]] inline bool Opaque(const Group& pixels) {
+    Ints lanes;
+    std::memcpy(&lanes, &pixels, sizeof lanes);
+    return __builtin_reduce_and(lanes | 0xffffff) == -1;
+}
+
+// Whether any of the lanes holds a bit.
+template <typename Lanes>
+[[gnu::always_inline]] inline bool AnySet(const Lanes& lanes) {
+    return __builtin_reduce_or(lanes) != 0;
+}
+
 // Eight pixels' colours, bilinear between the four texels round each, times their tint where `kTinted`, rounded once,
-// in BGRA order. Where `kAlong` and `level`, the pixels lie along one row of the picture's texels.
+// in BGRA order. Where `kAlong` and `level`, the pixels lie along one row of the picture's texels. False, the colours
+// left unworked, where all their texels are clear: the pixels then come out clear whatever the weights and the tint.
 template <bool kTinted, bool kAlong = false>
-[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline void Sample(const PictureTexels& texels,
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline bool Sample(const PictureTexels& texels,
                                                                                       const Floats& s, const Floats& t,
                                                                                       const Tints& tints, Group& group,
                                                                                       [[maybe_unused]] bool level) {
@@ -210,12 +224,13 @@ template <bool kTinted, bool kAlong = false>
         std::memcpy(&value, bytes + static_cast<std::ptrdiff_t>(at) * 4, 4);
         return value;
     };
-    Ints a, b, c, d;
+    Ints a = {}, b = {}, c = {}, d = {};
     bool along = false;
 #if defined(__x86_64__)
     if constexpr (kAlong) along = level && FourTexelsAlong(texels, i, j[0], a, b, c, d);
 #endif
     if (!along && !FourTexelsInside(texels, i, j, a, b, c, d)) FourTexels(texels, i, j, texel, a, b, c, d);
+    if (!AnySet(a | b | c | d)) return false;
     Ints colour = {};
     // RGBA in, BGRA out.
     constexpr int kTo[] = {16, 8, 0, 24};
@@ -233,6 +248,7 @@ template <bool kTinted, bool kAlong = false>
         colour |= rounded << kTo[channel];
     }
     std::memcpy(&group, &colour, sizeof group);
+    return true;
 }
 
 // Between two texels by a weight in 256ths of the second, rounded.
@@ -347,8 +363,8 @@ template <bool kAlong>
 // Eight pixels of a white picture's light added, from its one channel: between the four texels round each pixel by
 // weights of 8 bits, each step rounded, as the rasteriser filters a picture of bytes, then times the tint, rounded
 // once, in BGRA order with no alpha. A byte a texel, read two at a time, in lanes of 16 bits: some times cheaper than
-// the general sampler's four channels in floating point.
-[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline void SampleLight(
+// the general sampler's four channels in floating point. False, as `Sample` gives it, where all the texels are dark.
+[[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline bool SampleLight(
     const PictureTexels& texels, const Floats& s, const Floats& t, const Tints& tints, Group& group) {
     const Ints sFixed = __builtin_convertvector((s + 0.5f) * 256 + 0.5f, Ints) - 128;
     const Ints tFixed = __builtin_convertvector((t + 0.5f) * 256 + 0.5f, Ints) - 128;
@@ -362,6 +378,7 @@ template <bool kAlong>
     const Ints at = (row + 1) * stride + column + 1;
     Shorts lower, upper;
     BytePairs(texels.light.data(), at, stride, lower, upper);
+    if (!AnySet(lower | upper)) return false;
     const Shorts across = __builtin_convertvector(sFixed & 255, Shorts),
                  up = __builtin_convertvector(tFixed & 255, Shorts);
     const auto between = [](const Shorts& first, const Shorts& second, const Shorts& weight) {
@@ -375,6 +392,7 @@ template <bool kAlong>
         colour |= __builtin_convertvector(level * tints[channel] + 0.5f, Ints) << kTo[channel];
     }
     std::memcpy(&group, &colour, sizeof group);
+    return true;
 }
 
 // The columns of each row in turn, from the lowest, within the triangle: a pixel whose centre lies on a side belongs
@@ -449,10 +467,10 @@ Scissor RowsReached(const Placed& p, const Scissor& within) {
 }
 
 // Each pixel of the triangle within `within`, eight at a time: `colour` gives a group's colour, premultiplied, from
-// its texture coordinates and, where `kTinted`, the corners' colour run to it; it is laid over what lies there. A
-// row's last group, short of eight, lays clear pixels over those beyond it, which leaves them as they were, but where
-// it reaches past the picture's edge.
-template <bool kTinted, typename Colour, bool kAdds = false>
+// its texture coordinates and, where `kTinted`, the corners' colour run to it; it is laid over what lies there, but
+// where `colour` says that it is all clear, which leaves the pixels as they were. A row's last group, short of eight,
+// lays clear pixels over those beyond it, which leaves them as they were, but where it reaches past the picture's edge.
+template <bool kTinted, typename Colour, bool kAdds = false, bool kLevel = false>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintEachPixel(const Placed& p,
                                                                                                 ComposedFrame& frame,
                                                                                                 const Scissor& within,
@@ -463,6 +481,8 @@ template <bool kTinted, typename Colour, bool kAdds = false>
     // Held apart from the triangle, which the pixels written might otherwise overwrite for all the compiler knows.
     const float firstX = p.corners[0].x, firstY = p.corners[0].y, sAcross = p.sAcross, tAcross = p.tAcross;
     const std::array<float, 4> tintAcross = p.tintAcross;
+    // A colour that runs level across the rows, as most corners' one colour does, is the same for a row's every pixel.
+    const bool levelTint = tintAcross == std::array<float, 4>{};
     const int width = frame.width;
     double painted = 0;
     for (int y = reach.bottom; y < reach.top; ++y) {
@@ -473,21 +493,32 @@ template <bool kTinted, typename Colour, bool kAdds = false>
         const float sRow = p.s + p.sUp * up, tRow = p.t + p.tUp * up;
         std::array<float, 4> tintRow = {};
         for (int channel = 0; channel < 4; ++channel) tintRow[channel] = p.tint[channel] + p.tintUp[channel] * up;
+        Tints rowTints = {};
+        for (int channel = 0; channel < 4; ++channel) rowTints[channel] = Floats{} + tintRow[channel];
         std::uint8_t* row = frame.Row(y);
         for (int x = from; x < to; x += kGroup) {
             const Floats across = (static_cast<float>(x) + 0.5f - firstX) + kLane;
-            Tints tints = {};
+            Tints tints = rowTints;
             if constexpr (kTinted) {
-                _Pragma("clang loop unroll(full)") for (int channel = 0; channel < 4; ++channel) {
-                    tints[channel] = tintRow[channel] + tintAcross[channel] * across;
+                if (!levelTint) {
+                    _Pragma("clang loop unroll(full)") for (int channel = 0; channel < 4; ++channel) {
+                        tints[channel] = tintRow[channel] + tintAcross[channel] * across;
+                    }
                 }
             }
             Group over;
-            colour(sRow + sAcross * across, tRow + tAcross * across, tints, over);
+            // Where `kLevel`, the texture's rows run level across the triangle's, so a row's pixels read one of them.
+            const Floats t = kLevel ? Floats{} + tRow : tRow + tAcross * across;
+            if (!colour(sRow + sAcross * across, t, tints, over)) continue;
             std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * 4;
             const int count = to - x;
             const bool whole = count >= kGroup || x + kGroup <= width;
             if (count < kGroup) over &= reinterpret_cast<Group>(kLaneIndex < count);
+            // Opaque pixels blended over others come out as they are.
+            if (!kAdds && count >= kGroup && Opaque(over)) {
+                std::memcpy(pixel, &over, sizeof over);
+                continue;
+            }
             Group under;
             whole ? std::memcpy(&under, pixel, sizeof under)
                   : std::memcpy(&under, pixel, static_cast<std::size_t>(count) * 4);
@@ -515,15 +546,23 @@ template <bool kTinted, bool kField = false, bool kAlong = false>
     // Held apart, as the triangle is (see PaintEachPixel).
     const PictureTexels texels = given;
     const float edge = p.edge, sharpness = p.sharpness;
-    return PaintEachPixel<kColoured>(p, frame, within,
-                                     [&](const Floats& s, const Floats& t, const Tints& tints, Group& over)
-                                         __attribute__((always_inline, no_sanitize("address", "undefined"))) {
-                                             if constexpr (kField) {
-                                                 SampleField<kAlong>(texels, edge, sharpness, s, t, tints, over, level);
-                                             } else {
-                                                 Sample<kTinted, kAlong>(texels, s, t, tints, over, level);
-                                             }
-                                         });
+    const auto paint = [&]<bool kLevel>() __attribute__((always_inline)) {
+        const auto sample = [&](const Floats& s, const Floats& t, const Tints& tints, Group& over)
+                                __attribute__((always_inline, no_sanitize("address", "undefined"))) {
+                                    if constexpr (kField) {
+                                        SampleField<kAlong>(texels, edge, sharpness, s, t, tints, over, kLevel);
+                                        return true;
+                                    } else {
+                                        return Sample<kTinted, kAlong>(texels, s, t, tints, over, kLevel);
+                                    }
+                                };
+        return PaintEachPixel<kColoured, decltype(sample), false, kLevel>(p, frame, within, sample);
+    };
+    // A row's pixels then read their texels from one pair of rows, worked out once for the row.
+    if constexpr (kAlong) {
+        if (level) return paint.template operator()<true>();
+    }
+    return paint.template operator()<false>();
 }
 
 // The regions' parts from row `bottom` to before `top`, each cleared and painted over.
@@ -597,10 +636,24 @@ template <bool kFalloff>
 template <bool kFalloff>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintShadedPlaced(
     const Placed& p, std::span<const FalloffStop> stops, ComposedFrame& frame, const Scissor& within) {
+    // Plain colour of one colour at every corner is the same at every pixel, so it is worked out once.
+    if (!kFalloff && p.tintAcross == std::array<float, 4>{} && p.tintUp == std::array<float, 4>{}) {
+        Tints tints;
+        for (int channel = 0; channel < 4; ++channel) tints[channel] = Floats{} + p.tint[channel];
+        Group colour;
+        Shade<false>(stops, {}, {}, tints, colour);
+        return PaintEachPixel<false>(p, frame, within,
+                                     [&](const Floats&, const Floats&, const Tints&, Group& over)
+                                         __attribute__((always_inline)) {
+                                             over = colour;
+                                             return true;
+                                         });
+    }
     return PaintEachPixel<true>(p, frame, within,
                                 [&](const Floats& s, const Floats& t, const Tints& tints, Group& over)
                                     __attribute__((always_inline, no_sanitize("address", "undefined"))) {
                                         Shade<kFalloff>(stops, s, t, tints, over);
+                                        return true;
                                     });
 }
 
@@ -625,7 +678,7 @@ double PaintShadedNarrow(const Placed& p, const Shading& shading, ComposedFrame&
     const PictureTexels texels = given;  // held apart, as the triangle is (see PaintEachPixel)
     const auto sample = [&](const Floats& s, const Floats& t, const Tints& tints, Group& over)
                             __attribute__((always_inline, no_sanitize("address", "undefined"))) {
-                                SampleLight(texels, s, t, tints, over);
+                                return SampleLight(texels, s, t, tints, over);
                             };
     return PaintEachPixel<true, decltype(sample), true>(p, frame, within, sample);
 }

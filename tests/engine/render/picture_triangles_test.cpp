@@ -9,6 +9,7 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
 #include <utility>
 #include <vector>
@@ -132,6 +133,48 @@ TEST(PictureTriangles, PaintAsTheRasteriserDoesWithinALevel) {
         const Bitmap expected = renderer.DrawToBitmap(list, kWidth, kHeight);
         const PaintedFrame painted = OverOpaqueBlack(list, picture, {.fill = Shading::Fill::Picture, .texels = texels});
         EXPECT_GT(painted.pixels, 10000) << c;
+        EXPECT_LE(test::LargestDifference(AsBitmap(painted.frame), expected), cases[c].levels) << c;
+    }
+}
+
+// Clear across stripes wider than a group of pixels, as a figure's cell is round its parts; opaque colours between
+// them, and a stripe of part-clear ones.
+Color StripedAt(int x, int y) {
+    if ((x / 16) % 3 == 1 || (y / 12) % 4 == 2) return {0, 0, 0, 0};
+    return {static_cast<float>((x * 37 + y * 11) % 256) / 255, static_cast<float>((x * 5 + y * 29) % 256) / 255,
+            static_cast<float>((x * x + y) % 256) / 255, (y / 12) % 4 == 0 ? 0.6f : 1.0f};
+}
+
+// Where every texel that a group of pixels reads is clear, the group leaves the pixels under it as they were, and
+// where every pixel of it comes out opaque, it takes their place: beside and across such stretches, quads upright at
+// their size, larger and smaller, turned, past the frame's edges, tinted translucent, shaded and added still come out
+// within a level of the rasteriser's.
+TEST(PictureTriangles, PaintPicturesWithClearStretchesAsTheRasteriserDoes) {
+    struct Case {
+        Placement quad;
+        int levels;
+    };
+    const Case cases[] = {
+        {{1.0f, 0, 60, 60}, 1},
+        {{1.0f, 0, 150.3f, 80.4f, {0.9f, 0.5f, 0.3f, 0.7f}}, 1},
+        {{1.8f, 0, 160, 120}, 2},
+        {{0.7f, 0, 250.2f, 180.1f, kWhite, Blend::Normal, true}, 2},
+        {{1.2f, 23, 120, 130}, 1},
+        {{1.1f, -61, 300, 20, {0.4f, 0.8f, 1.0f, 0.5f}}, 1},
+        {{0.9f, 37, 200, 150, {1.0f, 0.7f, 0.3f, 0.6f}, Blend::Additive}, 1},
+    };
+    const Texture picture = Texture::Generate(kTexelsAcross, kTexelsUp, StripedAt);
+    const std::vector<std::uint8_t> rgba = Premultiplied(StripedAt);
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        const Placement& p = cases[c].quad;
+        DrawList list;
+        list.AddQuad(picture, PlacedQuad(p), p.blend);
+        const Bitmap expected = renderer.DrawToBitmap(list, kWidth, kHeight);
+        const PaintedFrame painted = OverOpaqueBlack(
+            list, picture, {.fill = Shading::Fill::Picture, .texels = {kTexelsAcross, kTexelsUp, rgba}});
+        EXPECT_GT(painted.pixels, 3000) << c;
         EXPECT_LE(test::LargestDifference(AsBitmap(painted.frame), expected), cases[c].levels) << c;
     }
 }
@@ -341,7 +384,7 @@ TEST(PictureTriangles, GlyphsFieldsAreReadWithinTheirTexels) {
 // Quads turned and scaled whose corners each have a colour of their own, some with no alpha, which adds them: a
 // falloff worked out from where each pixel lies in it and plain colour, painted in memory over opaque black, come
 // out within a level of the rasteriser's pixels, and a picture held in the window's order of channels, tinted so,
-// within two, as a picture held as its texture is.
+// within two, as a picture held as its texture is. So does plain colour of one colour at every corner, opaque or not.
 TEST(PictureTriangles, ShadeAsTheRasteriserDoesWithinALevelOrTwo) {
     const Texture picture = Texture::Generate(kTexelsAcross, kTexelsUp, TexelAt);
     std::vector<std::uint8_t> bgra = Premultiplied();
@@ -352,6 +395,7 @@ TEST(PictureTriangles, ShadeAsTheRasteriserDoesWithinALevelOrTwo) {
         Shading shading;
         Blend blend;
         int levels;
+        std::optional<Color> oneColour = std::nullopt;  // at every corner
     };
     const Case cases[] = {
         {picture,
@@ -363,6 +407,9 @@ TEST(PictureTriangles, ShadeAsTheRasteriserDoesWithinALevelOrTwo) {
         {falloff, {.fill = Shading::Fill::Falloff, .stops = HaloFalloff()}, Blend::Additive, 1},
         {{}, {.fill = Shading::Fill::Plain}, Blend::Normal, 1},
         {{}, {.fill = Shading::Fill::Plain}, Blend::Additive, 1},
+        {{}, {.fill = Shading::Fill::Plain}, Blend::Normal, 1, Color{0.9f, 0.3f, 0.6f, 1}},
+        {{}, {.fill = Shading::Fill::Plain}, Blend::Normal, 1, Color{0.4f, 0.9f, 1, 0.55f}},
+        {{}, {.fill = Shading::Fill::Plain}, Blend::Additive, 1, Color{0.7f, 0.2f, 0.5f, 0.3f}},
     };
     const std::array<Color, 4> colours = {
         Color{1, 0.6f, 0.3f, 0.8f}, {0.4f, 0.9f, 1, 0.55f}, {1, 1, 1, 1}, {0.7f, 0.2f, 0.5f, 0.3f}};
@@ -373,11 +420,12 @@ TEST(PictureTriangles, ShadeAsTheRasteriserDoesWithinALevelOrTwo) {
         DrawList list;
         for (const Placement& p : {Placement{1.3f, 23, 90, 100}, {0.7f, -61, 240, 150}, {2.1f, 8, 200.3f, 60}}) {
             const Transform2D at = Transform2D::From({p.x, p.y}, p.degrees, {p.scale, p.scale});
+            const auto colour = [&](std::size_t i) { return cases[c].oneColour.value_or(colours[i]); };
             const std::array<Vertex, 4> corners = {
-                Vertex{at.Apply({rect.x, rect.y}), {0, 0}, colours[0]},
-                {at.Apply({rect.x, rect.y + rect.height}), {0, 1}, colours[1]},
-                {at.Apply({rect.x + rect.width, rect.y + rect.height}), {1, 1}, colours[2]},
-                {at.Apply({rect.x + rect.width, rect.y}), {1, 0}, colours[3]}};
+                Vertex{at.Apply({rect.x, rect.y}), {0, 0}, colour(0)},
+                {at.Apply({rect.x, rect.y + rect.height}), {0, 1}, colour(1)},
+                {at.Apply({rect.x + rect.width, rect.y + rect.height}), {1, 1}, colour(2)},
+                {at.Apply({rect.x + rect.width, rect.y}), {1, 0}, colour(3)}};
             const std::array<std::uint16_t, 6> indices = {0, 1, 2, 0, 2, 3};
             list.AddTriangles(cases[c].texture, corners, indices, cases[c].blend);
         }
