@@ -131,6 +131,102 @@ TEST(WorkerPool, SplitFollowsOnlyThePartsThatRan) {
     EXPECT_THAT(followed, ElementsAre(0, 1, 3));
 }
 
+// Splits of every size, with and without work of the caller's own and a part that fails: each part runs once, what
+// follows each runs on the caller in the parts' order for those that ran, and the failure comes out at the end.
+TEST(WorkerPool, SplitRunsEachPartOnceAndFollowsThemInOrder) {
+    struct Case {
+        int parts;
+        bool ownWork;
+        int failing;  // the part that throws; -1 for none
+    };
+    WorkerPool pool(3);
+    for (const Case& c : std::vector<Case>{{0, false, -1},
+                                           {0, true, -1},
+                                           {1, false, -1},
+                                           {1, true, -1},
+                                           {8, false, -1},
+                                           {8, true, -1},
+                                           {40, false, -1},
+                                           {40, true, 33},
+                                           {8, false, 0},
+                                           {8, true, 5},
+                                           {1, false, 0}}) {
+        SCOPED_TRACE(testing::Message() << c.parts << " parts, own work " << c.ownWork << ", failing " << c.failing);
+        const std::thread::id caller = std::this_thread::get_id();
+        std::vector<std::atomic<int>> runs(static_cast<std::size_t>(c.parts));
+        std::vector<int> followed, expected;
+        int meanwhile = 0;
+        bool allOnCaller = true, eachAfterItsPart = true;
+        const auto part = [&](int i) {
+            // Some parts take long enough that the workers take others meanwhile.
+            if (i % 3 == 1) std::this_thread::sleep_for(std::chrono::microseconds(200));
+            ++runs[static_cast<std::size_t>(i)];
+            if (i == c.failing) throw std::runtime_error("cannot paint");
+        };
+        const auto split = [&] {
+            pool.Split(c.parts, part, 0,
+                       {.meanwhile = c.ownWork ? std::function<void()>([&] { ++meanwhile; }) : std::function<void()>(),
+                        .after = [&](int i) {
+                            allOnCaller = allOnCaller && std::this_thread::get_id() == caller;
+                            eachAfterItsPart = eachAfterItsPart && runs[static_cast<std::size_t>(i)].load() == 1;
+                            followed.push_back(i);
+                        }});
+        };
+        if (c.failing >= 0) {
+            EXPECT_THROW(split(), std::runtime_error);
+        } else {
+            EXPECT_NO_THROW(split());
+        }
+        for (int i = 0; i < c.parts; ++i) {
+            EXPECT_EQ(runs[static_cast<std::size_t>(i)].load(), 1) << "part " << i;
+            if (i != c.failing) expected.push_back(i);
+        }
+        EXPECT_EQ(meanwhile, c.ownWork ? 1 : 0);
+        EXPECT_TRUE(allOnCaller);
+        EXPECT_TRUE(eachAfterItsPart);
+        EXPECT_EQ(followed, expected);
+    }
+}
+
+// Parts that split again, on the workers and on the caller, each part of every split running once, and a failure in a
+// part within comes out of its own split alone.
+TEST(WorkerPool, SplitsWithinSplitsEachEnd) {
+    for (const int threads : {1, 2, 5}) {
+        SCOPED_TRACE(testing::Message() << threads << " threads");
+        WorkerPool pool(threads);
+        std::vector<std::atomic<int>> runs(6 * 7);
+        std::atomic<int> failures = 0;
+        pool.Split(6, [&](int outer) {
+            try {
+                pool.Split(7, [&](int inner) {
+                    ++runs[static_cast<std::size_t>(outer * 7 + inner)];
+                    if (outer == 4 && inner == 6) throw std::runtime_error("cannot paint");
+                });
+            } catch (const std::runtime_error&) {
+                ++failures;
+            }
+        });
+        for (const std::atomic<int>& run : runs) EXPECT_EQ(run.load(), 1);
+        EXPECT_EQ(failures.load(), 1);
+    }
+}
+
+// While the caller waits for a split's parts it runs none of the pool's other jobs, and once it has taken every part
+// itself, the split's shares that no thread took leave the queue as it was.
+TEST(WorkerPool, ASplitRunsNoneOfTheQueuedJobs) {
+    HeldPool held;
+    std::future<int> queued = held.pool.Run([] { return 3; });
+    std::vector<int> ran;
+    held.pool.Split(4, [&](int part) { ran.push_back(part); });
+    EXPECT_THAT(ran, ElementsAre(0, 1, 2, 3));
+    EXPECT_EQ(queued.wait_for(std::chrono::milliseconds(20)), std::future_status::timeout);
+    held.release.set_value();
+    ASSERT_EQ(queued.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(queued.get(), 3);
+    std::future<int> later = held.pool.Run([] { return 4; });
+    ASSERT_EQ(later.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+}
+
 // The tests' launches are forked from a process that may have drawn already.
 TEST(WorkerPool, AForkedChildRunsItsOwnJobs) {
     EXPECT_EQ(WorkerPool::Shared().Run([] { return 1; }).get(), 1);

@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <cstddef>
+#include <cstdint>
 #include <functional>
 #include <future>
 #include <memory>
@@ -58,21 +59,41 @@ public:
 
     // Runs part(0) to part(parts - 1), this thread taking the first and helping with the rest, and returns once all
     // have run. With work of its own, this thread runs that instead of the first part, which it leaves to the others,
-    // and then helps; `after` a part that failed is not run.
+    // and then helps; `after` a part that failed is not run. The parts are handed out from one record on this thread's
+    // stack, to as many threads as there are parts to take beside this one; while it waits for the last of them it
+    // runs none of the pool's other jobs.
     void Split(int parts, const std::function<void(int)>& part, double weight = 0, const Beside& beside = {});
 
     int ThreadCount() const { return static_cast<int>(_threads.size()); }
 
 private:
+    struct Parts;
+
+    // A job queued, or a share of a split's parts: a thread that takes a share takes parts from its record until none
+    // is left.
     struct Job {
         std::function<void()> run;
-        double weight;
-        std::uint64_t order;
+        Parts* split = nullptr;
+        double weight = 0;
+        std::uint64_t order = 0;
+    };
+    // What a thread took from the queue: a job, or the first of a split's parts and the split.
+    struct Taken {
+        std::function<void()> run;
+        Parts* split = nullptr;
+        int first = 0;
+        explicit operator bool() const { return run || split; }
     };
 
+    // Queues so many copies of the job, a signal for each.
+    void Push(Job job, int copies);
     void Queue(std::function<void()> run, double weight);
-    // The job first in line, taken from the queue; none when it is empty.
-    std::function<void()> Take();
+    // The job first in line, taken from the queue; none when it is empty. A share of a split whose parts are all taken
+    // is dropped on the way.
+    Taken Take();
+    static void RunTaken(Taken& taken);
+    // Takes the split's shares that no thread has taken out of the queue, with the signals that they left unheard.
+    void Withdraw(Parts& split);
     bool RunQueued();
     void Work();
 
