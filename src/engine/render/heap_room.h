@@ -83,9 +83,9 @@ public:
     // Smaller ones come between them in any order, as labels do, and are not counted.
     void Made(int width, int height);
     // What came after the last two made where they came before, or else after the last one; none where neither is
-    // known, or where it is smaller than the last one. A smaller one comes later, as a pan's light a dozen frames
-    // after its front layer's picture: a room of its very size made that far ahead was taken meanwhile, and one for
-    // the larger guess served it better.
+    // known, or where it is smaller than the last one: a size seen once, as a pan's light's at the screen's start,
+    // followed there by a smaller picture than the one that follows it in a pan, which a guess as large as the last
+    // one serves.
     std::optional<Size> Next() const;
 
     static constexpr std::size_t kKept = 64;
