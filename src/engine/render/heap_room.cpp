@@ -94,4 +94,30 @@ HeapRoom::Taking::~Taking() {
     if (_raised) mallopt(M_MMAP_THRESHOLD, kMappedApart);
 }
 
+void TargetSizes::Made(int width, int height) {
+    if (HeapRoom::PictureBytes(width, height, 1) < HeapRoom::kLeast) return;
+    if (_made.size() == kKept) _made.erase(_made.begin());
+    _made.push_back({width, height});
+}
+
+std::optional<TargetSizes::Size> TargetSizes::Next() const {
+    const std::size_t count = _made.size();
+    for (const std::size_t matched : {std::size_t{2}, std::size_t{1}}) {
+        if (count <= matched) continue;
+        // The latest place before the end where the same sizes were made in that order.
+        for (std::size_t end = count - 1; end >= matched; --end) {
+            if (!std::equal(_made.end() - static_cast<std::ptrdiff_t>(matched), _made.end(),
+                            _made.begin() + static_cast<std::ptrdiff_t>(end - matched))) {
+                continue;
+            }
+            const Size& next = _made[end];
+            const Size& last = _made.back();
+            if (HeapRoom::PictureBytes(next.width, next.height, 1) < HeapRoom::PictureBytes(last.width, last.height, 1))
+                return std::nullopt;
+            return next;
+        }
+    }
+    return std::nullopt;
+}
+
 }  // namespace qv

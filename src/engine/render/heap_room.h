@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <future>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -64,6 +65,33 @@ private:
     static inline std::atomic<int> _opened{0};
     bool _open = false;
     std::vector<std::future<void>> _faulting;
+};
+
+// The sizes of the large targets made, in order, to tell the size of the next: a fight's pans make the same ones in the
+// same order, a pan's layers' pictures one after another, the light's, then the layers' at its end. Room made for a
+// guess larger than the next target lies where the allocator places a block of the guess, and the target in the block
+// that fits it best: once a pan's pictures have been given up and their pages handed back, the hole that the same
+// picture of the last pan left, which the room then does not reach.
+class TargetSizes {
+public:
+    struct Size {
+        int width = 0;
+        int height = 0;
+        bool operator==(const Size&) const = default;
+    };
+
+    // Smaller ones come between them in any order, as labels do, and are not counted.
+    void Made(int width, int height);
+    // What came after the last two made where they came before, or else after the last one; none where neither is
+    // known, or where it is smaller than the last one: a size seen once, as a pan's light's at the screen's start,
+    // followed there by a smaller picture than the one that follows it in a pan, which a guess as large as the last
+    // one serves.
+    std::optional<Size> Next() const;
+
+    static constexpr std::size_t kKept = 64;
+
+private:
+    std::vector<Size> _made;
 };
 
 }  // namespace qv

@@ -80,6 +80,7 @@ bool Renderer::Device::TakeKeptTarget(TextureState& texture) {
     gpu.keptOnceGivenUp = true;
     const std::optional<GpuContext::Objects> kept = _context->TakeKept(texture.width, texture.height, gpu.windowOrder);
     if (!kept) return false;
+    _targetSizes.Made(texture.width, texture.height);
     glDeleteTextures(1, &gpu.name);
     gpu.name = kept->texture;
     gpu.framebuffer = kept->framebuffer;

@@ -441,7 +441,8 @@ private:
     // As `ReadAhead`, for a picture painted over the last that its memory holds: read back into that memory.
     void ReadAgain(GpuTexture& target);
     void MakeTarget(GpuTexture& target, int width, int height);
-    // Room for a target of about that size, unless some is open already.
+    // Room for a target of about that size, or of the size that came next the last time the last ones were made,
+    // unless some is open already.
     void RoomForNextTarget(int width, int height);
     void CloseUnusedTargetRoom();
     // A render target's picture painted in memory, where it is a kept picture that fills it, opaque, with plain-colour
@@ -483,6 +484,8 @@ private:
     // target a worker so faults in ahead of the frame that makes it; and the frames that it has waited.
     HeapRoom _nextTargetRoom;
     int _nextTargetRoomAge = 0;
+    // The large targets made so far, whose order tells the next one's size, for its room.
+    TargetSizes _targetSizes;
     std::vector<TextureState*> _cells;  // targets of atlases whose pictures wait to be painted
     ComposedFrame _cellsPainted;        // an atlas's picture, in its regions painted in memory
     // Files' first levels held, read back from their textures, with the levels of the whole left out then and the

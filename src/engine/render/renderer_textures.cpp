@@ -162,11 +162,14 @@ void Renderer::Device::MakeTarget(GpuTexture& target, int width, int height) {
         target.MakeTarget(width, height);
     }
     if (next) _nextTargetRoom.Close();
+    _targetSizes.Made(width, height);
 }
 
 void Renderer::Device::RoomForNextTarget(int width, int height) {
     if (_room.IsOpen() || _nextTargetRoom.IsOpen()) return;
-    const std::size_t bytes = HeapRoom::PictureBytes(width, height, 1);
+    const std::optional<TargetSizes::Size> next = _targetSizes.Next();
+    const std::size_t bytes =
+        next ? HeapRoom::PictureBytes(next->width, next->height, 1) : HeapRoom::PictureBytes(width, height, 1);
     _nextTargetRoom.Make(std::span(&bytes, 1));
     _nextTargetRoomAge = 0;
 }

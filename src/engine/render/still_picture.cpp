@@ -240,7 +240,15 @@ StillPicture::Use StillPicture::Follow(const DrawList& list, std::span<const std
     _ages.swap(_newAges);
     _bands.swap(_newBands);
     _keptCount = static_cast<std::size_t>(std::ranges::count_if(_bands, [](std::uint8_t band) { return band; }));
-    if (use != Use::None) Split(list, use, width, height);
+    if (use != Use::None) {
+        Split(list, use, width, height);
+    } else {
+        // Nothing is kept: the last split's lists would hold the pictures that they draw, as a pan's layers', long
+        // after the frames that drew them.
+        _under.Clear();
+        _over.Clear();
+        _moving.Clear();
+    }
     return use;
 }
 

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "engine/render/changed_regions.h"
@@ -47,6 +48,9 @@ public:
         }
         return -1;
     }
+
+    // The last frame shown goes, as the frame loop's does once the next is drawn.
+    void Forget() { _shown.Clear(); }
 
     StillPicture still;
     bool whole = false;  // each frame painted whole
@@ -231,6 +235,31 @@ TEST(StillPicture, AChangeToWhatThePicturesShowRepaintsThemAndAFramePaintedWhole
     sized.UntilRepaint();
     DrawList list = Sliding(0);
     EXPECT_EQ(sized.still.Follow(list, {}, kSide, kSide), Use::None);
+}
+
+// A picture that a frame drew goes with the frames that draw it, though the kept pictures once held it, as a pan's
+// layers do, whose storage the next pan takes again.
+TEST(StillPicture, AFramePaintedWholeLetsGoOfThePicturesThatTheKeptOnesDrew) {
+    auto sentinel = std::make_shared<int>(0);
+    const std::weak_ptr<int> alive = sentinel;
+    auto picture = std::make_shared<Sprite>(Sprite::Generate(1, 1, [sentinel](int, int) { return kWhite; }));
+    sentinel.reset();
+    Frames frames([picture](int frame) {
+        DrawList list = Sliding(frame);
+        if (*picture) {
+            list.AddSprite(*picture, {}, {10, 10, 30, 30}, kWhite);
+            list.AddSprite(*picture, {}, {static_cast<float>(frame % 50), 200, 10, 10}, kWhite);
+        }
+        return list;
+    });
+    ASSERT_GT(frames.UntilRepaint(), 0);
+    *picture = {};
+    DrawList whole = Sliding(0);
+    ASSERT_EQ(frames.still.Follow(whole, {}, kSide, kSide), Use::None);
+    frames.Forget();
+    EXPECT_TRUE(alive.expired());
+    EXPECT_TRUE(frames.still.Under().IsEmpty());
+    EXPECT_TRUE(frames.still.Moving().IsEmpty());
 }
 
 TEST(StillPicture, AMaskThatMovesTakesWhatItMasksWithIt) {
