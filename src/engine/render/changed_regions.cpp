@@ -648,6 +648,7 @@ std::vector<Scissor> Comparison::Regions() {
 }  // namespace
 
 std::vector<Scissor> JoinedRegions(std::span<const Scissor> regions, std::size_t most) {
+    if (regions.size() <= std::max<std::size_t>(most, 1)) return {regions.begin(), regions.end()};
     Joiner joiner(regions);
     while (joiner.Count() > std::max<std::size_t>(most, 1)) joiner.JoinNearest();
     return joiner.Regions();

@@ -225,8 +225,7 @@ void DrawList::AppendWithin(const Scissor& scissor, std::uint32_t base, std::spa
             for (const std::uint16_t index : kQuadIndices) _indices.push_back(first + index);
             continue;
         }
-        for (std::uint32_t k = 1; k + 1 < count; ++k)
-            _indices.insert(_indices.end(), {first, first + k, first + k + 1});
+        FanInto(_indices, first, count);
     }
 }
 
@@ -301,8 +300,7 @@ void DrawList::AddPolygon(const Run& like, std::span<const PackedVertex> polygon
     }
     const auto base = static_cast<std::uint32_t>(_vertices.size());
     _vertices.insert(_vertices.end(), polygon.begin(), polygon.end());
-    for (std::uint32_t i = 1; i + 1 < polygon.size(); ++i)
-        _indices.insert(_indices.end(), {base, base + i, base + i + 1});
+    FanInto(_indices, base, polygon.size());
     _runs.back().indexCount += static_cast<std::uint32_t>(polygon.size() - 2) * 3;
 }
 
@@ -422,11 +420,14 @@ void DrawList::AssignShown(const DrawList& source) {
     Clear();
     if (!source._movedWhole) return AddMoved(source, 0, 0);
     const MovedWhole& moved = *source._movedWhole;
-    DrawList part;
+    // Its storage is kept for the thread's next list, since a shaken screen's list is shown so at every frame; its
+    // pictures are let go at once.
+    thread_local DrawList part;
     part.AssignRuns(source, 0, moved.runs);
     AddMoved(part, moved.dx, moved.dy);
     part.AssignRuns(source, moved.runs, source._runs.size());
     AddMoved(part, 0, 0);
+    part.Clear();
 }
 
 // Only the corners of the kept triangles are copied, in the order the triangles first use them: the still shapes of a

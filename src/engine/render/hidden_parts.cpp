@@ -468,17 +468,17 @@ void HiddenParts::CutRunAnew(const DrawList& list, const Run& run, std::span<con
     const std::uint32_t end = run.firstIndex + run.indexCount;
     for (std::uint32_t i = run.firstIndex; i + 3 <= end;) {
         const std::optional<Upright> quad = i + 6 <= end ? UprightAt(list, run.texture.State(), i) : std::nullopt;
-        _hidden.assign(front.begin(), front.end());
-        if (quad) AddClearRects(run, *quad, _hidden);
+        _clear.clear();
+        if (quad) AddClearRects(run, *quad, _clear);
         if (const auto corners = i + 6 <= end ? QuadAt(list, i) : std::nullopt; corners && IsFlat(*corners)) {
-            CutPolygon(run, *corners, _hidden);
+            CutPolygon(run, *corners, front, _clear);
             i += 6;
             continue;
         }
         const std::uint32_t triangles = quad ? 2 : 1;
         for (std::uint32_t t = 0; t < triangles; ++t, i += 3) {
             const Vertex corners[3] = {vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]]};
-            CutPolygon(run, corners, _hidden);
+            CutPolygon(run, corners, front, _clear);
         }
     }
 }
@@ -492,7 +492,8 @@ std::vector<HiddenParts::Vertex> HiddenParts::Spare() {
 }
 
 // What is left outside a rectangle is cut into the parts below, above, left and right of it.
-void HiddenParts::CutPolygon(const Run& run, std::span<const Vertex> polygon, std::span<const Scissor> hidden) {
+void HiddenParts::CutPolygon(const Run& run, std::span<const Vertex> polygon, std::span<const Scissor> front,
+                             std::span<const Scissor> clear) {
     const auto bounds = [](std::span<const Vertex> piece) {
         std::array<float, 4> box = {kFar, kFar, -kFar, -kFar};  // left, bottom, right, top
         for (const Vertex& corner : piece) {
@@ -504,8 +505,10 @@ void HiddenParts::CutPolygon(const Run& run, std::span<const Vertex> polygon, st
     // Most shapes meet none of the rectangles, and are added whole without a copy.
     const std::array<float, 4> whole = bounds(polygon);
     _meeting.clear();
-    for (const Scissor& rect : hidden) {
-        if (Meets(rect, whole[0], whole[1], whole[2], whole[3])) _meeting.push_back(rect);
+    for (const std::span<const Scissor> hidden : {front, clear}) {
+        for (const Scissor& rect : hidden) {
+            if (Meets(rect, whole[0], whole[1], whole[2], whole[3])) _meeting.push_back(rect);
+        }
     }
     if (_meeting.empty()) return Show(run, polygon);
     // The pieces' storage serves one cut after another: a shape cut round many rectangles would otherwise allocate

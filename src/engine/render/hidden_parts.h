@@ -33,8 +33,9 @@ private:
     void KeepKnown(const DrawList& list);
     bool Cut(const DrawList& list, std::size_t firstRun);
     void CutRun(const DrawList& list, const DrawList::Run& run, std::span<const Scissor> front);
-    // Adds to the visible list what is left of a convex polygon outside the rectangles.
-    void CutPolygon(const DrawList::Run& run, std::span<const Vertex> polygon, std::span<const Scissor> hidden);
+    // Adds to the visible list what is left of a convex polygon outside the rectangles, those in front first.
+    void CutPolygon(const DrawList::Run& run, std::span<const Vertex> polygon, std::span<const Scissor> front,
+                    std::span<const Scissor> clear);
     // An empty piece, with what storage a piece given up had.
     std::vector<Vertex> Spare();
     // Adds a polygon left of the run to the visible list, and to the cut being kept.
@@ -66,7 +67,7 @@ private:
 
     std::vector<std::vector<Scissor>> _frontOf;  // for each run, what the runs after it hide
     std::vector<Scissor> _front;
-    std::vector<Scissor> _hidden;   // for the shape being cut
+    std::vector<Scissor> _clear;    // what the shape being cut paints nothing on
     std::vector<Scissor> _meeting;  // the hidden rectangles that a shape being cut meets
     std::vector<std::vector<Vertex>> _pieces;
     std::vector<std::vector<Vertex>> _cut;

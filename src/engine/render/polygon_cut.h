@@ -4,10 +4,20 @@
 #include <cmath>
 #include <cstdint>
 #include <span>
+#include <vector>
 
 #include "engine/render/draw_list.h"
 
 namespace qv {
+
+// Appends the triangles of a convex polygon of `corners` from `base` on, fanned from its first corner.
+inline void FanInto(std::vector<std::uint32_t>& indices, std::uint32_t base, std::size_t corners) {
+    for (std::uint32_t i = 1; i + 1 < corners; ++i) {
+        indices.push_back(base);
+        indices.push_back(base + i);
+        indices.push_back(base + i + 1);
+    }
+}
 
 // The nearest whole number to a level, halves away from zero, as the library's lround gives it but without its call,
 // an eighth of what cutting a frame's triangles at its regions cost: a float less its whole part is exact.

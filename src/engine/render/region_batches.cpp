@@ -118,8 +118,7 @@ void RegionBatches::Emit(std::span<const Vertex> polygon, float slot) {
     const auto base = static_cast<std::uint32_t>(_ownVertices.size());
     _ownVertices.insert(_ownVertices.end(), polygon.begin(), polygon.end());
     _ownSlots.insert(_ownSlots.end(), polygon.size(), slot);
-    for (std::uint32_t i = 1; i + 1 < polygon.size(); ++i)
-        _indices.insert(_indices.end(), {base, base + i, base + i + 1});
+    FanInto(_indices, base, polygon.size());
 }
 
 void RegionGrid::Lay(std::span<const Scissor> regions) {

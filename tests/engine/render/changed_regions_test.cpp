@@ -386,17 +386,24 @@ TEST(ChangedRegions, ChangesBeyondTheFirstCornersAreFound) {
     }
 }
 
-// Scattered regions, many of them alike in size and spacing so that pairs tie, some touching and some empty.
+// Scattered regions, many of them alike in size and spacing so that pairs tie, some touching; in half the rounds
+// some are empty, and in the others every one has pixels, as a comparison's regions do.
 TEST(ChangedRegions, JoinedTheyAreThoseOfTheLeastWastefulPairAtEachStep) {
     std::uint32_t seed = 7;
     const auto next = [&](std::uint32_t below) { return (seed = seed * 1664525u + 1013904223u) / 65536 % below; };
-    for (int round = 0; round < 60; ++round) {
+    for (int round = 0; round < 120; ++round) {
+        const bool someEmpty = round % 2 == 0;
         const int snap = 1 + static_cast<int>(next(4));
         std::vector<Scissor> regions;
-        for (std::uint32_t i = 0, count = 2 + next(140); i < count; ++i) {
+        for (std::uint32_t i = 0, count = 2 + next(someEmpty ? 140 : 300); i < count; ++i) {
             const int x = static_cast<int>(next(400)) / snap * snap, y = static_cast<int>(next(300)) / snap * snap;
-            const int width = next(10) == 0 ? 0 : static_cast<int>(next(40)) / snap * snap;
-            regions.push_back({x, y, x + width, y + static_cast<int>(next(20))});
+            const int width = someEmpty && next(10) == 0 ? 0 : static_cast<int>(next(40)) / snap * snap;
+            const int height = static_cast<int>(next(20));
+            if (someEmpty) {
+                regions.push_back({x, y, x + width, y + height});
+            } else {
+                regions.push_back({x, y, x + std::max(width, 1), y + std::max(height, 1)});
+            }
         }
         const std::size_t most = 1 + next(70);
         EXPECT_EQ(JoinedRegions(regions, most), JoinedPairByPair(regions, most)) << round;
