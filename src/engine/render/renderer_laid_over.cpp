@@ -3,7 +3,9 @@
 // that memory holds is painted there too, region by region up to the first that reads anything else, for a few
 // nanoseconds of the workers' time a pixel against the 9 to 20 of a software rasteriser's program, and nothing more
 // for the game's thread to copy.
-#include <functional>
+#include <algorithm>
+#include <optional>
+#include <span>
 #include <vector>
 
 #include "engine/async/worker_pool.h"
@@ -12,8 +14,43 @@
 #include "engine/render/renderer_device.h"
 
 namespace qv {
+namespace {
 
 using Scissor = DrawList::Scissor;
+
+// Into each region of the frame, over what it holds, the shapes of the runs before its first other one, on the
+// workers' threads in bands of rows; returns the pixels of shapes painted.
+double PaintOver(std::span<const PaintedShape> shapes, std::span<const Scissor> regions,
+                 std::span<const std::uint32_t> firstRuns, ComposedFrame& frame) {
+    const Scissor bounds = BoundsOf(regions);
+    // Painting a pixel costs some eight times what composing one does.
+    constexpr double kPaintingWeight = 8;
+    const double area = AreaOfShapes(shapes, regions, firstRuns);
+    const int parts = std::clamp(PartsToSplit(static_cast<std::size_t>(area * kPaintingWeight)), 1,
+                                 std::max(bounds.top - bounds.bottom, 1));
+    std::vector<Scissor> reaches(shapes.size());
+    std::ranges::transform(shapes, reaches.begin(), &PaintedShape::reach);
+    // Bands of about as much work each, the shapes lying unevenly over the rows.
+    const std::vector<int> edges = BandEdges(regions, parts, reaches);
+    std::vector<double> counted(static_cast<std::size_t>(parts));
+    WorkerPool::Shared().Split(parts, [&](int part) {
+        const auto at = static_cast<std::size_t>(part);
+        const Scissor band{bounds.left, edges[at], bounds.right, edges[at + 1]};
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            const Scissor within = Intersection(regions[i], band);
+            for (const PaintedShape& shape : shapes) {
+                if (IsEmpty(within) || shape.run >= firstRuns[i]) break;
+                const Scissor reach = Intersection(within, shape.reach);
+                if (!IsEmpty(reach)) counted[at] += PaintShadedTriangle(shape.corners, shape.shading, frame, reach);
+            }
+        }
+    });
+    double sum = 0;
+    for (const double part : counted) sum += part;
+    return sum;
+}
+
+}  // namespace
 
 std::optional<Renderer::Device::PaintedFirst> Renderer::Device::LayOverComposed(const DrawList& list,
                                                                                 std::span<const Scissor> regions,
@@ -23,38 +60,9 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::LayOverComposed(
     std::vector<PaintedShape> shapes;
     if (!list.IsEmpty() && RunsOfVertices(list, painted.runOfVertex))
         FirstRunsInMemory(list, regions, painted.firstRuns, reached, shapes);
-    if (shapes.empty()) {
-        UploadComposed(regions);
-        return std::nullopt;
-    }
-    ComposedFrame& frame = _composedFrame;
-    const Scissor bounds = BoundsOf(regions);
-    const int height = bounds.top - bounds.bottom;
-    // Bands of about as much work each, the shapes lying unevenly over the rows.
-    const int parts = std::max(
-        1,
-        std::min(PartsToSplit(static_cast<std::size_t>(AreaOfShapes(shapes, regions, painted.firstRuns)) * 8), height));
-    std::vector<Scissor> reaches(shapes.size());
-    std::ranges::transform(shapes, reaches.begin(), &PaintedShape::reach);
-    const std::vector<int> edges = BandEdges(regions, parts, reaches);
-    std::vector<double> counted(static_cast<std::size_t>(parts));
-    WorkerPool::Shared().Split(parts, [&](int part) {
-        const Scissor band{bounds.left, edges[static_cast<std::size_t>(part)], bounds.right,
-                           edges[static_cast<std::size_t>(part) + 1]};
-        for (std::size_t i = 0; i < regions.size(); ++i) {
-            const Scissor within = Intersection(regions[i], band);
-            if (IsEmpty(within)) continue;
-            for (const PaintedShape& shape : shapes) {
-                if (shape.run >= painted.firstRuns[i]) break;
-                const Scissor reach = Intersection(within, shape.reach);
-                if (!IsEmpty(reach))
-                    counted[static_cast<std::size_t>(part)] +=
-                        PaintShadedTriangle(shape.corners, shape.shading, frame, reach);
-            }
-        }
-    });
+    if (!shapes.empty()) painted.pixels = PaintOver(shapes, regions, painted.firstRuns, _composedFrame);
     UploadComposed(regions);
-    for (const double part : counted) painted.pixels += part;
+    if (shapes.empty()) return std::nullopt;
     painted.regions.assign(regions.begin(), regions.end());
     painted.inMemory = regions.size();
     // The composed picture is copied into every region, as without the runs painted over it.
