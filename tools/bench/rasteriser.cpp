@@ -17,9 +17,11 @@
 #include <utility>
 #include <vector>
 
+#include "engine/async/worker_pool.h"
 #include "engine/host/window.h"
 #include "engine/render/composed_layers.h"
 #include "engine/render/gpu.h"
+#include "engine/render/picture_triangles.h"
 #include "engine/render/polygon_cut.h"
 #include "engine/render/renderer.h"
 #include "measurements.h"
@@ -936,6 +938,34 @@ void MeasureComposed() {
     }
 }
 
+// A plain colour over the whole target blended by the processor, as a flash over a shaken screen is where memory paints
+// it (PaintShadedTriangle), in bands on the workers' threads: ns of processor and wall time a pixel, to set beside the
+// rasteriser's plain road above.
+void MeasurePlainInMemory() {
+    ComposedFrame frame{kTargetWidth, kTargetHeight, PictureBytes(true, kTargetWidth, kTargetHeight)};
+    const auto corner = [](float x, float y) { return DrawList::PackedVertex{x, y, 0, 0, {18, 18, 18, 18}, 0, 0}; };
+    const float right = kTargetWidth, top = kTargetHeight;
+    const std::array<std::array<DrawList::PackedVertex, 3>, 2> halves = {
+        {{corner(0, 0), corner(right, 0), corner(right, top)}, {corner(0, 0), corner(right, top), corner(0, top)}}};
+    const int parts = PartsToSplit(static_cast<std::size_t>(kTargetWidth) * kTargetHeight * 8);
+    const auto paint = [&] {
+        WorkerPool::Shared().Split(parts, [&](int part) {
+            const DrawList::Scissor band{0, kTargetHeight * part / parts, kTargetWidth,
+                                         kTargetHeight * (part + 1) / parts};
+            for (const auto& half : halves)
+                PaintShadedTriangle(half, Shading{.fill = Shading::Fill::Plain}, frame, band);
+        });
+    };
+    for (int warm = 0; warm < kWarmDraws; ++warm) paint();
+    const double wallBefore = WallMilliseconds(), before = ProcessNanoseconds();
+    for (int draw = 0; draw < kTimedDraws; ++draw) paint();
+    const double process = ProcessNanoseconds() - before, wall = (WallMilliseconds() - wallBefore) * 1e6;
+    const double pixels = static_cast<double>(kTargetWidth) * kTargetHeight * kTimedDraws;
+    fmt::print("# a plain colour over {}x{} blended in memory in {} bands: ns/px of processor and wall time\n",
+               kTargetWidth, kTargetHeight, parts);
+    fmt::print("{:7.2f} {:6.2f}\n", process / pixels, wall / pixels);
+}
+
 }  // namespace
 
 void MeasureRasteriser(const Options& options) {
@@ -955,6 +985,7 @@ void MeasureRasteriser(const Options& options) {
     MeasureWhiteAdded(bench);
     MeasureCalls(bench);
     MeasureComposed();
+    MeasurePlainInMemory();
 }
 
 }  // namespace qv::bench

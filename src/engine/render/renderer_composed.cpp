@@ -84,16 +84,18 @@ std::optional<Renderer::Device::Composed> Renderer::Device::ComposeFirst(const D
         for (const Scissor& region : regions) area += static_cast<double>(Area(Intersection(region, layer.Shown())));
     }
     const double pixels = ComposeLayers(layers, regions, _composedFrame);
-    GpuTexture& picture = ComposedPicture();
-    // Its rows from the top, as the window keeps them: the rectangle round the regions, in one upload.
+    return Composed{{&ComposedPicture(), 0, 0}, runs, area, pixels};
+}
+
+// Its rows from the top, as the window keeps them.
+void Renderer::Device::UploadComposed(std::span<const Scissor> regions) {
     const Scissor bounds = BoundsOf(regions);
-    glBindTexture(GL_TEXTURE_2D, picture.name);
+    glBindTexture(GL_TEXTURE_2D, _composedPictures[_composedTurn]->name);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, _screenWidth);
     glTexSubImage2D(GL_TEXTURE_2D, 0, bounds.left, _screenHeight - bounds.top, bounds.right - bounds.left,
                     bounds.top - bounds.bottom, GL_BGRA_EXT, GL_UNSIGNED_BYTE,
                     _composedFrame.Row(bounds.top - 1) + static_cast<std::ptrdiff_t>(bounds.left) * 4);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    return Composed{{&picture, 0, 0}, runs, area, pixels};
 }
 
 ComposedFrame& Renderer::Device::ComposingFrame() {

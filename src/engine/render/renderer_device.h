@@ -61,6 +61,9 @@ struct HeldRows {
     }
 };
 
+// Each vertex's run; false where one is shared by two.
+bool RunsOfVertices(const DrawList& list, std::vector<std::uint32_t>& runOf);
+
 // A run's triangle as the processor paints it, within its own reach and its run's.
 struct PaintedShape {
     std::array<DrawList::PackedVertex, 3> corners;
@@ -274,6 +277,8 @@ public:
         double pixels = 0;  // composed of them, less what nearer ones hide and what is clear
     };
     std::optional<Composed> ComposeFirst(const DrawList& list, std::span<const Scissor> regions);
+    // The composed frame's rectangle round the regions, into the composed picture, in one upload.
+    void UploadComposed(std::span<const Scissor> regions);
     // Where a pass into the window's picture, or into the picture of what moves whole, starts with a kept picture
     // whose pixels memory holds, over all of its regions: in each region, the runs before the first one that reads what
     // memory does not hold, painted over that picture by the processor and uploaded.
@@ -291,6 +296,10 @@ public:
     std::optional<PaintedFirst> PaintFirstInMemory(const DrawList& list, const Surface& surface, const Base& base,
                                                    std::span<const Scissor> regions, std::span<const Scissor> beyond,
                                                    bool window);
+    // Over the composed frame, in each region, the runs of the list left after its composed layers up to the first
+    // that reads what memory does not hold, painted in memory; then the frame uploaded. None where memory paints none
+    // of them.
+    std::optional<PaintedFirst> LayOverComposed(const DrawList& list, std::span<const Scissor> regions, bool window);
     // Copies the regions of a picture into the surface.
     void CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions);
     // Before a pass whose batches those are, into a target or the screen.

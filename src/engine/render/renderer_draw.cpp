@@ -307,10 +307,10 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     // A first picture held in memory takes the runs over it that memory holds, region by region.
     const bool paintsFirst = _drawDepth == 1 && (surface.target || windowStencil || !Masks(list));
     const std::optional<PaintedFirst> first =
-        copied && !composed && !blurStep && paintsFirst
-            ? PaintFirstInMemory(drawn, surface, copied->base, inside, outside, window)
-        : overHeld && paintsFirst ? PaintFirstInMemory(drawn, surface, surface.base, regions, {}, window)
-                                  : std::nullopt;
+        composed                             ? LayOverComposed(drawn, inside, window)
+        : copied && !blurStep && paintsFirst ? PaintFirstInMemory(drawn, surface, copied->base, inside, outside, window)
+        : overHeld && paintsFirst            ? PaintFirstInMemory(drawn, surface, surface.base, regions, {}, window)
+                                             : std::nullopt;
     if (_moved && surface.target == _moved.get()) NoteMovedStale(first, regions, drawn.Runs().size());
     if (!list.IsEmpty()) {
         if (first) {

@@ -92,7 +92,8 @@ bool KeptPixelsOf(const TextureState* texture) {
     return texture && texture->gpu && !texture->gpu->cell && std::holds_alternative<TargetSource>(texture->source);
 }
 
-// Each vertex's run; false where one is shared by two.
+}  // namespace
+
 bool RunsOfVertices(const DrawList& list, std::vector<std::uint32_t>& runOf) {
     runOf.assign(list.Vertices().size(), kNoRun);
     for (std::uint32_t r = 0; r < list.Runs().size(); ++r) {
@@ -105,6 +106,8 @@ bool RunsOfVertices(const DrawList& list, std::vector<std::uint32_t>& runOf) {
     }
     return true;
 }
+
+namespace {
 
 // The rectangle round what the shapes of the runs before `firstRun` paint within the region.
 Scissor PaintedWithin(const Scissor& region, std::span<const PaintedShape> shapes, std::uint32_t firstRun) {

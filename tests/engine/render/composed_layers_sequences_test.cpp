@@ -77,6 +77,31 @@ Shown Draw(Renderer& renderer, const DrawList& list, int width, int height) {
     return {test::DifferentPixels(shown, renderer.DrawToBitmap(list, width, height)), renderer.LastPainted().composed};
 }
 
+// Over the composed pictures, each region takes in memory the shapes before the first that reads what memory does not
+// hold there, a repeating picture's; the rasteriser paints that one and all after it, the very pixels of the list.
+TEST(ComposedLayersInSequence, ShapesOverThePicturesArePaintedInMemoryUpToOneThatMemoryDoesNotHold) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    const Layers layers;
+    const Texture repeating = Texture::Generate(
+        16, 16, [](int x, int y) { return Color{0.3f, x / 15.0f, y / 15.0f, 0.8f}; }, {.repeat = true});
+    DrawList list = Frame(layers);
+    list.AddQuad(repeating, MakeQuad({}, {100, 100, 60, 50}, test::kWholeTexture, kWhite));
+    list.AddSprite({}, {}, {60, 90, 80, 100}, {0.9f, 0.8f, 0.1f, 0.5f});
+    EXPECT_EQ(Draw(renderer, list, kSide, kSide).different, 0);
+    const std::vector<DrawList::Scissor> regions = {{0, 0, 80, kSide}, {80, 0, kSide, kSide}};
+    for (int frame = 0; frame < 2; ++frame) {
+        renderer.DrawToWindow(list, kSide, kSide, regions);
+        const PaintedPixels& painted = renderer.LastPainted();
+        // Beyond the first region, the repeating picture and the shape over it.
+        EXPECT_EQ(painted.Total() - painted.copied, 60 * 50 + 60 * 100) << frame;
+        EXPECT_GE(painted.composed, kSide * kSide + 50 * 60 + 20 * 100) << frame;
+        EXPECT_EQ(test::DifferentPixels(renderer.WindowPicture(), renderer.DrawToBitmap(list, kSide, kSide)), 0)
+            << frame;
+    }
+}
+
 // Narrower, to odd sizes, wider than the back picture (which then no longer covers the window, so the layers over it
 // are painted in memory by their triangles instead of composed) and back: each size's first frame paints anew and the
 // next paints in memory, each the very pixels of its list.
@@ -172,8 +197,9 @@ TEST(ComposedLayersInSequence, WhatIsMaskedOrClippedOverThemShowsWhatTheRasteris
     }
 }
 
-// Counted, a composed frame copies the regions and paints only the shape over the pictures, whatever the regions and
-// wherever the pictures lie; its composed pixels are no more than the pictures' within the regions.
+// Counted, a composed frame copies the regions and composes the pictures and the plain shape over them in memory,
+// whatever the regions and wherever the pictures lie, painting nothing by the rasteriser; its composed pixels are no
+// more than the pictures' and the shape's within the regions.
 TEST(ComposedLayersInSequence, AComposedFrameCountsWhatItCopiesComposesAndPaints) {
     Window window{{.offscreen = true}};
     Renderer& renderer = window.GetRenderer();
@@ -206,10 +232,10 @@ TEST(ComposedLayersInSequence, AComposedFrameCountsWhatItCopiesComposesAndPaints
                                 static_cast<int>(edgedAt.x) + 83, static_cast<int>(edgedAt.y) + 61});
         }
         EXPECT_EQ(painted.copied, area) << at.x;
-        EXPECT_EQ(painted.Total() - painted.copied, sprite) << at.x;
+        EXPECT_EQ(painted.Total() - painted.copied, 0) << at.x;
         EXPECT_GE(painted.hidden, 0) << at.x;
-        EXPECT_GE(painted.composed, area) << at.x;
-        EXPECT_LE(painted.composed, pictures) << at.x;
+        EXPECT_GE(painted.composed, area + sprite) << at.x;
+        EXPECT_LE(painted.composed, pictures + sprite) << at.x;
     }
 }
 

@@ -215,7 +215,7 @@ struct Layers {
                           {.smooth = false}));
 };
 
-// The three kept pictures, the last moved and clipped, and a plain shape over them, which the rasteriser paints.
+// The three kept pictures, the last moved and clipped, and a plain shape over them, painted in memory too.
 DrawList Frame(const Layers& layers, Vec2 shift = {5, -3}) {
     DrawList list;
     const auto add = [&](const Texture& texture, Vec2 at) {
@@ -252,7 +252,8 @@ TEST(ComposedLayers, PaintTheVeryPixelsThatTheRasteriserPaints) {
     const Shown composed = Paint(renderer, Frame(layers));
     // The first row of the alphas is clear, and the last opaque, over the first picture.
     EXPECT_GT(composed.painted.composed, 2 * kSide * kSide);
-    EXPECT_LT(composed.painted.composed, 2 * kSide * kSide + 195 * 180 - kSide);
+    EXPECT_LT(composed.painted.composed, 2 * kSide * kSide + 195 * 180 - kSide + 50 * 60);
+    EXPECT_EQ(composed.painted.Total(), composed.painted.copied);
     EXPECT_EQ(composed.painted.copied, kSide * kSide);
     EXPECT_EQ(test::DifferentPixels(composed.picture, painted.picture), 0);
 
