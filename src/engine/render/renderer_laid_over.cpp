@@ -20,7 +20,7 @@ using Scissor = DrawList::Scissor;
 
 // Into each region of the frame, over what it holds, the shapes of the runs before its first other one, on the
 // workers' threads in bands of rows; returns the pixels of shapes painted.
-double PaintOver(std::span<const PaintedShape> shapes, std::span<const Scissor> regions,
+double PaintShapesOver(std::span<const PaintedShape> shapes, std::span<const Scissor> regions,
                  std::span<const std::uint32_t> firstRuns, ComposedFrame& frame) {
     const Scissor bounds = BoundsOf(regions);
     // Painting a pixel costs some eight times what composing one does.
@@ -60,7 +60,7 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::LayOverComposed(
     std::vector<PaintedShape> shapes;
     if (!list.IsEmpty() && RunsOfVertices(list, painted.runOfVertex))
         FirstRunsInMemory(list, regions, painted.firstRuns, reached, shapes);
-    if (!shapes.empty()) painted.pixels = PaintOver(shapes, regions, painted.firstRuns, _composedFrame);
+    if (!shapes.empty()) painted.pixels = PaintShapesOver(shapes, regions, painted.firstRuns, _composedFrame);
     UploadComposed(regions);
     if (shapes.empty()) return std::nullopt;
     painted.regions.assign(regions.begin(), regions.end());
