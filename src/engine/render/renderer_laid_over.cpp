@@ -21,7 +21,7 @@ using Scissor = DrawList::Scissor;
 // Into each region of the frame, over what it holds, the shapes of the runs before its first other one, on the
 // workers' threads in bands of rows; returns the pixels of shapes painted.
 double PaintShapesOver(std::span<const PaintedShape> shapes, std::span<const Scissor> regions,
-                 std::span<const std::uint32_t> firstRuns, ComposedFrame& frame) {
+                       std::span<const std::uint32_t> firstRuns, ComposedFrame& frame) {
     const Scissor bounds = BoundsOf(regions);
     // Painting a pixel costs some eight times what composing one does.
     constexpr double kPaintingWeight = 8;
