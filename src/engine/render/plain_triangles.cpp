@@ -113,17 +113,21 @@ constexpr Wide kWidePixelOf = []<std::size_t... I>(std::index_sequence<I...>) {
 
 // A group's levels rounded to the nearest as the rasteriser rounds them and held to 0 to 255; `pixels` holds each
 // channel's pixel in the row, from the first painted. Within a triangle a level lies between its corners', so only
-// the rounding of floating point takes one past 0 or 255, and it is held there once whole.
+// the rounding of floating point takes one past 0 or 255, and it is held there once whole. Where the processor narrows
+// to 16 bits held to 0 to 65,535 in one instruction (`HeldAsNarrowed`), the levels are held so and then to 255 as
+// 16-bit numbers, twice as many a register; elsewhere that narrowing costs more than holding them to 255 at once.
+template <bool HeldAsNarrowed>
 [[gnu::always_inline]] inline void Rounded(const Levels& starts, const Levels& across, const Levels& pixels,
                                            Wide& levels) {
     using Ints = std::int32_t __attribute__((vector_size(sizeof(Levels))));
     const Ints whole = __builtin_convertvector(starts + across * pixels + 0.5f, Ints);
-    const Ints lowest = __builtin_convertvector(kPixelOf * 0, Ints), highest = lowest + 255;
+    const Ints lowest = __builtin_convertvector(kPixelOf * 0, Ints), highest = lowest + (HeldAsNarrowed ? 65535 : 255);
     const Wide swapped =
         __builtin_convertvector(__builtin_elementwise_max(__builtin_elementwise_min(whole, highest), lowest), Wide);
     [&]<std::size_t... I>(std::index_sequence<I...>) {
         levels = __builtin_shufflevector(swapped, swapped, Swapped(I)...);
     }(std::make_index_sequence<kGroup * 4>());
+    if (HeldAsNarrowed) levels = __builtin_elementwise_min(levels, kWidePixelOf * 0 + 255);
 }
 
 // `BlendPixels`, with the levels over the pixels held as 16-bit numbers: the under pixels times the complement of the
@@ -156,6 +160,7 @@ constexpr Wide kWidePixelOf = []<std::size_t... I>(std::index_sequence<I...>) {
 
 // Each channel's level blended over the pixels under them, the row's whole groups first and then its last. Sanitized,
 // this loop would take most of a second for a step of the battle's shafts.
+template <bool HeldAsNarrowed>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline int PaintRow(const PlainTriangle& t,
                                                                                        std::uint8_t* row, int width,
                                                                                        int y, int from, int to) {
@@ -179,20 +184,20 @@ constexpr Wide kWidePixelOf = []<std::size_t... I>(std::index_sequence<I...>) {
     for (int x = 0; x < whole; x += kGroup, pixel += sizeof(Group), pixels += kGroup) {
         Group under;
         Wide over;
-        Rounded(starts, acrossEach, pixels, over);
+        Rounded<HeldAsNarrowed>(starts, acrossEach, pixels, over);
         std::memcpy(&under, pixel, sizeof under);
         BlendLevels(over, under);
         std::memcpy(pixel, &under, sizeof under);
     }
     Wide last;
-    Rounded(starts, acrossEach, pixels, last);
+    Rounded<HeldAsNarrowed>(starts, acrossEach, pixels, last);
     BlendLast(last, pixel, count - whole, from + whole + kGroup <= width);
     return count;
 }
 
 // The rows of a triangle whose sloping sides, from the first, are `Lefts` bounds of a row's first column and then
 // `Rights` of its last.
-template <int Lefts, int Rights>
+template <bool HeldAsNarrowed, int Lefts, int Rights>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintBetween(
     const PlainTriangle& t, const std::array<Side, 3>& sloping, ComposedFrame& frame, const Scissor& reach, int bottom,
     int top) {
@@ -211,7 +216,8 @@ template <int Lefts, int Rights>
             bounds[i].NextRow();
         }
         if (from < to) {
-            painted += PaintRow(t, frame.Row(y), frame.width, y, static_cast<int>(from), static_cast<int>(to));
+            painted +=
+                PaintRow<HeldAsNarrowed>(t, frame.Row(y), frame.width, y, static_cast<int>(from), static_cast<int>(to));
         }
     }
     return painted;
@@ -221,6 +227,7 @@ bool IsLevel(const PlainTriangle& t, int side) { return t.y[side] == t.y[(side +
 
 std::int64_t CentreOfRow(int y) { return y * kSubpixels + kSubpixels / 2; }
 
+template <bool HeldAsNarrowed>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double Paint(const PlainTriangle& t,
                                                                                        ComposedFrame& frame,
                                                                                        const Scissor& within) {
@@ -245,16 +252,17 @@ std::int64_t CentreOfRow(int y) { return y * kSubpixels + kSubpixels / 2; }
         }
         ++count;
     }
-    if (lefts == 2) return PaintBetween<2, 1>(t, sloping, frame, reach, bottom, top);
-    if (count - lefts == 2) return PaintBetween<1, 2>(t, sloping, frame, reach, bottom, top);
-    return PaintBetween<1, 1>(t, sloping, frame, reach, bottom, top);
+    if (lefts == 2) return PaintBetween<HeldAsNarrowed, 2, 1>(t, sloping, frame, reach, bottom, top);
+    if (count - lefts == 2) return PaintBetween<HeldAsNarrowed, 1, 2>(t, sloping, frame, reach, bottom, top);
+    return PaintBetween<HeldAsNarrowed, 1, 1>(t, sloping, frame, reach, bottom, top);
 }
 
+template <bool HeldAsNarrowed>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintEach(
     std::span<const PlainTriangle> triangles, ComposedFrame& frame, const Scissor& within) {
     double painted = 0;
     for (const PlainTriangle& triangle : triangles) {
-        if (Overlap(triangle.reach, within)) painted += Paint(triangle, frame, within);
+        if (Overlap(triangle.reach, within)) painted += Paint<HeldAsNarrowed>(triangle, frame, within);
     }
     return painted;
 }
@@ -263,7 +271,7 @@ std::int64_t CentreOfRow(int y) { return y * kSubpixels + kSubpixels / 2; }
 // The same, in the wider registers of processors that have them, twice the pixels an instruction.
 [[clang::no_sanitize("address", "undefined"), gnu::target("avx2")]] double PaintEachWide(
     std::span<const PlainTriangle> triangles, ComposedFrame& frame, const Scissor& within) {
-    return PaintEach(triangles, frame, within);
+    return PaintEach<true>(triangles, frame, within);
 }
 #endif
 
@@ -335,7 +343,7 @@ double PaintPlainTriangles(std::span<const PlainTriangle> triangles, ComposedFra
     static const bool wide = __builtin_cpu_supports("avx2");
     if (wide) return PaintEachWide(triangles, frame, within);
 #endif
-    return PaintEach(triangles, frame, within);
+    return PaintEach<false>(triangles, frame, within);
 }
 
 namespace {

@@ -93,9 +93,9 @@ TEST(PlainTriangles, PaintTheSceneryAsTheRasteriserDoes) {
     }
 }
 
-// Each triangle in an opaque colour of its own, so that every pixel tells which one painted it: painted in memory, the
-// very pixels that the rasteriser gives each in a target, whatever the triangles' shapes and wherever they lie, a pixel
-// whose centre lies on a side to one triangle alone.
+// Each triangle in a colour of its own, so that every pixel tells which one painted it, opaque and then translucent
+// over opaque black: painted in memory, the very pixels that the rasteriser gives each in a target, whatever the
+// triangles' shapes and wherever they lie, a pixel whose centre lies on a side to one triangle alone.
 TEST(PlainTriangles, PaintEachPixelThatTheRasteriserGivesThem) {
     constexpr int kOddWidth = 203, kOddHeight = 131;
     using Triangle = std::array<Vec2, 3>;
@@ -123,12 +123,13 @@ TEST(PlainTriangles, PaintEachPixelThatTheRasteriserGivesThem) {
     Window window{{.offscreen = true}};
     Renderer& renderer = window.GetRenderer();
     const DrawList::Scissor whole{0, 0, kOddWidth, kOddHeight};
-    for (std::size_t c = 0; c < cases.size(); ++c) {
+    for (std::size_t c = 0; c < cases.size() * 2; ++c) {
         DrawList list;
-        for (std::size_t i = 0; i < cases[c].size(); ++i) {
+        const std::vector<Triangle>& shapes = cases[c / 2];
+        for (std::size_t i = 0; i < shapes.size(); ++i) {
             const auto shade = static_cast<float>(i + 1) / 8;
-            const Color colour{shade, 1 - shade, 0.5f + shade / 3, 1};
-            const Triangle& at = cases[c][i];
+            const Color colour{shade, 1 - shade, 0.5f + shade / 3, c % 2 ? 0.55f : 1};
+            const Triangle& at = shapes[i];
             const std::vector<Vertex> corners = {{at[0], {}, colour}, {at[1], {}, colour}, {at[2], {}, colour}};
             list.AddTriangles({}, corners, std::vector<std::uint16_t>{0, 1, 2});
         }
@@ -165,21 +166,50 @@ TEST(PlainTriangles, PaintRowsOfAnyLengthWithinTheirReachAlone) {
     const test::RowsInReach cases[] = {{1, {0, 0, 1, 3}},   {2, {0, 0, 2, 3}}, {3, {0, 0, 3, 3}}, {5, {0, 0, 5, 3}},
                                        {9, {0, 0, 9, 3}},   {9, {8, 0, 9, 3}}, {9, {3, 1, 8, 2}}, {9, {4, 0, 6, 3}},
                                        {10, {1, 0, 10, 3}}, {13, {2, 0, 7, 3}}};
-    for (const test::RowsInReach& c : cases) {
-        DrawList list;
-        const Color colour{0.8f, 0.3f, 0.1f, 0.6f};
-        const std::vector<Vertex> corners = {
-            {{-40, -40}, {}, colour}, {{60, -40}, {}, colour}, {{-40, 60}, {}, colour}};
-        list.AddTriangles({}, corners, std::vector<std::uint16_t>{0, 1, 2});
-        const std::optional<std::vector<PlainTriangle>> triangles =
-            PlainTriangles(list, 0, {0, 0, c.width, test::kRowsInReach});
-        ASSERT_TRUE(triangles) << c.width;
-        ComposedFrame frame = test::GuardedFrame(c.width);
-        PaintPlainTriangles(*triangles, frame, c.within);
-        EXPECT_EQ(test::ChannelsAmiss(frame, c.within, list.Vertices()[0].color), 0)
-            << c.width << " from " << c.within.left << " to " << c.within.right;
-        EXPECT_TRUE(test::GuardKept(frame)) << c.width;
+    // Translucent, blended over what lay there, and opaque, which covers it.
+    for (const Color colour : {Color{0.8f, 0.3f, 0.1f, 0.6f}, Color{0.8f, 0.3f, 0.1f, 1}}) {
+        for (const test::RowsInReach& c : cases) {
+            DrawList list;
+            const std::vector<Vertex> corners = {
+                {{-40, -40}, {}, colour}, {{60, -40}, {}, colour}, {{-40, 60}, {}, colour}};
+            list.AddTriangles({}, corners, std::vector<std::uint16_t>{0, 1, 2});
+            const std::optional<std::vector<PlainTriangle>> triangles =
+                PlainTriangles(list, 0, {0, 0, c.width, test::kRowsInReach});
+            ASSERT_TRUE(triangles) << c.width;
+            ComposedFrame frame = test::GuardedFrame(c.width);
+            PaintPlainTriangles(*triangles, frame, c.within);
+            EXPECT_EQ(test::ChannelsAmiss(frame, c.within, list.Vertices()[0].color), 0)
+                << c.width << " from " << c.within.left << " to " << c.within.right << " alpha " << colour.a;
+            EXPECT_TRUE(test::GuardKept(frame)) << c.width << " alpha " << colour.a;
+        }
     }
+}
+
+// Levels that run past 0 and 255 within a row, as floating point may take a thin triangle's, are held there, pixel by
+// pixel in the row's whole groups and its last.
+TEST(PlainTriangles, HoldLevelsPastTheirRangeTo0And255) {
+    constexpr int kRowWidth = 13;
+    DrawList list;
+    const std::vector<Vertex> corners = {{{-40, -40}, {}, kWhite}, {{60, -40}, {}, kWhite}, {{-40, 60}, {}, kWhite}};
+    list.AddTriangles({}, corners, std::vector<std::uint16_t>{0, 1, 2});
+    std::optional<std::vector<PlainTriangle>> triangles = PlainTriangles(list, 0, {0, 0, kRowWidth, 1});
+    ASSERT_TRUE(triangles);
+    // Blue falls from 280 by 40 a pixel, green rises from -80, red stays at 10, and alpha at 255 covers what lay there.
+    PlainTriangle& t = triangles->front();
+    t.firstX = t.firstY = 0;
+    t.level = {300, -100, 10, 255};
+    t.across = {-40, 40, 0, 0};
+    t.up = {0, 0, 0, 0};
+    ComposedFrame frame = test::GuardedFrame(kRowWidth);
+    PaintPlainTriangles(*triangles, frame, {0, 0, kRowWidth, 1});
+    for (int x = 0; x < kRowWidth; ++x) {
+        const std::uint8_t* pixel = frame.Row(0) + x * 4;
+        EXPECT_EQ(pixel[0], std::clamp(280 - 40 * x, 0, 255)) << x;
+        EXPECT_EQ(pixel[1], std::clamp(-80 + 40 * x, 0, 255)) << x;
+        EXPECT_EQ(pixel[2], 10) << x;
+        EXPECT_EQ(pixel[3], 255) << x;
+    }
+    EXPECT_TRUE(test::GuardKept(frame));
 }
 
 // Laid over a kept picture on the workers' threads, every region shows that picture and the triangles over it, each
