@@ -53,6 +53,9 @@ bool Renderer::Device::DrawMovedWhole(const DrawList& list) {
                          .height = moved.height,
                          .clearAlpha = 1,
                          .regions = changed});
+        // The rasteriser paints them while the rest is sorted: the first copy from the picture would otherwise hand
+        // them over only then, and wait for all of it.
+        glFlush();
     }
     std::swap(_movedBefore, _movedNow);
     HoldMovedWhole();
