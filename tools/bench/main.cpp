@@ -71,6 +71,10 @@ constexpr const char* kUsage =
                   frames paint and a boss fight's frames call, counted on virtual time (counts), or what a pixel
                   painted from a picture costs the graphics driver by each road it may take (rasteriser), and
                   nothing else
+With --detail, QV_BENCH_FRAMES=FILE in the environment writes each of the fight's frames to FILE, one a line: its
+number, kind (pan, shake, shaft step, other, round a pan's ends, readying a pan: 0 to 5), wall clock, processor time
+and the game's thread in ms, then 1 or 0 for a step of the light's shafts, its draw calls, then 1 or 0 for a volley's
+vignette and for the units' resting step.
 )";
 
 bool IsFigure(const std::string& only) {

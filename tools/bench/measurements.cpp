@@ -283,22 +283,27 @@ void MarkPanEdges(std::vector<BattleFrameTimes>& frames) {
 
 // For each kind of frame: how many, their median and p99 by the wall clock, their median processor time and the game
 // thread's share of it, and how many of them are at the whole fight's p99 or above.
+// What the fight's p99 should come to: a frame slower than this is one too many once a hundredth of them are.
+constexpr double kFrameGoalMs = 8;
+
 void PrintBattleFrames(const std::vector<BattleFrameTimes>& frames, double p99) {
     for (int kind = 0; kind < std::ssize(kBattleFrameNames); ++kind) {
         std::vector<double> wall, cpu, game;
         int slowest = 0;
+        int overGoal = 0;
         for (const BattleFrameTimes& frame : frames) {
             if (static_cast<int>(frame.kind) != kind) continue;
             wall.push_back(frame.wall);
             cpu.push_back(frame.cpu);
             game.push_back(frame.game);
             slowest += frame.wall >= p99 ? 1 : 0;
+            overGoal += frame.wall > kFrameGoalMs ? 1 : 0;
         }
         fmt::print("# battle {}: {} frames, median {:.1f} ms, p99 {:.1f}, max {:.1f}, processor time {:.1f} ms (the "
-                   "game's thread {:.1f}), at most {:.1f}; {} at the p99 or above\n",
+                   "game's thread {:.1f}), at most {:.1f}; {} at the p99 or above, {} over {:.0f} ms\n",
                    kBattleFrameNames[kind], wall.size(), Percentile(wall, 50), Percentile(wall, 99),
                    wall.empty() ? 0.0 : *std::ranges::max_element(wall), Percentile(cpu, 50), Percentile(game, 50),
-                   cpu.empty() ? 0.0 : *std::ranges::max_element(cpu), slowest);
+                   cpu.empty() ? 0.0 : *std::ranges::max_element(cpu), slowest, overGoal, kFrameGoalMs);
     }
 }
 
@@ -342,6 +347,21 @@ void PrintOtherFrames(const std::vector<BattleFrameTimes>& frames) {
     }
 }
 
+// Each frame of the fight, one a line, into the file that QV_BENCH_FRAMES names, if it does: its number, its kind (as
+// BattleFrame counts them), its wall clock, processor time and the game thread's in ms, whether it stepped the light's
+// shafts, its draw calls, whether it showed a volley's vignette and whether the units at rest stepped.
+void WriteFrames(const std::vector<BattleFrameTimes>& frames) {
+    const char* path = std::getenv("QV_BENCH_FRAMES");
+    if (path == nullptr) return;
+    std::ofstream out(path);
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const BattleFrameTimes& frame = frames[i];
+        out << fmt::format("{} {} {:.2f} {:.2f} {:.2f} {:d} {} {:d} {:d}\n", i, static_cast<int>(frame.kind),
+                           frame.wall, frame.cpu, frame.game, frame.shaftStep, frame.drawCalls, frame.vignette,
+                           frame.restingStep);
+    }
+}
+
 // The frames at the p99 or above, one by one, in order: what made them the slowest.
 void PrintSlowestFrames(const std::vector<BattleFrameTimes>& frames, double p99) {
     for (std::size_t i = 0; i < frames.size(); ++i) {
@@ -377,6 +397,7 @@ void MeasureBossFight(FrameLoop& loop, Window& window, bool detail) {
     Print("battle_frame_p99_ms", p99, "ms");
     if (detail) {
         MarkPanEdges(kinds);
+        WriteFrames(kinds);
         PrintBattleFrames(kinds, p99);
         PrintOtherFrames(kinds);
         PrintVignetteFrames(kinds);
@@ -384,7 +405,10 @@ void MeasureBossFight(FrameLoop& loop, Window& window, bool detail) {
     }
     Print("battle_draw_calls", drawCalls, "calls");
     double perFrame = 0;
-    Print("battle_cpu_pct", CpuPercent(loop, 15, [&loop] { KeepFighting(loop); }, &perFrame), "%");
+    Print("battle_cpu_pct",
+          CpuPercent(
+              loop, 15, [&loop] { KeepFighting(loop); }, &perFrame),
+          "%");
     if (detail) fmt::print("# battle: {:.1f} ms of processor time a frame\n", perFrame);
 }
 
