@@ -405,10 +405,7 @@ void MeasureBossFight(FrameLoop& loop, Window& window, bool detail) {
     }
     Print("battle_draw_calls", drawCalls, "calls");
     double perFrame = 0;
-    Print("battle_cpu_pct",
-          CpuPercent(
-              loop, 15, [&loop] { KeepFighting(loop); }, &perFrame),
-          "%");
+    Print("battle_cpu_pct", CpuPercent(loop, 15, [&loop] { KeepFighting(loop); }, &perFrame), "%");
     if (detail) fmt::print("# battle: {:.1f} ms of processor time a frame\n", perFrame);
 }
 
