@@ -304,6 +304,8 @@ public:
     void CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions);
     // Before a pass whose batches those are, into a target or the screen.
     void FinishScenesBefore(const Batcher& batcher);
+    // After a pass into `surface`, which `drew` or not.
+    void HandOverTargetPass(const Surface& surface, bool drew);
     // Copies the regions of a picture into the window's framebuffer.
     void CopyToWindow(const Base& base, std::span<const Scissor> regions);
     // The same by rows, from a target kept in the window's format and order of rows: false for any other picture.
@@ -312,6 +314,8 @@ public:
     void ReadAsked();
     // A frame of the window's is over.
     void EndWindowFrame();
+    // Waits for the driver to paint the frame before the last one, and marks where the last one ends.
+    void AwaitFrameBefore();
     // Flushes `scenes` empty scenes in a row, each waiting behind the one before, which take the old ones' places.
     static constexpr int kOldScenes = 8;
     void ReleaseOldScenes(int scenes = kOldScenes);
@@ -563,7 +567,8 @@ private:
     Texture _white = Texture::Generate(1, 1, [](int, int) { return Color{1, 1, 1, 1}; }, {.smooth = false});
     std::shared_ptr<GpuTexture> _scratch;  // a pixel, for ReleaseOldScenes
     const bool _pastScenesHoldTargets = PastScenesHoldTargets();
-    int _targetPasses = 0;  // since the rasteriser was last let finish before a pass that reads targets
+    int _targetPasses = 0;           // since the rasteriser was last let finish before a pass that reads targets
+    GLsync _lastFrameEnd = nullptr;  // where the last frame's commands end, until the next one ends
     std::shared_ptr<LibraryCode> _compilerCode = SoftwareCompilerCode();
     std::shared_ptr<LibraryCode> _allCode = std::make_shared<LibraryCode>("");  // of the program and every library
     int _framesSinceCodeReleased = 0;
