@@ -142,14 +142,15 @@ template <typename Texel>
     bool any = false;
     _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) any |= outside[k] != 0;
     if (any) return false;
+    // None below the first texel, so read as the bytes' pairs are (see BytePairs).
     const Ints lower = row * texels.width + column;
     const std::uint8_t* bytes = texels.rgba.data();
-    const auto width = static_cast<std::ptrdiff_t>(texels.width) * 4;
+    const std::uint8_t* above = bytes + static_cast<std::ptrdiff_t>(texels.width) * 4;
     std::array<std::uint64_t, kGroup> lowerPairs, upperPairs;
     _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) {
-        const std::uint8_t* pair = bytes + static_cast<std::ptrdiff_t>(lower[k]) * 4;
-        std::memcpy(&lowerPairs[k], pair, 8);
-        std::memcpy(&upperPairs[k], pair + width, 8);
+        const std::size_t place = static_cast<std::uint32_t>(lower[k]) * std::size_t{4};
+        std::memcpy(&lowerPairs[k], bytes + place, 8);
+        std::memcpy(&upperPairs[k], above + place, 8);
     }
     Ints lowerFirst, lowerSecond, upperFirst, upperSecond;
     std::memcpy(&lowerFirst, lowerPairs.data(), sizeof lowerFirst);
@@ -206,10 +207,14 @@ template <typename Lanes>
     return __builtin_reduce_or(lanes) != 0;
 }
 
+// The order of a picture's channels, where it is known ahead for all of a triangle's texels, so that each channel is
+// picked from its texels by a place known ahead too.
+enum class Order : std::uint8_t { Either, Rgba, Bgra };
+
 // Eight pixels' colours, bilinear between the four texels round each, times their tint where `kTinted`, rounded once,
 // in BGRA order. Where `kAlong` and `level`, the pixels lie along one row of the picture's texels. False, the colours
 // left unworked, where all their texels are clear: the pixels then come out clear whatever the weights and the tint.
-template <bool kTinted, bool kAlong = false>
+template <bool kTinted, bool kAlong = false, Order kOrder = Order::Either>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline bool Sample(const PictureTexels& texels,
                                                                                       const Floats& s, const Floats& t,
                                                                                       const Tints& tints, Group& group,
@@ -236,7 +241,8 @@ template <bool kTinted, bool kAlong = false>
     constexpr int kTo[] = {16, 8, 0, 24};
     _Pragma("clang loop unroll(full)") for (int channel = 0; channel < 4; ++channel) {
         // A picture held in BGRA has its red where RGBA has its blue.
-        const int shift = (texels.bgra && channel != 3 ? 2 - channel : channel) * 8;
+        const bool bgra = kOrder == Order::Either ? texels.bgra : kOrder == Order::Bgra;
+        const int shift = (bgra && channel != 3 ? 2 - channel : channel) * 8;
         const Floats la = __builtin_convertvector((a >> shift) & 255, Floats);
         const Floats lb = __builtin_convertvector((b >> shift) & 255, Floats);
         const Floats lc = __builtin_convertvector((c >> shift) & 255, Floats);
@@ -256,17 +262,20 @@ template <bool kTinted, bool kAlong = false>
     between = (first * (256 - weight) + second * weight + 128) >> 8;
 }
 
-// Of a picture of a byte a texel, each of eight pixels' two texels side by side from `at`, and the two a row of
-// `stride` bytes on, each pair in a lane, the first in its low byte.
+// Of a picture of a byte a texel, each of eight pixels' two texels side by side from `at`, none below the first, and
+// the two a row of `stride` bytes on, each pair in a lane, the first in its low byte. Each lane's place, taken as
+// unsigned, needs no widening by its sign, and the row above is read from its own first texel.
 template <typename Lanes>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline void BytePairs(const std::uint8_t* bytes,
                                                                                          const Ints& at, int stride,
                                                                                          Lanes& lower, Lanes& upper) {
+    const std::uint8_t* above = bytes + stride;
     _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) {
+        const auto place = static_cast<std::uint32_t>(at[k]);
         std::uint16_t pair;
-        std::memcpy(&pair, bytes + at[k], 2);
+        std::memcpy(&pair, bytes + place, 2);
         lower[k] = pair;
-        std::memcpy(&pair, bytes + at[k] + stride, 2);
+        std::memcpy(&pair, above + place, 2);
         upper[k] = pair;
     }
 }
@@ -466,6 +475,16 @@ Scissor RowsReached(const Placed& p, const Scissor& within) {
     return Intersection(within, {low(p.x), bottom, high(p.x), top});
 }
 
+// Eight pixels laid over those under them: added, or blended.
+template <bool kAdds>
+[[gnu::always_inline]] inline void Lay(const Group& over, Group& under) {
+    if constexpr (kAdds) {
+        under = __builtin_elementwise_add_sat(under, over);
+    } else {
+        BlendPixels(over, under);
+    }
+}
+
 // Each pixel of the triangle within `within`, eight at a time: `colour` gives a group's colour, premultiplied, from
 // its texture coordinates and, where `kTinted`, the corners' colour run to it; it is laid over what lies there, but
 // where `colour` says that it is all clear, which leaves the pixels as they were. A row's last group, short of eight,
@@ -496,7 +515,8 @@ template <bool kTinted, typename Colour, bool kAdds = false, bool kLevel = false
         Tints rowTints = {};
         for (int channel = 0; channel < 4; ++channel) rowTints[channel] = Floats{} + tintRow[channel];
         std::uint8_t* row = frame.Row(y);
-        for (int x = from; x < to; x += kGroup) {
+        // The group of eight from column x, or of the row's last `count` where `kLast`.
+        const auto group = [&]<bool kLast>(int x, int count) __attribute__((always_inline)) {
             const Floats across = (static_cast<float>(x) + 0.5f - firstX) + kLane;
             Tints tints = rowTints;
             if constexpr (kTinted) {
@@ -509,34 +529,37 @@ template <bool kTinted, typename Colour, bool kAdds = false, bool kLevel = false
             Group over;
             // Where `kLevel`, the texture's rows run level across the triangle's, so a row's pixels read one of them.
             const Floats t = kLevel ? Floats{} + tRow : tRow + tAcross * across;
-            if (!colour(sRow + sAcross * across, t, tints, over)) continue;
+            if (!colour(sRow + sAcross * across, t, tints, over)) return;
             std::uint8_t* pixel = row + static_cast<std::ptrdiff_t>(x) * 4;
-            const int count = to - x;
-            const bool whole = count >= kGroup || x + kGroup <= width;
-            if (count < kGroup) over &= reinterpret_cast<Group>(kLaneIndex < count);
-            // Opaque pixels blended over others come out as they are.
-            if (!kAdds && count >= kGroup && Opaque(over)) {
-                std::memcpy(pixel, &over, sizeof over);
-                continue;
-            }
             Group under;
-            whole ? std::memcpy(&under, pixel, sizeof under)
-                  : std::memcpy(&under, pixel, static_cast<std::size_t>(count) * 4);
-            if constexpr (kAdds) {
-                under = __builtin_elementwise_add_sat(under, over);
-            } else {
-                BlendPixels(over, under);
+            if constexpr (kLast) {
+                over &= reinterpret_cast<Group>(kLaneIndex < count);
+                if (x + kGroup > width) {
+                    std::memcpy(&under, pixel, static_cast<std::size_t>(count) * 4);
+                    Lay<kAdds>(over, under);
+                    std::memcpy(pixel, &under, static_cast<std::size_t>(count) * 4);
+                    return;
+                }
+            } else if (!kAdds && Opaque(over)) {
+                // Opaque pixels blended over others come out as they are.
+                std::memcpy(pixel, &over, sizeof over);
+                return;
             }
-            whole ? std::memcpy(pixel, &under, sizeof under)
-                  : std::memcpy(pixel, &under, static_cast<std::size_t>(count) * 4);
-        }
+            std::memcpy(&under, pixel, sizeof under);
+            Lay<kAdds>(over, under);
+            std::memcpy(pixel, &under, sizeof under);
+        };
+        // The whole groups, tested for nothing else, and then the row's last, shorter one.
+        int x = from;
+        for (; x + kGroup <= to; x += kGroup) group.template operator()<false>(x, kGroup);
+        if (x < to) group.template operator()<true>(x, to - x);
         painted += to - from;
     }
     return painted;
 }
 
 // Where `kAlong`, the rows of a triangle whose texture coordinates run level across it read their texels along a row.
-template <bool kTinted, bool kField = false, bool kAlong = false>
+template <bool kTinted, bool kField = false, bool kAlong = false, Order kOrder = Order::Either>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintPlaced(const Placed& p,
                                                                                              const PictureTexels& given,
                                                                                              ComposedFrame& frame,
@@ -553,7 +576,7 @@ template <bool kTinted, bool kField = false, bool kAlong = false>
                                         SampleField<kAlong>(texels, edge, sharpness, s, t, tints, over, kLevel);
                                         return true;
                                     } else {
-                                        return Sample<kTinted, kAlong>(texels, s, t, tints, over, kLevel);
+                                        return Sample<kTinted, kAlong, kOrder>(texels, s, t, tints, over, kLevel);
                                     }
                                 };
         return PaintEachPixel<kColoured, decltype(sample), false, kLevel>(p, frame, within, sample);
@@ -594,32 +617,67 @@ double PaintBand(const DrawList& list, std::span<const PictureTexels> texels, Co
     return painted;
 }
 
+// A stretch of a falloff between two stops a length apart: the nearer stop's distance, the length, and the slope of
+// the strength along it.
+struct Stretch {
+    float from = 0, length = 0, slope = 0;
+};
+
+// A falloff's stretches, worked out once for a triangle rather than for each group of its pixels, held in place for
+// as many stops as a falloff has, and the strength at its middle.
+class Stretches {
+public:
+    explicit Stretches(std::span<const FalloffStop> stops) : _first(stops.empty() ? 0 : stops.front().strength) {
+        for (std::size_t i = 1; i < stops.size(); ++i) {
+            const float length = stops[i].distance - stops[i - 1].distance;
+            if (length <= 0) continue;
+            const Stretch stretch{stops[i - 1].distance, length, (stops[i].strength - stops[i - 1].strength) / length};
+            if (_count < _held.size()) {
+                _held[_count] = stretch;
+            } else {
+                if (_more.empty()) _more.assign(_held.begin(), _held.end());
+                _more.push_back(stretch);
+            }
+            ++_count;
+        }
+    }
+
+    float First() const { return _first; }
+    std::span<const Stretch> All() const {
+        return _more.empty() ? std::span<const Stretch>(_held.data(), _count) : std::span<const Stretch>(_more);
+    }
+
+private:
+    float _first;
+    std::size_t _count = 0;
+    std::array<Stretch, 8> _held;
+    std::vector<Stretch> _more;
+};
+
 // The falloff's strength at so many radii from its middle: each stretch between two stops adds its slope over as much
 // of it as lies nearer.
-[[gnu::always_inline]] inline void Strength(std::span<const FalloffStop> stops, const Floats& distance,
+[[gnu::always_inline]] inline void Strength(float first, std::span<const Stretch> stretches, const Floats& distance,
                                             Floats& strength) {
-    strength = stops.empty() ? Floats{} : Floats{} + stops.front().strength;
-    for (std::size_t i = 1; i < stops.size(); ++i) {
-        const float length = stops[i].distance - stops[i - 1].distance;
-        if (length <= 0) continue;
-        Floats beyond = distance - stops[i - 1].distance;
+    strength = Floats{} + first;
+    for (const Stretch& stretch : stretches) {
+        Floats beyond = distance - stretch.from;
         beyond = beyond < 0 ? 0 : beyond;
-        beyond = beyond > length ? length : beyond;
-        strength += (stops[i].strength - stops[i - 1].strength) / length * beyond;
+        beyond = beyond > stretch.length ? stretch.length : beyond;
+        strength += stretch.slope * beyond;
     }
 }
 
 // Eight pixels of the corners' colour, times the falloff's strength where its texture coordinates (s, t) lie where
 // `kFalloff`, rounded once into BGRA order.
 template <bool kFalloff>
-[[gnu::always_inline]] inline void Shade(std::span<const FalloffStop> stops, const Floats& s, const Floats& t,
-                                         const Tints& tints, Group& group) {
+[[gnu::always_inline]] inline void Shade(float first, std::span<const Stretch> stretches, const Floats& s,
+                                         const Floats& t, const Tints& tints, Group& group) {
     Floats strength = Floats{} + 255;
     if constexpr (kFalloff) {
         const Floats across = s * 2 - 1, up = t * 2 - 1, squared = across * across + up * up;
         Floats distance;
         _Pragma("clang loop unroll(full)") for (int k = 0; k < kGroup; ++k) distance[k] = std::sqrt(squared[k]);
-        Strength(stops, distance, strength);
+        Strength(first, stretches, distance, strength);
         strength *= 255;
     }
     Ints colour = {};
@@ -636,12 +694,16 @@ template <bool kFalloff>
 template <bool kFalloff>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintShadedPlaced(
     const Placed& p, std::span<const FalloffStop> stops, ComposedFrame& frame, const Scissor& within) {
+    const Stretches falloff(kFalloff ? stops : std::span<const FalloffStop>{});
+    // Held apart, as the triangle is (see PaintEachPixel).
+    const float first = falloff.First();
+    const std::span<const Stretch> stretches = falloff.All();
     // Plain colour of one colour at every corner is the same at every pixel, so it is worked out once.
     if (!kFalloff && p.tintAcross == std::array<float, 4>{} && p.tintUp == std::array<float, 4>{}) {
         Tints tints;
         for (int channel = 0; channel < 4; ++channel) tints[channel] = Floats{} + p.tint[channel];
         Group colour;
-        Shade<false>(stops, {}, {}, tints, colour);
+        Shade<false>(first, stretches, {}, {}, tints, colour);
         return PaintEachPixel<false>(p, frame, within,
                                      [&](const Floats&, const Floats&, const Tints&, Group& over)
                                          __attribute__((always_inline)) {
@@ -652,7 +714,7 @@ template <bool kFalloff>
     return PaintEachPixel<true>(p, frame, within,
                                 [&](const Floats& s, const Floats& t, const Tints& tints, Group& over)
                                     __attribute__((always_inline, no_sanitize("address", "undefined"))) {
-                                        Shade<kFalloff>(stops, s, t, tints, over);
+                                        Shade<kFalloff>(first, stretches, s, t, tints, over);
                                         return true;
                                     });
 }
@@ -698,8 +760,11 @@ double PaintNarrow(const Placed& p, const PictureTexels& texels, ComposedFrame& 
                                                                                      const Scissor& within) {
     if (texels.field) return PaintPlaced<true, true, true>(p, texels, frame, within);
     if (!texels.light.empty() && Added(p.corners)) return PaintAddedPlaced(p, texels, frame, within);
-    return Untinted(p.corners) ? PaintPlaced<false, false, true>(p, texels, frame, within)
-                               : PaintPlaced<true, false, true>(p, texels, frame, within);
+    const auto pictured = [&]<Order kOrder>() __attribute__((always_inline)) {
+        return Untinted(p.corners) ? PaintPlaced<false, false, true, kOrder>(p, texels, frame, within)
+                                   : PaintPlaced<true, false, true, kOrder>(p, texels, frame, within);
+    };
+    return texels.bgra ? pictured.template operator()<Order::Bgra>() : pictured.template operator()<Order::Rgba>();
 }
 #endif
 

@@ -436,6 +436,54 @@ TEST(PictureTriangles, ShadeAsTheRasteriserDoesWithinALevelOrTwo) {
     }
 }
 
+// A falloff's strength at a distance from its middle, run straight between the stops on either side of it.
+float StrengthBetweenStops(std::span<const FalloffStop> stops, float distance) {
+    if (distance <= stops.front().distance) return stops.front().strength;
+    for (std::size_t i = 1; i < stops.size(); ++i) {
+        if (distance > stops[i].distance) continue;
+        const FalloffStop& a = stops[i - 1];
+        const FalloffStop& b = stops[i];
+        return a.strength + (b.strength - a.strength) * (distance - a.distance) / (b.distance - a.distance);
+    }
+    return stops.back().strength;
+}
+
+// An upright white quad of a falloff over opaque black, of the halo's few stops and of more stops than a falloff
+// usually has, two of them at one distance: each pixel comes out within a level of the strength at its distance
+// from the middle, run between the stops on either side, and stays opaque.
+TEST(PictureTriangles, ShadeFalloffsOfAnyNumberOfStops) {
+    std::vector<FalloffStop> many;
+    for (int i = 0; i <= 14; ++i) many.push_back({i / 10.0f, i % 2 == 0 ? 0.9f - i * 0.05f : 0.2f});
+    many.insert(many.begin() + 5, many[4]);
+    const std::vector<FalloffStop> halo(HaloFalloff().begin(), HaloFalloff().end());
+    for (const std::vector<FalloffStop>& stops : {halo, many}) {
+        const auto corner = [](float x, float y) {
+            return DrawList::PackedVertex{x, y, x / kWidth, y / kHeight, {255, 255, 255, 255}, 0, 0};
+        };
+        const Shading shading{.fill = Shading::Fill::Falloff, .stops = stops};
+        PaintedFrame painted{{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)}};
+        for (std::size_t i = 3; i < painted.frame.bytes.size(); i += 4) painted.frame.bytes[i] = 255;
+        const DrawList::Scissor whole{0, 0, kWidth, kHeight};
+        painted.pixels += PaintShadedTriangle({corner(0, 0), corner(kWidth, 0), corner(kWidth, kHeight)}, shading,
+                                              painted.frame, whole);
+        painted.pixels += PaintShadedTriangle({corner(0, 0), corner(kWidth, kHeight), corner(0, kHeight)}, shading,
+                                              painted.frame, whole);
+        EXPECT_EQ(painted.pixels, kWidth * kHeight) << stops.size();
+        int amiss = 0;
+        for (int y = 0; y < kHeight; ++y) {
+            for (int x = 0; x < kWidth; ++x) {
+                const float across = (x + 0.5f) / kWidth * 2 - 1, up = (y + 0.5f) / kHeight * 2 - 1;
+                const float strength = StrengthBetweenStops(stops, std::sqrt(across * across + up * up));
+                const int expected = static_cast<int>(std::lround(std::clamp(strength, 0.0f, 1.0f) * 255));
+                const std::uint8_t* pixel = painted.frame.Row(y) + static_cast<std::ptrdiff_t>(x) * 4;
+                for (int channel = 0; channel < 3; ++channel) amiss += std::abs(pixel[channel] - expected) > 1;
+                amiss += pixel[3] != 255;
+            }
+        }
+        EXPECT_EQ(amiss, 0) << stops.size();
+    }
+}
+
 // A triangle over the whole of a narrow picture, its rows cut short by the reach asked for, or that reach beyond
 // the picture, each ending at the picture's last column or within a group of eight: every pixel within the reach
 // and the picture shows the texels' colour over what lay there, and none beyond it, nor a byte past the picture's
