@@ -129,20 +129,6 @@ struct BesidePainting {
     std::function<void(const Scissor&)> painted;
 };
 
-// The rectangles of a copy in pieces of about so many pixels, so that this thread can follow the bands painted between
-// them: a band's upload waiting for the whole copy held the last of them up by a millisecond.
-std::vector<Scissor> CopiedInPieces(std::span<const Scissor> regions) {
-    constexpr long kPiecePixels = 1 << 17;
-    std::vector<Scissor> pieces;
-    for (const Scissor& region : Unbroken(regions)) {
-        const int width = std::max(region.right - region.left, 1);
-        const int rows = static_cast<int>(std::max<long>(kPiecePixels / width, 1));
-        for (int bottom = region.bottom; bottom < region.top; bottom += rows)
-            pieces.push_back({region.left, bottom, region.right, std::min(region.top, bottom + rows)});
-    }
-    return pieces;
-}
-
 // Into each region, the picture under it copied, and over it the shapes of the runs before its first other one, on
 // the workers' threads in bands of rows; returns the pixels of shapes painted.
 double PaintShapes(const HeldRows& under, const Base& base, std::span<const PaintedShape> shapes,
@@ -426,7 +412,9 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::PaintFirstInMemo
     // the window from the picture composed.
     bool copiedAsBefore = false;
     const bool copiesAside = screen && !painted.asBefore.empty();
-    const std::vector<Scissor> pieces = copiesAside ? CopiedInPieces(painted.asBefore) : std::vector<Scissor>();
+    // A rectangle at a time, as the driver copies them, so that this thread follows the bands painted between them: a
+    // band's upload waiting for the whole copy held the last of them up. Rectangles cut smaller cost a call each.
+    const std::vector<Scissor> pieces = copiesAside ? Unbroken(painted.asBefore) : std::vector<Scissor>();
     const auto copyAsBefore = [&](std::size_t piece) {
         CopyInto(base, surface, std::span(&pieces[piece], 1));
         copiedAsBefore = true;

@@ -251,8 +251,8 @@ TEST(MovedWhole, GlowsOverAShakeShowAsDrawnAsTheyAreAtAnySize) {
 
 // A blow's flash, one plain colour over the shaken field but for the strip that the shake moves it off, is painted in
 // memory over the field's picture held there, tile by tile, as the glows are: alone over a small screen, and with the
-// glows over half of a screen painted in bands beside the other half's copy in pieces, every frame shows what it would
-// drawn as it is.
+// glows over half of a screen painted in bands beside the other half's copy, every frame shows what it would drawn as
+// it is.
 TEST(MovedWhole, AFlashOverAShakeIsPaintedInMemoryAsDrawnAsItIs) {
     const Texture glow = Texture::Generate(17, 13, GlowAt);
     Window window{{.offscreen = true}};
