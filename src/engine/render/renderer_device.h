@@ -537,11 +537,10 @@ private:
     // The pixels of a kept picture as its target shows them now, where memory holds them: read back, or painted there.
     std::optional<HeldRows> HeldPictureRows(const GpuTexture& picture) const;
     // After the batcher's sort of the list.
-    // A soft picture's run is painted where its call reads one level alone, at that level. `overHeld`: over a shaken
-    // screen's moved picture, where plain colour takes no region into memory by itself.
+    // A soft picture's run is painted where its call reads one level alone, at that level.
     void FirstRunsInMemory(const DrawList& list, std::span<const Scissor> regions,
                            std::vector<std::uint32_t>& firstRuns, std::vector<double>& reached,
-                           std::vector<PaintedShape>& shapes, bool overHeld = false);
+                           std::vector<PaintedShape>& shapes);
     // How the processor paints the run's triangle, where it reads only what memory holds; none where it does not.
     std::optional<Shading> ShadingOf(const DrawList::Run& run, const std::array<DrawList::PackedVertex, 3>& corners,
                                      bool workedOut, std::optional<int> softLevel = std::nullopt);

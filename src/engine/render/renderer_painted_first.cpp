@@ -4,6 +4,7 @@
 // costs, and uploaded; the rasteriser paints only what lies above them.
 #include <algorithm>
 #include <array>
+#include <atomic>
 #include <cstring>
 #include <functional>
 #include <limits>
@@ -120,10 +121,11 @@ Scissor PaintedWithin(const Scissor& region, std::span<const PaintedShape> shape
     return reach;
 }
 
-// What this thread does while the workers paint: work of its own, and what follows from each band of rows painted,
-// in turn, as it is.
+// What this thread does while the workers paint: work of its own, a piece at a time, and what follows from each band
+// of rows painted, as soon as it is.
 struct BesidePainting {
-    std::function<void()> meanwhile;
+    std::function<void(std::size_t)> meanwhile;
+    std::size_t pieces = 0;
     std::function<void(const Scissor&)> painted;
 };
 
@@ -135,7 +137,7 @@ double PaintShapes(const HeldRows& under, const Base& base, std::span<const Pain
     const Scissor bounds = BoundsOf(regions);
     const int height = bounds.top - bounds.bottom;
     if (height <= 0) {
-        if (beside.meanwhile) beside.meanwhile();
+        for (std::size_t piece = 0; piece < beside.pieces && beside.meanwhile; ++piece) beside.meanwhile(piece);
         return 0;
     }
     // Painting a pixel costs some eight times what composing one does.
@@ -150,8 +152,25 @@ double PaintShapes(const HeldRows& under, const Base& base, std::span<const Pain
                        edges[static_cast<std::size_t>(part) + 1]};
     };
     std::vector<double> counted(static_cast<std::size_t>(parts));
+    // Which bands have ended, told by the workers, and which of those this thread has followed.
+    std::vector<std::atomic<bool>> ended(static_cast<std::size_t>(parts));
+    std::vector<bool> followed(static_cast<std::size_t>(parts));
+    const auto follow = [&](int part) {
+        if (!beside.painted || followed[static_cast<std::size_t>(part)]) return;
+        followed[static_cast<std::size_t>(part)] = true;
+        beside.painted(band(part));
+    };
+    const auto meanwhile = [&] {
+        for (std::size_t piece = 0; piece < beside.pieces; ++piece) {
+            beside.meanwhile(piece);
+            for (int part = 0; part < parts; ++part) {
+                if (ended[static_cast<std::size_t>(part)].load(std::memory_order_acquire)) follow(part);
+            }
+        }
+    };
     // A picture painted in one part is painted here first: queued, it could wait behind a longer job of the workers'.
     const bool split = parts > 1;
+    const bool aside = beside.meanwhile && beside.pieces > 0;
     WorkerPool::Shared().Split(
         parts,
         [&](int part) {
@@ -177,11 +196,12 @@ double PaintShapes(const HeldRows& under, const Base& base, std::span<const Pain
                             PaintShadedTriangle(shape->corners, shape->shading, frame, within);
                 }
             }
+            ended[static_cast<std::size_t>(part)].store(true, std::memory_order_release);
         },
         static_cast<double>(Area(bounds)),
-        {.meanwhile = split ? beside.meanwhile : std::function<void()>(),
-         .after = beside.painted ? [&](int part) { beside.painted(band(part)); } : std::function<void(int)>()});
-    if (!split && beside.meanwhile) beside.meanwhile();
+        {.meanwhile = split && aside ? std::function<void()>(meanwhile) : std::function<void()>(),
+         .after = beside.painted ? std::function<void(int)>(follow) : std::function<void(int)>()});
+    if (!split && aside) meanwhile();
     double sum = 0;
     for (const double part : counted) sum += part;
     return sum;
@@ -292,7 +312,7 @@ std::optional<Shading> Renderer::Device::KeptShading(const TextureState& kept, c
 // pixels that they may reach there; the shapes of those runs, in order.
 void Renderer::Device::FirstRunsInMemory(const DrawList& list, std::span<const Scissor> regions,
                                          std::vector<std::uint32_t>& firstRuns, std::vector<double>& reached,
-                                         std::vector<PaintedShape>& shapes, bool overHeld) {
+                                         std::vector<PaintedShape>& shapes) {
     firstRuns.assign(regions.size(), static_cast<std::uint32_t>(list.Runs().size()));
     reached.assign(regions.size(), 0);
     std::vector<bool> open(regions.size(), true);
@@ -325,15 +345,12 @@ void Renderer::Device::FirstRunsInMemory(const DrawList& list, std::span<const S
             // Each triangle's own reach, which the bands and regions test before painting it.
             own.push_back({corners, *shading, ReachOf(reach, corners), r});
         }
-        // Over a shaken screen, plain colour, which the rasteriser blends for a few nanoseconds a pixel, takes no tile
-        // into memory by itself.
-        const bool counts = !overHeld || texture;
         bool used = false;
         for (std::size_t i = 0; i < regions.size(); ++i) {
             if (!open[i] || !Overlap(reach, regions[i])) continue;
             open[i] = paintable;
             if (!paintable) firstRuns[i] = r;
-            if (paintable && counts) reached[i] += static_cast<double>(Area(Intersection(reach, regions[i])));
+            if (paintable) reached[i] += static_cast<double>(Area(Intersection(reach, regions[i])));
             used = used || paintable;
         }
         if (used) shapes.insert(shapes.end(), own.begin(), own.end());
@@ -354,11 +371,13 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::PaintFirstInMemo
     std::vector<std::uint32_t> firstRuns;
     std::vector<double> reached;
     std::vector<PaintedShape> shapes;
-    FirstRunsInMemory(list, regions, firstRuns, reached, shapes, surface.overHeld);
+    FirstRunsInMemory(list, regions, firstRuns, reached, shapes);
     // A region is copied, painted and uploaded in memory where what is painted there saves more than that costs:
     // a pixel painted saves some 7 ns of the rasteriser's, a pixel of the region copied and uploaded costs about 1.5.
     // Over a shaken screen, a tile keeps in memory only the rectangle round what memory paints there: beyond it the
-    // moved picture's copy shows as it stands, copied into the window once instead of into memory, up and back.
+    // moved picture's copy shows as it stands, copied into the window once instead of into memory, up and back. A
+    // blow's flash over it takes its tiles into memory too: left to the rasteriser, its blend was the last thing that
+    // a shaken frame waited for.
     constexpr double kLeastShare = 0.25;
     std::vector<std::uint32_t> inMemoryFirst;
     for (std::size_t i = 0; i < regions.size(); ++i) {
@@ -392,8 +411,12 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::PaintFirstInMemo
     // band of rows painted is uploaded as soon as it is, beside the painting of those after it, and copied on into
     // the window from the picture composed.
     bool copiedAsBefore = false;
-    const auto copyAsBefore = [&] {
-        CopyInto(base, surface, painted.asBefore);
+    const bool copiesAside = screen && !painted.asBefore.empty();
+    // A rectangle at a time, as the driver copies them, so that this thread follows the bands painted between them: a
+    // band's upload waiting for the whole copy held the last of them up. Rectangles cut smaller cost a call each.
+    const std::vector<Scissor> pieces = copiesAside ? Unbroken(painted.asBefore) : std::vector<Scissor>();
+    const auto copyAsBefore = [&](std::size_t piece) {
+        CopyInto(base, surface, std::span(&pieces[piece], 1));
         copiedAsBefore = true;
     };
     if (base.picture == _moved.get()) ReadMovedBack(painted.regions, base);
@@ -404,10 +427,10 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::PaintFirstInMemo
         UploadRows(into, frame, rows);
         if (!moved) CopyInto({&into, 0, 0}, surface, rows);
     };
-    painted.pixels =
-        PaintShapes(*under, base, shapes, painted.regions, inMemoryFirst, frame,
-                    {.meanwhile = screen && !painted.asBefore.empty() ? copyAsBefore : std::function<void()>(),
-                     .painted = uploadBand});
+    painted.pixels = PaintShapes(*under, base, shapes, painted.regions, inMemoryFirst, frame,
+                                 {.meanwhile = copiesAside ? copyAsBefore : std::function<void(std::size_t)>(),
+                                  .pieces = pieces.size(),
+                                  .painted = uploadBand});
     const std::size_t inMemory = painted.regions.size();
     painted.inMemory = inMemory;
     // In the others, and beyond the picture, the rasteriser paints every run.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -185,18 +186,25 @@ Color GlowAt(int x, int y) {
     return {1, 1, 1, std::clamp(1 - distance, 0.0f, 1.0f)};
 }
 
-// A field of a picture, moved whole by (dx, dy) where `whole`, else drawn as it is, and three glows over it.
-DrawList GlowsOverAShake(const Texture& glow, int width, int height, const Shaken& frame, bool whole) {
+// A field of a picture, moved whole by (dx, dy) where `whole`, else drawn as it is.
+DrawList ShakenField(int width, int height, const Shaken& frame, bool whole) {
     static const Texture ground = Texture::Generate(9, 7, [](int x, int y) {
         return Color{0.1f * static_cast<float>(x % 5), 0.3f + 0.05f * static_cast<float>(y), 0.5f, 1};
     });
     DrawList list;
     const bool moved = whole && (frame.dx != 0 || frame.dy != 0);
-    const float dx = static_cast<float>(frame.dx), dy = static_cast<float>(frame.dy);
-    const float x = moved ? kRoom : whole ? 0 : dx, y = moved ? kRoom : whole ? 0 : dy;
+    const float x = moved ? kRoom : whole ? 0 : static_cast<float>(frame.dx);
+    const float y = moved ? kRoom : whole ? 0 : static_cast<float>(frame.dy);
     list.AddQuad(ground, MakeQuad({}, {x - 6, y - 6, width + 12.0f, height + 12.0f}, test::kWholeTexture, kWhite));
     Fill(list, {x + 3 + frame.step, y + 4, 8, 8}, {1, 1, 0, 0.7f});
     if (moved) list.MoveAddedWhole(frame.dx - kRoom, frame.dy - kRoom, width + 2 * kRoom, height + 2 * kRoom);
+    return list;
+}
+
+// That field, and three glows over it.
+DrawList GlowsOverAShake(const Texture& glow, int width, int height, const Shaken& frame, bool whole) {
+    DrawList list = ShakenField(width, height, frame, whole);
+    const float dx = static_cast<float>(frame.dx), dy = static_cast<float>(frame.dy);
     for (int i = 0; i < 3; ++i) {
         const Rect at{dx + frame.drift + 11.3f * static_cast<float>(i), dy + 2.7f + 5.0f * static_cast<float>(i), 23.5f,
                       17};
@@ -238,6 +246,40 @@ TEST(MovedWhole, GlowsOverAShakeShowAsDrawnAsTheyAreAtAnySize) {
             shown = std::move(next);
         }
         if (width >= 64) EXPECT_GT(composed, 0) << width << "x" << height;
+    }
+}
+
+// A blow's flash, one plain colour over the shaken field but for the strip that the shake moves it off, is painted in
+// memory over the field's picture held there, tile by tile, as the glows are: alone over a small screen, and with the
+// glows over half of a screen painted in bands beside the other half's copy, every frame shows what it would drawn as
+// it is.
+TEST(MovedWhole, AFlashOverAShakeIsPaintedInMemoryAsDrawnAsItIs) {
+    const Texture glow = Texture::Generate(17, 13, GlowAt);
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    for (const auto [width, height, glows, share] : {std::tuple{64, 64, false, 1.0f}, {960, 540, true, 0.5f}}) {
+        const auto frameOf = [&](const Shaken& frame, bool whole) {
+            DrawList list =
+                glows ? GlowsOverAShake(glow, width, height, frame, whole) : ShakenField(width, height, frame, whole);
+            Fill(list,
+                 {static_cast<float>(frame.dx), static_cast<float>(frame.dy), static_cast<float>(width),
+                  static_cast<float>(height) * share},
+                 {1, 0.9f, 0.7f, 0.2f + 0.01f * frame.drift});
+            return list;
+        };
+        DrawList shown = frameOf({0, 0, 0, 0}, true);
+        renderer.DrawToWindow(shown, width, height);
+        for (const Shaken& frame : {Shaken{3, -2, 0, 1}, {-5, 4, 0, 2}, {-5, 4, 6, 3}, {2, 0, 6, 9}}) {
+            DrawList next = frameOf(frame, true);
+            std::vector<std::int32_t> pairs;
+            renderer.DrawToWindow(next, width, height, ChangedRegions(shown, next, width, height, &pairs), pairs);
+            EXPECT_GT(renderer.LastPainted().composed, 0) << width << "x" << height << ", moved " << frame.dx;
+            const Bitmap expected = renderer.DrawToBitmap(frameOf(frame, false), width, height);
+            EXPECT_LE(test::LargestDifference(renderer.WindowPicture(), expected), 1)
+                << width << "x" << height << ", moved " << frame.dx << "," << frame.dy;
+            shown = std::move(next);
+        }
     }
 }
 
