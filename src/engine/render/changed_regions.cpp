@@ -71,6 +71,9 @@ bool SameState(const Run& a, const Run& b) {
 
 class Comparison {
 public:
+    // How far past a triangle that moved the walk looks for one that both lists share again.
+    static constexpr std::size_t kLookAhead = 24;
+
     // `near`: corners that lie within a rounding of each other's are the same, as those of a list drawn moved and
     // moved back.
     Comparison(const DrawList& before, const DrawList& after, int width, int height, std::vector<std::int32_t>* pairs,
@@ -103,11 +106,12 @@ private:
     void KeyFirstCorners(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd);
     std::size_t SameRunAt(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd) const;
     std::size_t PairSame(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd);
+    bool MayMeetAhead(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd) const;
     void Add(const DrawList& list, const Triangle& triangle);
     void Add(Scissor region);
     void AddApart(Scissor region);
     void AddToBands(Scissor region);
-    void AddToBand(Scissor piece);
+    void AddToBand(std::size_t band, Scissor piece);
     void StackBands();
     // Whether what changed in the bands already covers so much of the target that the comparison's answer is the
     // whole of it: a band's parts lie apart, and neither stacking nor joining them shrinks what they cover, so what is
@@ -430,11 +434,14 @@ void Comparison::Add(const DrawList& list, const Triangle& triangle) {
     }
     const Scissor bounds = Intersection(PixelsRound(corners, triangle.run->scissor), _screen);
     if (_bandRows <= 0) return Add(bounds);
-    for (int bottom = bounds.bottom; bottom < bounds.top;) {
-        const int top = std::min(bounds.top, (bottom / _bandRows + 1) * _bandRows);
+    if (IsEmpty(bounds)) return;
+    // The bounds lie within the target, so its bands from the one that holds their bottom are counted up.
+    auto band = static_cast<std::size_t>(bounds.bottom / _bandRows);
+    for (int bottom = bounds.bottom; bottom < bounds.top; ++band) {
+        const int top = std::min(bounds.top, static_cast<int>(band + 1) * _bandRows);
         if (const auto across = ReachAcross(corners, static_cast<float>(bottom - 1), static_cast<float>(top + 1))) {
-            AddToBand(
-                Intersection(bounds, {PixelBelow(across->first) - 1, bottom, PixelBelow(across->second) + 2, top}));
+            AddToBand(band, Intersection(bounds,
+                                         {PixelBelow(across->first) - 1, bottom, PixelBelow(across->second) + 2, top}));
         }
         bottom = top;
     }
@@ -527,27 +534,31 @@ void Comparison::AddApart(Scissor region) {
 
 void Comparison::AddToBands(Scissor region) {
     if (CoversMost()) return;
-    for (int bottom = region.bottom; bottom < region.top;) {
-        const int top = std::min(region.top, (bottom / _bandRows + 1) * _bandRows);
-        AddToBand({region.left, bottom, region.right, top});
+    auto band = static_cast<std::size_t>(region.bottom / _bandRows);
+    for (int bottom = region.bottom; bottom < region.top; ++band) {
+        const int top = std::min(region.top, static_cast<int>(band + 1) * _bandRows);
+        AddToBand(band, {region.left, bottom, region.right, top});
         bottom = top;
     }
 }
 
-// Parts of a band nearer than a few pixels join, since each region cuts every shape drawn across it.
-void Comparison::AddToBand(Scissor piece) {
+// Parts of a band nearer than a few pixels join, since each region cuts every shape drawn across it. So no two parts of
+// a band lie near each other, and a part that takes in a piece within its columns comes near no other: only one that
+// grew wider is weighed against the others again.
+void Comparison::AddToBand(std::size_t band, Scissor piece) {
     constexpr int kNear = 16;
     if (IsEmpty(piece)) return;
-    std::vector<Scissor>& parts = _bands[static_cast<std::size_t>(piece.bottom / _bandRows)];
+    std::vector<Scissor>& parts = _bands[band];
     for (auto it = parts.begin(); it != parts.end();) {
         if (it->left > piece.right + kNear || piece.left > it->right + kNear) {
             ++it;
             continue;
         }
+        const bool wider = piece.left < it->left || piece.right > it->right;
         piece = Union(piece, *it);
         _bandArea -= Area(*it);
         parts.erase(it);
-        it = parts.begin();
+        it = wider ? parts.begin() : parts.end();
     }
     parts.push_back(piece);
     _bandArea += Area(piece);
@@ -569,11 +580,26 @@ void Comparison::StackBands() {
     }
 }
 
+// Whether the look-ahead from there could find a triangle of either list that the other shares: only where the first
+// corners' keys of one of the next so many of each meet the other's. Where many triangles changed one after another,
+// as a light's shaded mesh whose colours all step, each place's look-ahead finds none, and its keys are weighed in one
+// pass rather than a call at a time.
+bool Comparison::MayMeetAhead(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd) const {
+    if (_near) return true;
+    const auto among = [](const std::vector<std::uint32_t>& keys, std::size_t from, std::size_t end,
+                          std::uint32_t key) {
+        bool met = false;
+        for (std::size_t k = from; k < end; ++k) met |= keys[k] == key;
+        return met;
+    };
+    return among(_oldKeys, i + 1, std::min(i + 1 + kLookAhead, oldEnd), _newKeys[j]) ||
+           among(_newKeys, j + 1, std::min(j + 1 + kLookAhead, newEnd), _oldKeys[i]);
+}
+
 // Walks both lists together. Where they part, the nearest triangle within a short look-ahead that they share again
 // ends an insertion or a removal; failing that, the two triangles there count as replaced. Any pairing in order is
 // sound, since only the triangles left unpaired are painted anew.
 void Comparison::Align(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd) {
-    constexpr std::size_t kLookAhead = 24;
     KeyFirstCorners(i, j, oldEnd, newEnd);
     while (i < oldEnd && j < newEnd) {
         if (const std::size_t paired = PairSame(i, j, oldEnd, newEnd); paired > 0) {
@@ -582,7 +608,7 @@ void Comparison::Align(std::size_t i, std::size_t j, std::size_t oldEnd, std::si
             continue;
         }
         const bool replaced = i + 1 < oldEnd && j + 1 < newEnd && SameAt(i + 1, j + 1);
-        std::size_t skip = 0;
+        std::size_t skip = replaced || MayMeetAhead(i, j, oldEnd, newEnd) ? 0 : kLookAhead;
         bool removed = false, inserted = false;
         while (!replaced && !removed && !inserted && skip < kLookAhead) {
             ++skip;
