@@ -149,6 +149,7 @@ bool FrameLoop::PresentIfChanged() {
         if (regions.empty()) return false;
         _window.Present(_next, regions, _pairs);
     }
+    _window.GetRenderer().FrameShown();
     std::swap(_next, _shown);
     return true;
 }

@@ -46,6 +46,9 @@ public:
     bool DrawToWindow(const DrawList& list, int width, int height, std::span<const DrawList::Scissor> regions,
                       std::span<const std::int32_t> pairs = {});
     Bitmap DrawToBitmap(const DrawList& list, int width, int height);
+    // Once a frame of the window's is shown: what it asked to be painted ahead of the frames that show it, which the
+    // driver paints while the next frame is built. A frame that needs it first paints it itself.
+    void FrameShown();
 
     // A screen of its own begins: the pictures from files that its first frames do not draw give up their memory.
     void NewScreen();

@@ -3,9 +3,20 @@
 // held to a share of its own. Each band is the target's whole list drawn within the band's rows, so that every pixel
 // comes out as painted whole. The files' pictures that a band needs and the graphics card does not keep are read on
 // the workers first, while the frames go on.
+//
+// A frame decides its bands as it prepares its textures, but hands them to the rasteriser only once it is shown: asked
+// for before the frame's own passes, they were painted first, and the frame's copies into the window and its end
+// waited for them (1 to 3 ms a band at 1920x1080). Once the frame is shown, the rasteriser paints them while the game
+// builds the next one.
 #include <algorithm>
+#include <iterator>
+#include <utility>
 #include <variant>
+#include <vector>
 
+#include "base/scope_exit.h"
+#include "engine/async/worker_pool.h"
+#include "engine/render/renderer.h"
 #include "engine/render/renderer_device.h"
 
 namespace qv {
@@ -19,14 +30,21 @@ constexpr int kFewestAheadRows = 64;
 
 }  // namespace
 
+void Renderer::FrameShown() { _device->PaintBandsAfterFrame(); }
+
 void Renderer::Device::PaintTarget(TextureState& texture, bool fresh) {
     GpuTexture& gpu = *texture.gpu;
+    // Its bands that wait for a frame to be shown come first, as the rows after them assume them painted.
+    PaintBandsOf(texture);
     const auto& target = std::get<TargetSource>(texture.source);
     const DrawList& picture = target.picture;
     const int from = gpu.aheadVersion == texture.version ? gpu.aheadRows : 0;
     bool added = false;
     if (from > 0) {
-        if (from < texture.height) PaintRows(texture, from, texture.height);
+        if (from < texture.height) {
+            PaintRows(texture, from, texture.height);
+            PaintedIntoTarget(static_cast<double>(texture.width) * (texture.height - from));
+        }
     } else {
         added = !fresh && target.extendedRuns > 0 && gpu.version + 1 == texture.version;
         if (added) {
@@ -44,6 +62,14 @@ void Renderer::Device::PaintTarget(TextureState& texture, bool fresh) {
     texture.rows = PaintedRows(picture, texture.width, texture.height);
 }
 
+void Renderer::Device::PrepareAhead(const Texture& texture) {
+    const Texture* outer = std::exchange(_preparedAhead, &texture);
+    Prepare(*texture.State(), true);
+    _preparedAhead = outer;
+}
+
+// A band is counted in the frame that asks for it, whose share it takes, and becomes rows painted ahead at once: so a
+// frame that shows the target after it paints the band first and the rows after it.
 bool Renderer::Device::PaintBandAhead(TextureState& texture) {
     // A band that would wait for a file's picture to be read waits for a later frame instead.
     if (!FilesReadAhead(std::get<TargetSource>(texture.source).picture, texture.width, texture.height)) return false;
@@ -55,10 +81,75 @@ bool Renderer::Device::PaintBandAhead(TextureState& texture) {
     const int left = texture.height - gpu.aheadRows;
     const double own = texture.options.aheadPixelsAFrame > 0 ? texture.options.aheadPixelsAFrame : kAheadPixelsAFrame;
     const int rows = std::min(left, static_cast<int>(std::max(std::min(PixelsLeftAhead(), own), 0.0) / texture.width));
-    if (rows < std::min(left, kFewestAheadRows)) return false;
-    PaintRows(texture, gpu.aheadRows, gpu.aheadRows + rows);
-    gpu.aheadRows += rows;
-    return gpu.aheadRows == texture.height;
+    if (left == 0 || rows < std::min(left, kFewestAheadRows)) return false;
+    if (gpu.aheadRows == 0 && texture.options.keptInMemory && _windowOrder) MemoryForReadBack(gpu);
+    PaintedIntoTarget(static_cast<double>(texture.width) * rows);
+    const int from = std::exchange(gpu.aheadRows, gpu.aheadRows + rows);
+    // Asked for otherwise than by a frame's quad of no size, it is painted at once.
+    if (!_preparedAhead || _preparedAhead->State() != &texture) {
+        PaintRows(texture, from, gpu.aheadRows);
+        return gpu.aheadRows == texture.height;
+    }
+    _bandsAfterFrame.push_back({.texture = *_preparedAhead,
+                                .gpu = texture.gpu,
+                                .version = texture.version,
+                                .from = from,
+                                .to = gpu.aheadRows});
+    return false;
+}
+
+// The memory that a picture kept in memory is read back into is made ready on a worker from its first band on: its new
+// pages cost the worker more than a frame, and asked for with the last band, the read in the frame after waited for
+// them (2 to 8 ms).
+void Renderer::Device::MemoryForReadBack(GpuTexture& gpu) {
+    if (gpu.pixelsMemory.valid()) return;
+    const auto bytes = static_cast<std::size_t>(gpu.targetWidth) * gpu.targetHeight * 4;
+    gpu.pixelsMemory = WorkerPool::Shared().Run([bytes] { return std::vector<std::uint8_t>(bytes); });
+}
+
+// Once the frame that asked for them is shown, as a draw within one, so that they count and paint as they did within
+// it. No pass reads what a band paints before the target is whole, so none lets the rasteriser finish them first.
+void Renderer::Device::PaintBandsAfterFrame() {
+    if (_bandsAfterFrame.empty()) return;
+    const double before = paintedIntoTargets;
+    const int passes = _targetPasses;
+    {
+        ++_drawDepth;
+        const ScopeExit left([this] { --_drawDepth; });
+        for (WaitingBand& band : std::exchange(_bandsAfterFrame, {})) PaintBand(band);
+    }
+    _targetPasses = passes;
+    glFlush();
+    if (painted) painted->targets += paintedIntoTargets - before;
+}
+
+void Renderer::Device::PaintBandsOf(const TextureState& texture) {
+    if (std::none_of(_bandsAfterFrame.begin(), _bandsAfterFrame.end(),
+                     [&](const WaitingBand& band) { return band.texture.State() == &texture; })) {
+        return;
+    }
+    std::vector<WaitingBand> others;
+    for (WaitingBand& band : std::exchange(_bandsAfterFrame, {})) {
+        if (band.texture.State() == &texture) {
+            PaintBand(band);
+        } else {
+            others.push_back(std::move(band));
+        }
+    }
+    // Those that its painting asked for come after the others.
+    std::move(_bandsAfterFrame.begin(), _bandsAfterFrame.end(), std::back_inserter(others));
+    _bandsAfterFrame = std::move(others);
+}
+
+// A band whose target has since taken a picture anew, or other storage, is left out: those rows are painted again.
+void Renderer::Device::PaintBand(const WaitingBand& band) {
+    TextureState* texture = band.texture.State();
+    if (!texture || texture->gpu != band.gpu || texture->version != band.version ||
+        band.gpu->aheadVersion != band.version) {
+        return;
+    }
+    PaintRows(*texture, band.from, band.to);
+    if (band.to == texture->height && band.gpu->version != texture->version) PaintTarget(*texture, false);
 }
 
 void Renderer::Device::PaintRows(TextureState& texture, int from, int to) {
@@ -68,7 +159,6 @@ void Renderer::Device::PaintRows(TextureState& texture, int from, int to) {
                                                           .height = texture.height,
                                                           .regions = std::span(&band, 1)});
     texture.gpu->pixelsCurrent = false;
-    PaintedIntoTarget(static_cast<double>(texture.width) * (to - from));
 }
 
 // Only a target that no room waits for is kept, since its storage would be fresh pages: a pan's back layer's, which

@@ -162,7 +162,7 @@ std::optional<std::vector<Scissor>> Renderer::Device::ComposedTarget::ChangedSin
 void Renderer::Device::ReadAhead(GpuTexture& target) {
     const auto bytes = static_cast<std::size_t>(target.targetWidth) * target.targetHeight * 4;
     target.pixelsCurrent = false;
-    target.pixelsMemory = WorkerPool::Shared().Run([bytes] { return std::vector<std::uint8_t>(bytes); });
+    MemoryForReadBack(target);
     RoomForNextTarget(target.targetWidth, target.targetHeight);
     if (_composedTarget.frame.bytes.empty() && !_composedTarget.memory.valid()) {
         _composedTarget.unused = 0;

@@ -268,6 +268,8 @@ public:
     void ForgetMovedWholePicture();
     // The storage kept for the next pan's first picture, at a new screen.
     void ForgetKeptTarget();
+    // Once a frame of the window's is shown: the bands that it asked for, which the rasteriser paints meanwhile.
+    void PaintBandsAfterFrame();
     // The first runs of a frame of the screen's, composed in memory where they are kept pictures laid at their own
     // size, the first opaque over all of the regions; the picture that holds them there, to copy into the regions.
     struct Composed {
@@ -429,8 +431,13 @@ private:
     static bool DrawnSoFar();
     // A target's new picture, whole or the rows that its bands painted ahead left, then read back if kept in memory.
     void PaintTarget(TextureState& texture, bool fresh);
-    // The next band of a target's new picture that the frame has room for: true once the picture is whole.
+    // The next band of a target's new picture that the frame has room for: true once the picture is whole. A frame
+    // that asks for it by a quad of no size (`PrepareAhead`) paints it once it is shown, and the picture is whole then.
     bool PaintBandAhead(TextureState& texture);
+    void PrepareAhead(const Texture& texture);
+    // The memory that a target kept in memory is read back into, made ready on a worker unless it is asked for.
+    void MemoryForReadBack(GpuTexture& gpu);
+    // Rows of a target's picture, counted by the caller.
     void PaintRows(TextureState& texture, int from, int to);
     // Gives a fresh target painted ahead in bands the storage kept from the last of its kind, if it is of its size,
     // and marks it to be kept in turn.
@@ -592,6 +599,19 @@ private:
     // The pixels painted into targets in the window's frame `_targetPixelsFrame` so far.
     double _targetPixels = 0;
     std::uint64_t _targetPixelsFrame = 0;
+    // A band that a frame asked for, to be painted once the frame is shown, unless its target has changed since.
+    struct WaitingBand {
+        Texture texture;
+        std::shared_ptr<GpuTexture> gpu;
+        std::uint32_t version = 0;
+        int from = 0;
+        int to = 0;
+    };
+    std::vector<WaitingBand> _bandsAfterFrame;
+    const Texture* _preparedAhead = nullptr;  // by a frame's quad of no size, while it is prepared
+    // Paints those of a target that wait, and the rest of the picture where the last is among them.
+    void PaintBandsOf(const TextureState& texture);
+    void PaintBand(const WaitingBand& band);
     // The screen's first layers composed in memory, and the pictures that they are copied from into the window, used in
     // turn so that an upload never waits for a copy of the frame before.
     ComposedFrame _composedFrame;

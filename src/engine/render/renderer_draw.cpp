@@ -274,7 +274,11 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     for (const Run& run : list.Runs()) {
         if (!run.texture) continue;
         TextureState& texture = *run.texture.State();
-        Prepare(texture, texture.options.paintedAheadInBands && PaintsNothing(list, run));
+        if (texture.options.paintedAheadInBands && PaintsNothing(list, run)) {
+            PrepareAhead(run.texture);
+        } else {
+            Prepare(texture);
+        }
     }
     PaintCells();
     const Scissor whole{0, 0, surface.width, surface.height};

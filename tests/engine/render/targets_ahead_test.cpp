@@ -1,6 +1,6 @@
 // A large render target that frames paint ahead of those that show it, as a held cache asks for a pan's layers: it is
-// painted in bands of rows, a share of a frame at a time, and whenever a frame shows it, the bands done or not, it
-// shows the very pixels of the target painted whole.
+// painted in bands of rows, a share of a frame at a time, each once its frame is shown, and whenever a frame shows it,
+// the bands done or not, it shows the very pixels of the target painted whole.
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -50,6 +50,8 @@ TEST(TargetsPaintedAhead, ShowThePixelsOfTheTargetPaintedWholeWheneverAFrameShow
         renderer.DrawToWindow({}, kWindow, kWindow);
         for (int frame = 0; frame < aheadFrames; ++frame) {
             renderer.DrawToWindow(ahead, kWindow, kWindow);
+            EXPECT_EQ(renderer.LastPainted().targets, 0) << "a band waits for its frame to be shown";
+            renderer.FrameShown();
             const double painted = renderer.LastPainted().targets;
             // A band of 750 rows, then the other 250, then nothing.
             if (frame < 2) EXPECT_GT(painted, 0) << "ahead frame " << frame;
@@ -114,8 +116,9 @@ void PaintChanging(DrawList& into, const Layer& layer) {
 struct Sequence {
     const char* name;
     // Each a window's frame or a change between them: `a` asks for the target ahead, `b` asks for another large one
-    // first, which takes the frame's share, `t` asks for it ahead and shows it, `s` shows it, `n` gives it a picture
-    // anew, `g` one that adds to the one before. Whenever a frame shows it, it shows the target painted whole.
+    // first, which takes the frame's share, `t` asks for it ahead and shows it, `w` asks for it ahead in a frame that
+    // is never shown, whose band waits for the next frame that needs it, `s` shows it, `n` gives it a picture anew, `g`
+    // one that adds to the one before. Whenever a frame shows it, it shows the target painted whole.
     const char* steps;
 };
 
@@ -129,6 +132,8 @@ constexpr Sequence kSequences[] = {
     {"ShownInTheFrameOfItsFirstBand", "tsgtsntas"},
     {"AddsOnceWholeAhead", "snaagsgaags"},
     {"FirstPictureShownAfterAShareThatPaintedNothing", "bgs"},
+    {"BandsOfFramesNeverShown", "swswwswgwsnwas"},
+    {"ChangedWhileABandWaits", "snwgas"},
 };
 
 class TargetsPaintedAheadChanging : public testing::TestWithParam<Sequence> {};
@@ -142,13 +147,14 @@ TEST_P(TargetsPaintedAheadChanging, ShowThePixelsOfTheTargetPaintedWhole) {
                                {.paintedAheadInBands = true});
     };
     const Texture target = banded(layer), large = banded(other);
-    const auto frame = [&](std::initializer_list<const Texture*> ahead, bool shown) {
+    const auto frame = [&](std::initializer_list<const Texture*> ahead, bool shown, bool frameShown = true) {
         DrawList list;
         for (const Texture* texture : ahead) {
             list.AddQuad(*texture, MakeQuad({}, {kWindow / 2, kWindow / 2, 0, 0}, test::kWholeTexture, kWhite));
         }
         if (shown) list.AddQuad(target, MakeQuad({}, {0, 0, kWindow, kWindow}, test::kWholeTexture, kWhite));
         renderer.DrawToWindow(list, kWindow, kWindow);
+        if (frameShown) renderer.FrameShown();
     };
     const std::string steps = GetParam().steps;
     for (std::size_t i = 0; i < steps.size(); ++i) {
@@ -156,6 +162,7 @@ TEST_P(TargetsPaintedAheadChanging, ShowThePixelsOfTheTargetPaintedWhole) {
             case 'a': frame({&target}, false); break;
             case 'b': ++other.turn, frame({&large, &target}, false); break;
             case 't': frame({&target}, true); break;
+            case 'w': frame({&target}, false, false); break;
             case 'n': ++layer.turn; break;
             case 'g': ++layer.added; break;
             case 's': {
