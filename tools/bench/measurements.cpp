@@ -146,26 +146,17 @@ void SelectBossFight() {
     CampaignContext::SetParty("Diza", "Duzoror", "Zure");
 }
 
-// The frame by the wall clock, with the wait for the picture of the one before: pictures are decoded on other threads.
+// The frame with its picture, by the wall clock: pictures are decoded on other threads.
 double TimedFrame(FrameLoop& loop) {
     const double before = WallMilliseconds();
     loop.RunFrame(kFrame);
     return WallMilliseconds() - before;
 }
 
-// A frame and the painting of its picture, which an offscreen window's frame otherwise leaves to the driver while the
-// next one is made.
-double TimedPicture(FrameLoop& loop, Window& window) {
-    const double before = WallMilliseconds();
-    loop.RunFrame(kFrame);
-    window.GetRenderer().Finish();
-    return WallMilliseconds() - before;
-}
-
 // A scene's first frame, split where the layout begins: building the scene and its first update, then laying it out,
 // filling the draw list and painting the picture. Its processor time, the decoders' and the rasteriser's threads
 // included, tells how much a busy machine slows it.
-void MeasureScenes(FrameLoop& loop, Window& window, bool detail) {
+void MeasureScenes(FrameLoop& loop, bool detail) {
     double laidOutAt = 0;
     Application::At(FramePoint::Layout).Subscribe(kForever, [&] { laidOutAt = WallMilliseconds(); });
     double slowest = 0;
@@ -175,7 +166,7 @@ void MeasureScenes(FrameLoop& loop, Window& window, bool detail) {
         const double before = WallMilliseconds();
         const double processBefore = Milliseconds(CLOCK_PROCESS_CPUTIME_ID), gameBefore = WorkMilliseconds();
         const long faultsBefore = PagesFaultedIn();
-        const double load = TimedPicture(loop, window), building = laidOutAt - before;
+        const double load = TimedFrame(loop), building = laidOutAt - before;
         const double process = Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - processBefore;
         const double game = WorkMilliseconds() - gameBefore;
         const long faults = PagesFaultedIn() - faultsBefore;
@@ -682,7 +673,6 @@ void MeasureAll(const std::string& folder, double processStartedAt, const Option
     window.Present({});
     StartGame();
     loop.RunFrame(kFrame);
-    window.GetRenderer().Finish();
     Print("first_frame_ms", WallMilliseconds() - processStartedAt, "ms");
     StepUntilScene(SceneLoader::SCENE_MAINMENU);
     loop.RunFrame(kFrame);
@@ -697,7 +687,7 @@ void MeasureAll(const std::string& folder, double processStartedAt, const Option
     const auto measures = [&](const char* figure) { return options.only.empty() || options.only == figure; };
     // Memory is measured on the menu after every scene was visited.
     const bool memory = measures("memory");
-    if (measures("scenes") || memory) MeasureScenes(loop, window, options.detail);
+    if (measures("scenes") || memory) MeasureScenes(loop, options.detail);
     if (measures("idle") || memory) MeasureIdle(loop, window.GetRenderer(), options.detail);
     if (memory) Print("memory_mib", ResidentMib(), "MiB");
     if (memory && options.detail) PrintResidentSplit();

@@ -209,7 +209,7 @@ void Window::PresentWhileResizing(const DrawList& list, Vec2 size) {
 void Window::ShowWhole() {
     if (!_showPart) {
         SDL_GL_SwapWindow(_window.get());
-        if (_offscreen) _renderer->FinishFrameBefore();
+        if (_offscreen) _renderer->Finish();
         return;
     }
     const Vec2 size = PixelSize();

@@ -58,16 +58,6 @@ Renderer::Device::~Device() {
     glDeleteSamplers(2, _largestOnly.data());
     glDeleteSamplers(2, _squarePixels.data());
     glDeleteVertexArrays(1, &_vertexArray);
-    if (_lastFrameEnd) glDeleteSync(_lastFrameEnd);
-}
-
-void Renderer::Device::AwaitFrameBefore() {
-    if (_lastFrameEnd) {
-        glClientWaitSync(_lastFrameEnd, GL_SYNC_FLUSH_COMMANDS_BIT, GL_TIMEOUT_IGNORED);
-        glDeleteSync(_lastFrameEnd);
-    }
-    _lastFrameEnd = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
-    glFlush();
 }
 
 void Renderer::TuneAllocator() {
@@ -101,8 +91,6 @@ Bitmap Renderer::DrawToBitmap(const DrawList& list, int width, int height) {
 void Renderer::PaintIntoWindow() { _device->paintsWindow = true; }
 
 void Renderer::Finish() { glFinish(); }
-
-void Renderer::FinishFrameBefore() { _device->AwaitFrameBefore(); }
 
 void Renderer::NewScreen() {
     _device->budget.NewScreen(kNewScreenFrames);

@@ -60,9 +60,6 @@ public:
     bool WindowBufferIs(int width, int height) const;
     // Returns once the driver has drawn all that it was asked to.
     void Finish();
-    // Returns once the driver has drawn all that it was asked to before the last call, so that it may paint a frame
-    // while the next one is made, and never holds more than one.
-    void FinishFrameBefore();
 
     // The graphics card's name, and the version of OpenGL ES.
     std::string DeviceName() const;

@@ -316,8 +316,6 @@ public:
     void ReadAsked();
     // A frame of the window's is over.
     void EndWindowFrame();
-    // Waits for the driver to paint the frame before the last one, and marks where the last one ends.
-    void AwaitFrameBefore();
     // Flushes `scenes` empty scenes in a row, each waiting behind the one before, which take the old ones' places.
     static constexpr int kOldScenes = 8;
     void ReleaseOldScenes(int scenes = kOldScenes);
@@ -573,8 +571,7 @@ private:
     Texture _white = Texture::Generate(1, 1, [](int, int) { return Color{1, 1, 1, 1}; }, {.smooth = false});
     std::shared_ptr<GpuTexture> _scratch;  // a pixel, for ReleaseOldScenes
     const bool _pastScenesHoldTargets = PastScenesHoldTargets();
-    int _targetPasses = 0;           // since the rasteriser was last let finish before a pass that reads targets
-    GLsync _lastFrameEnd = nullptr;  // where the last frame's commands end, until the next one ends
+    int _targetPasses = 0;  // since the rasteriser was last let finish before a pass that reads targets
     std::shared_ptr<LibraryCode> _compilerCode = SoftwareCompilerCode();
     std::shared_ptr<LibraryCode> _allCode = std::make_shared<LibraryCode>("");  // of the program and every library
     int _framesSinceCodeReleased = 0;
