@@ -144,25 +144,28 @@ void Link(GLuint program) {
 
 }  // namespace
 
-GpuTexture::GpuTexture(std::weak_ptr<GpuContext> owner) : context(std::move(owner)) { glGenTextures(1, &name); }
+GpuTexture::GpuTexture(std::weak_ptr<GpuContext> owner) : context(std::move(owner)) {
+    glGenTextures(1, &name);
+    if (const std::shared_ptr<GpuContext> made = context.lock()) screen = made->screens;
+}
 
 // A picture kept in memory too, as a pan's layers are, holds 9 to 14 MiB there, mapped apart; the pan's five go in one
 // frame once it ends, and the kernel would take their pages back on the game's thread. A worker frees them instead,
 // while the context lives: the pool outlives it.
 GpuTexture::~GpuTexture() {
     if (context.expired()) return;
-    const bool inMemory = !pixels.bytes.empty() || pixelsMemory.valid();
     if (pixels.bytes.size() >= kFreedBeside || pixelsMemory.valid()) {
         WorkerPool::Shared().Run([bytes = std::move(pixels.bytes), memory = std::move(pixelsMemory)] {});
     }
     if (storage) return;
     const bool large = static_cast<std::size_t>(targetWidth) * targetHeight * 4 >= GpuContext::kDeletedApart;
-    if ((keptOnceGivenUp || (large && inMemory && windowOrder)) &&
-        context.lock()->Keep({{name, framebuffer, stencil}, targetWidth, targetHeight, windowOrder})) {
+    const std::shared_ptr<GpuContext> owner = context.lock();
+    if ((keptOnceGivenUp || (large && keptInMemory && windowOrder)) && screen == owner->screens &&
+        owner->Keep({{name, framebuffer, stencil}, targetWidth, targetHeight, windowOrder})) {
         return;
     }
     if (large) {
-        auto& givenUp = context.lock()->givenUp;
+        auto& givenUp = owner->givenUp;
         if (givenUp.size() < GpuContext::kMostWaiting) {
             givenUp.push_back({name, framebuffer, stencil});
             return;
@@ -205,6 +208,7 @@ std::optional<GpuContext::Objects> GpuContext::TakeKept(int width, int height, b
 void GpuContext::LetKeptGo() {
     for (const Kept& storage : kept) GiveUp(storage.objects);
     kept.clear();
+    ++screens;
 }
 
 void GpuContext::GiveUp(const Objects& objects) {

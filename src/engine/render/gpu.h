@@ -62,7 +62,9 @@ struct GpuContext {
     bool Keep(const Kept& storage);
     // Objects kept of that size and order, if any.
     std::optional<Objects> TakeKept(int width, int height, bool windowOrder);
+    // As a new screen comes: the last screen's targets, which the last frames' lists may still hold, keep nothing.
     void LetKeptGo();
+    int screens = 0;  // come so far
 
     // The first of them, if any; and the kept storage, once it has waited too long. Once a frame.
     void DeleteNext();
@@ -121,8 +123,10 @@ struct GpuTexture {
     std::uint32_t aheadVersion = 0;
     int aheadRows = 0;
     // A target whose storage is kept for the next of its kind once it is given up (`GpuContext::Keep`), as is a large
-    // one kept in memory too, a fight's.
+    // one whose picture is kept in memory too (`TextureOptions::keptInMemory`), a fight's.
     bool keptOnceGivenUp = false;
+    bool keptInMemory = false;
+    int screen = 0;  // the context's, when it was made
     // The part of a file's picture that it holds, in the texels of the whole's largest level; none for all of it.
     std::optional<DrawList::Scissor> part;
     // A cell's: the target whose name it reads, and where in it.

@@ -98,9 +98,10 @@ TEST(TargetsPaintedAhead, TakenOverFromOneGivenUpShowNoneOfItsPixels) {
 }
 
 // A large target kept in memory too, as a pan's light's picture or the layers' one at its end, leaves its storage to
-// the next of its size once it is given up, until a new screen comes: the next, mostly clear where the last was opaque,
-// shows none of the last's pixels.
-TEST(TargetsPaintedAhead, KeptInMemoryLeaveTheirStorageToTheNextOfTheirSizeUntilANewScreen) {
+// the next of its size once it is given up, within the screen that made it: the next, mostly clear where the last was
+// opaque, shows none of the last's pixels. A new screen lets it go, and one that the last screen's frames give up after
+// a new screen has come keeps nothing.
+TEST(TargetsPaintedAhead, KeptInMemoryLeaveTheirStorageToTheNextOfTheirSizeWithinTheirScreen) {
     Window window({.size = {kWindow, kWindow}, .offscreen = true});
     Renderer& renderer = window.GetRenderer();
     // Into a picture of another size, whose target would else take the storage kept.
@@ -110,19 +111,22 @@ TEST(TargetsPaintedAhead, KeptInMemoryLeaveTheirStorageToTheNextOfTheirSizeUntil
         return renderer.DrawToBitmap(list, kWidth + 1, kHeight);
     };
     const Bitmap whole = shown(Texture::Target(kWidth, kHeight, PaintBar));
-    for (const bool newScreen : {false, true}) {
+    enum class NewScreen { None, AfterGivenUp, BeforeGivenUp };
+    for (const NewScreen newScreen : {NewScreen::None, NewScreen::AfterGivenUp, NewScreen::BeforeGivenUp}) {
         GLuint given = 0;
         {
             const Texture last = Texture::Target(kWidth, kHeight, PaintLayer, {.keptInMemory = true});
             shown(last);
             given = last.State()->gpu->name;
+            if (newScreen == NewScreen::BeforeGivenUp) renderer.NewScreen();
         }
         // The renderer lets the last frame's pictures go with the next.
         renderer.DrawToWindow({}, kWindow, kWindow);
-        if (newScreen) renderer.NewScreen();
+        if (newScreen == NewScreen::AfterGivenUp) renderer.NewScreen();
         const Texture next = Texture::Target(kWidth, kHeight, PaintBar, {.keptInMemory = true});
-        EXPECT_EQ(test::LargestDifference(shown(next), whole), 0) << newScreen;
-        EXPECT_EQ(next.State()->gpu->name == given, !newScreen) << "the storage of the one given up";
+        const auto at = static_cast<int>(newScreen);
+        EXPECT_EQ(test::LargestDifference(shown(next), whole), 0) << at;
+        EXPECT_EQ(next.State()->gpu->name == given, newScreen == NewScreen::None) << at << ": the storage given up";
     }
 }
 
