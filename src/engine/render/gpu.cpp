@@ -144,7 +144,10 @@ void Link(GLuint program) {
 
 }  // namespace
 
-GpuTexture::GpuTexture(std::weak_ptr<GpuContext> owner) : context(std::move(owner)) { glGenTextures(1, &name); }
+GpuTexture::GpuTexture(std::weak_ptr<GpuContext> owner) : context(std::move(owner)) {
+    glGenTextures(1, &name);
+    if (const std::shared_ptr<GpuContext> made = context.lock()) screen = made->screens;
+}
 
 // A picture kept in memory too, as a pan's layers are, holds 9 to 14 MiB there, mapped apart; the pan's five go in one
 // frame once it ends, and the kernel would take their pages back on the game's thread. A worker frees them instead,
@@ -155,12 +158,14 @@ GpuTexture::~GpuTexture() {
         WorkerPool::Shared().Run([bytes = std::move(pixels.bytes), memory = std::move(pixelsMemory)] {});
     }
     if (storage) return;
-    if (keptOnceGivenUp &&
-        context.lock()->Keep({{name, framebuffer, stencil}, targetWidth, targetHeight, windowOrder})) {
+    const bool large = static_cast<std::size_t>(targetWidth) * targetHeight * 4 >= GpuContext::kDeletedApart;
+    const std::shared_ptr<GpuContext> owner = context.lock();
+    if ((keptOnceGivenUp || (large && keptInMemory && windowOrder)) && screen == owner->screens &&
+        owner->Keep({{name, framebuffer, stencil}, targetWidth, targetHeight, windowOrder})) {
         return;
     }
-    if (static_cast<std::size_t>(targetWidth) * targetHeight * 4 >= GpuContext::kDeletedApart) {
-        auto& givenUp = context.lock()->givenUp;
+    if (large) {
+        auto& givenUp = owner->givenUp;
         if (givenUp.size() < GpuContext::kMostWaiting) {
             givenUp.push_back({name, framebuffer, stencil});
             return;
@@ -176,29 +181,34 @@ GpuContext::~GpuContext() {
     while (!givenUp.empty()) DeleteNext();
 }
 
+// The largest kept goes for a smaller one.
 bool GpuContext::Keep(const Kept& storage) {
     const auto pixels = [](const Kept& of) { return static_cast<std::int64_t>(of.width) * of.height; };
-    if (kept && pixels(*kept) <= pixels(storage)) return false;
-    LetKeptGo();
-    kept = storage;
-    keptFrames = 0;
+    if (kept.size() == kMostKept) {
+        const auto largest = std::ranges::max_element(kept, {}, pixels);
+        if (pixels(*largest) <= pixels(storage)) return false;
+        GiveUp(largest->objects);
+        kept.erase(largest);
+    }
+    kept.push_back(storage);
+    kept.back().frames = 0;
     return true;
 }
 
 std::optional<GpuContext::Objects> GpuContext::TakeKept(int width, int height, bool windowOrder) {
-    if (!kept) return std::nullopt;
-    if (kept->width != width || kept->height != height || kept->windowOrder != windowOrder) {
-        LetKeptGo();
-        return std::nullopt;
-    }
-    const Objects objects = kept->objects;
-    kept.reset();
+    const auto found = std::ranges::find_if(kept, [&](const Kept& storage) {
+        return storage.width == width && storage.height == height && storage.windowOrder == windowOrder;
+    });
+    if (found == kept.end()) return std::nullopt;
+    const Objects objects = found->objects;
+    kept.erase(found);
     return objects;
 }
 
 void GpuContext::LetKeptGo() {
-    if (kept) GiveUp(kept->objects);
-    kept.reset();
+    for (const Kept& storage : kept) GiveUp(storage.objects);
+    kept.clear();
+    ++screens;
 }
 
 void GpuContext::GiveUp(const Objects& objects) {
@@ -213,14 +223,43 @@ void GpuContext::Delete(const Objects& objects) {
 }
 
 void GpuContext::DeleteNext() {
-    if (kept && ++keptFrames > kKeptFramesWaiting) LetKeptGo();
+    for (auto storage = kept.begin(); storage != kept.end();) {
+        if (++storage->frames <= kKeptFramesWaiting) {
+            ++storage;
+            continue;
+        }
+        GiveUp(storage->objects);
+        storage = kept.erase(storage);
+    }
     if (givenUp.empty()) return;
     const Objects objects = givenUp.front();
     givenUp.erase(givenUp.begin());
     Delete(objects);
 }
 
+bool GpuTexture::TakeKept(int width, int height) {
+    const std::shared_ptr<GpuContext> owner = context.lock();
+    const std::optional<GpuContext::Objects> objects =
+        owner ? owner->TakeKept(width, height, windowOrder) : std::nullopt;
+    if (!objects) return false;
+    constexpr std::array<GLenum, 4> kSampling = {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_MIN_FILTER,
+                                                 GL_TEXTURE_MAG_FILTER};
+    std::array<GLint, kSampling.size()> sampling{};
+    glBindTexture(GL_TEXTURE_2D, name);
+    for (std::size_t i = 0; i < kSampling.size(); ++i) glGetTexParameteriv(GL_TEXTURE_2D, kSampling[i], &sampling[i]);
+    glDeleteTextures(1, &name);
+    name = objects->texture;
+    framebuffer = objects->framebuffer;
+    stencil = objects->stencil;
+    glBindTexture(GL_TEXTURE_2D, name);
+    for (std::size_t i = 0; i < kSampling.size(); ++i) glTexParameteri(GL_TEXTURE_2D, kSampling[i], sampling[i]);
+    targetWidth = width;
+    targetHeight = height;
+    return true;
+}
+
 void GpuTexture::MakeTarget(int width, int height) {
+    if (TakeKept(width, height)) return;
     const GLenum format = windowOrder ? GL_BGRA_EXT : GL_RGBA;
     glBindTexture(GL_TEXTURE_2D, name);
     glTexImage2D(GL_TEXTURE_2D, 0, windowOrder ? GL_BGRA_EXT : GL_RGBA8, width, height, 0, format, GL_UNSIGNED_BYTE,

@@ -42,24 +42,29 @@ struct GpuContext {
     // Beyond so many waiting, as where large targets would be made and given up in every frame, one goes at once.
     static constexpr std::size_t kMostWaiting = 8;
 
-    // The storage of a target given up that the next of its kind wants again at the same size: a fight's pans show
-    // the same stretch of the back layer, whose picture is the first and the narrowest of a pan's, and whose fresh
-    // storage the rasteriser zeroed on the game's thread, 9 MiB at 1920x1080, in the frame that readied the next pan.
-    // One is kept, the smallest of those given up, until it has waited so many frames or a new screen comes.
+    // The storage of targets given up that the next of their kind want again at the same size, instead of storage that
+    // the rasteriser zeroes on the game's thread in fresh pages: a fight's pans show the same stretch of the back
+    // layer, whose picture is the first and the narrowest of a pan's, 9 MiB at 1920x1080, and each makes the light's
+    // picture and the layers' one at its end, both of the scenery's size, where their rooms in the heap often lay
+    // elsewhere (1 to 10 ms each). The smallest few of those given up are kept, each until it has waited so many frames
+    // or a new screen comes.
     struct Kept {
         Objects objects;
         int width = 0, height = 0;
         bool windowOrder = false;
+        int frames = 0;  // waited
     };
-    std::optional<Kept> kept;
-    int keptFrames = 0;
+    std::vector<Kept> kept;
+    static constexpr std::size_t kMostKept = 3;
     static constexpr int kKeptFramesWaiting = 1200;
 
-    // Whether it took those objects, as the one kept: else they are the caller's to give up.
+    // Whether it took those objects, as one kept: else they are the caller's to give up.
     bool Keep(const Kept& storage);
-    // The objects kept, if they are of that size and order; those of another go.
+    // Objects kept of that size and order, if any.
     std::optional<Objects> TakeKept(int width, int height, bool windowOrder);
+    // As a new screen comes: the last screen's targets, which the last frames' lists may still hold, keep nothing.
     void LetKeptGo();
+    int screens = 0;  // come so far
 
     // The first of them, if any; and the kept storage, once it has waited too long. Once a frame.
     void DeleteNext();
@@ -77,7 +82,8 @@ struct GpuTexture {
     ~GpuTexture();
 
     // Gives the texture empty storage, and a framebuffer that draws into it: in the same format as a picture file's, or
-    // in the window's format and order of rows when `windowOrder` is set.
+    // in the window's format and order of rows when `windowOrder` is set. The storage of a target given up is taken
+    // where one of that size is kept, holding its last pixels: every draw into a target clears what it paints.
     void MakeTarget(int width, int height);
     // Gives a target a stencil, of undefined contents, or takes it away.
     void KeepStencil(bool kept);
@@ -116,8 +122,11 @@ struct GpuTexture {
     // bottom.
     std::uint32_t aheadVersion = 0;
     int aheadRows = 0;
-    // A target whose storage is kept for the next of its kind once it is given up (`GpuContext::Keep`).
+    // A target whose storage is kept for the next of its kind once it is given up (`GpuContext::Keep`), as is a large
+    // one whose picture is kept in memory too (`TextureOptions::keptInMemory`), a fight's.
     bool keptOnceGivenUp = false;
+    bool keptInMemory = false;
+    int screen = 0;  // the context's, when it was made
     // The part of a file's picture that it holds, in the texels of the whole's largest level; none for all of it.
     std::optional<DrawList::Scissor> part;
     // A cell's: the target whose name it reads, and where in it.
@@ -126,6 +135,8 @@ struct GpuTexture {
 
 private:
     GpuTexture(std::weak_ptr<GpuContext> owner, GLuint borrowed) : context(std::move(owner)), name(borrowed) {}
+    // Takes the objects of a target of that size given up and kept, with the sampling that this texture was given.
+    bool TakeKept(int width, int height);
 };
 
 class GpuProgram {

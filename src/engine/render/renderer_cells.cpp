@@ -3,9 +3,11 @@
 #include <array>
 #include <cmath>
 #include <optional>
+#include <span>
 #include <utility>
 #include <vector>
 
+#include "engine/async/worker_pool.h"
 #include "engine/render/picture_triangles.h"
 #include "engine/render/rectangles.h"
 #include "engine/render/renderer_device.h"
@@ -164,8 +166,13 @@ bool Renderer::Device::PaintCellsInMemory(GpuTexture& atlas, const DrawList& pic
     if (!levels) return false;
     ComposedFrame& frame = _cellsPainted;
     if (frame.width != atlas.targetWidth || frame.height != atlas.targetHeight) {
-        frame = {atlas.targetWidth, atlas.targetHeight,
-                 std::vector<std::uint8_t>(static_cast<std::size_t>(atlas.targetWidth) * atlas.targetHeight * 4)};
+        const auto bytes = static_cast<std::size_t>(atlas.targetWidth) * atlas.targetHeight * 4;
+        std::vector<std::uint8_t> memory;
+        if (_cellsMemory.valid()) memory = WorkerPool::Shared().Await(_cellsMemory);
+        if (memory.size() != bytes) memory = std::vector<std::uint8_t>(bytes);
+        // The last size's goes beside the game's thread too, as the kernel takes its pages back.
+        WorkerPool::Shared().Run([last = std::move(frame.bytes)] {});
+        frame = {atlas.targetWidth, atlas.targetHeight, std::move(memory)};
     }
     // The rest of the atlas as the rasteriser painted it, so that memory holds it whole for the passes that read it.
     const bool whole = regions.size() == 1 && regions.front() == Scissor{0, 0, frame.width, frame.height};
@@ -186,6 +193,29 @@ bool Renderer::Device::PaintCellsInMemory(GpuTexture& atlas, const DrawList& pic
     return true;
 }
 
+// An atlas grows as a wave's figures come in, in a pan's last frame, and the pass that first paints its cells in memory
+// at the new size comes a frame or two later: zeroed there, the new memory cost that frame 3 to 4 ms of the game's
+// thread at 1920x1080 (1,032 by 1,158 pixels), most of it the kernel's fresh pages.
+void Renderer::Device::TakeCellsMemoryAhead(const GpuTexture& atlas) {
+    const auto bytes = static_cast<std::size_t>(atlas.targetWidth) * atlas.targetHeight * 4;
+    // Only where the last one was painted in memory: an atlas that is not would hold it for nothing.
+    if (_cellsPainted.bytes.empty() || _cellsPainted.bytes.size() == bytes) return;
+    _cellsMemory = WorkerPool::Shared().Run([bytes] { return std::vector<std::uint8_t>(bytes); });
+}
+
+// The atlas grows in that same frame, and its new storage, mapped afresh, the rasteriser zeroes on the game's thread, a
+// page at a time: 3 to 5 ms at that size. Taken from the heap instead, its pages are faulted in many at once on a
+// worker while it zeroes them. A new screen's first atlas is made while the room made for the screen is open, as
+// before.
+void Renderer::Device::MakeAtlasStorage(GpuTexture& atlas, int width, int height) {
+    if (_room.IsOpen()) return atlas.MakeTarget(width, height);
+    HeapRoom room;
+    const std::size_t bytes = HeapRoom::PictureBytes(width, height, 1);
+    room.Make(std::span(&bytes, 1));
+    const HeapRoom::Taking taking(&room);
+    atlas.MakeTarget(width, height);
+}
+
 // A target of an atlas's waits to be painted with the others that changed. A cell taken anew is cleared whole, with the
 // clear texels round it, since it may have been another's.
 void Renderer::Device::PrepareCell(TextureState& texture, TargetSource& target) {
@@ -195,7 +225,8 @@ void Renderer::Device::PrepareCell(TextureState& texture, TargetSource& target) 
         targetsDropped = targetsDropped || atlas.gpu;
         atlas.gpu = NewTexture({.smooth = atlas.smooth});
         atlas.gpu->windowOrder = _windowOrder;
-        atlas.gpu->MakeTarget(atlas.width, std::max(atlas.height, 1));
+        MakeAtlasStorage(*atlas.gpu, atlas.width, std::max(atlas.height, 1));
+        TakeCellsMemoryAhead(*atlas.gpu);
     }
     if (!texture.gpu || texture.gpu->storage != atlas.gpu) {
         texture.gpu = GpuTexture::CellOf(atlas.gpu, cell.Pixels());

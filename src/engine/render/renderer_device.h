@@ -329,6 +329,7 @@ public:
     // What a pass into an atlas is painted from and in by the processor, let go as a new screen comes.
     void ForgetCellsPainted() {
         _cellsPainted = {};
+        _cellsMemory = {};
         _heldTexels.clear();
         _cellsHeldFor.reset();
     }
@@ -451,6 +452,10 @@ private:
     // Paints a pass into an atlas by the processor and uploads its regions, where every triangle reads one picture's
     // first level held, untinted and unmasked; false, painting nothing, where one does not.
     bool PaintCellsInMemory(GpuTexture& atlas, const DrawList& pictures, std::span<const DrawList::Scissor> regions);
+    // The memory that a pass into an atlas made anew at another size is painted in, taken beside the game's thread.
+    void TakeCellsMemoryAhead(const GpuTexture& atlas);
+    // An atlas's storage, its pages faulted in by a worker as the rasteriser zeroes them.
+    void MakeAtlasStorage(GpuTexture& atlas, int width, int height);
     void Blur(TextureState& texture, const BlurSource& blur);
     // Reads back a target's picture into its memory once it is painted, but not in the frame that paints it, whose
     // painting the read would wait for, unless `waiting`: false then.
@@ -504,8 +509,9 @@ private:
     int _nextTargetRoomAge = 0;
     // The large targets made so far, whose order tells the next one's size, for its room.
     TargetSizes _targetSizes;
-    std::vector<TextureState*> _cells;  // targets of atlases whose pictures wait to be painted
-    ComposedFrame _cellsPainted;        // an atlas's picture, in its regions painted in memory
+    std::vector<TextureState*> _cells;                    // targets of atlases whose pictures wait to be painted
+    ComposedFrame _cellsPainted;                          // an atlas's picture, in its regions painted in memory
+    std::future<std::vector<std::uint8_t>> _cellsMemory;  // for it, at the size of an atlas made anew
     // Files' first levels held, read back from their textures, with the levels of the whole left out then and the
     // sides that the level had, and the window's frame that last read each.
     struct HeldLevel {

@@ -210,6 +210,7 @@ void Renderer::Device::Prepare(TextureState& texture, bool ahead) {
     if (std::holds_alternative<TargetSource>(texture.source)) {
         if (fresh) {
             gpu.windowOrder = _windowOrder;
+            gpu.keptInMemory = texture.options.keptInMemory;
             if (!texture.options.paintedAheadInBands || !TakeKeptTarget(texture))
                 MakeTarget(gpu, texture.width, texture.height);
             // A pan's layers are painted ahead one after another from the back, each a little wider than the one

@@ -163,7 +163,8 @@ Color FileTexel(int x, int y) {
 
 // A file's picture, of odd sizes, shown turned and at its own size in each cell, a pixel from its edges, is
 // painted by the processor with no draw of its own; it shows as in targets of their own, and tinted, by the rasteriser;
-// and a room taken again by a smaller one shows nothing of the last.
+// so it does once the atlas has grown for a taller one; and a room taken again by a smaller one shows nothing of the
+// last.
 TEST_F(TargetAtlasTest, FilePicturesPaintedInMemoryShowAsTheRasterisersAndNothingOfAnother) {
     const Texture wide = Texture::FromFile(test::SavedPicture(11, 7, FileTexel, "cellwide"), 11, 7);
     const Texture thin = Texture::FromFile(test::SavedPicture(1, 7, FileTexel, "cellthin"), 1, 7);
@@ -189,6 +190,17 @@ TEST_F(TargetAtlasTest, FilePicturesPaintedInMemoryShowAsTheRasterisersAndNothin
     }
     tint = {1, 0.5f, 0.25f, 1};
     EXPECT_LE(test::LargestDifference(Show(cells), Show(own)), 1) << "tinted, by the rasteriser";
+    tint = kWhite;
+    Show(cells);
+    Make({part(wide, {8, 20})}, 30);
+    ASSERT_GT(atlas.Height(), 44);
+    for (const float turn : {0.0f, 17.0f}) {
+        degrees = turn;
+        const Bitmap grown = Show(cells);
+        // A call more for the fourth cell's quad, and none for a pass of the rasteriser's.
+        EXPECT_EQ(renderer.DrawCalls(), shownAlone + 1) << turn << ": the larger atlas, painted in memory too";
+        EXPECT_LE(test::LargestDifference(grown, Show(own)), 1) << turn;
+    }
 
     cells.clear();
     const Texture small = atlas.Target(

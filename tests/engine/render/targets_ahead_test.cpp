@@ -8,8 +8,10 @@
 
 #include "engine/host/window.h"
 #include "engine/render/draw_list.h"
+#include "engine/render/gpu.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture_state.h"
 #include "support/pictures.h"
 
 namespace qv {
@@ -28,6 +30,12 @@ void PaintLayer(DrawList& into) {
     into.AddSprite(hills, {}, {0, 0, kWidth, kHeight}, kWhite);
     into.AddQuad({}, MakeQuad(Transform2D::From({800, 500}, 30), {-20, -600, 40, 1200}, {0, 0, 1, 1},
                               Color{1, 0.9f, 0.6f, 0.4f}));
+}
+
+// Mostly clear where a layer's picture is opaque.
+void PaintBar(DrawList& into) {
+    into.AddQuad({}, MakeQuad(Transform2D::From({500, 400}, -20), {-30, -300, 60, 600}, {0, 0, 1, 1},
+                              Color{0.3f, 1, 0.5f, 0.6f}));
 }
 
 Bitmap ShownAtOwnSize(Renderer& renderer, const Texture& target) {
@@ -67,11 +75,7 @@ TEST(TargetsPaintedAhead, ShowThePixelsOfTheTargetPaintedWholeWheneverAFrameShow
 TEST(TargetsPaintedAhead, TakenOverFromOneGivenUpShowNoneOfItsPixels) {
     Window window({.size = {kWindow, kWindow}, .offscreen = true});
     Renderer& renderer = window.GetRenderer();
-    const auto bar = [](DrawList& into) {
-        into.AddQuad({}, MakeQuad(Transform2D::From({500, 400}, -20), {-30, -300, 60, 600}, {0, 0, 1, 1},
-                                  Color{0.3f, 1, 0.5f, 0.6f}));
-    };
-    const Bitmap whole = ShownAtOwnSize(renderer, Texture::Target(kWidth, kHeight, bar));
+    const Bitmap whole = ShownAtOwnSize(renderer, Texture::Target(kWidth, kHeight, PaintBar));
     const Bitmap last = ShownAtOwnSize(renderer, Texture::Target(kWidth, kHeight, PaintLayer));
     // Long enough for the room made for a next picture to go, which that one would take instead.
     const auto idle = [&] {
@@ -84,12 +88,45 @@ TEST(TargetsPaintedAhead, TakenOverFromOneGivenUpShowNoneOfItsPixels) {
             EXPECT_EQ(test::LargestDifference(ShownAtOwnSize(renderer, given), last), 0);
         }
         idle();
-        const Texture taken = Texture::Target(kWidth, kHeight, bar, {.paintedAheadInBands = true});
+        const Texture taken = Texture::Target(kWidth, kHeight, PaintBar, {.paintedAheadInBands = true});
         DrawList ahead;
         ahead.AddQuad(taken, MakeQuad({}, {kWindow / 2, kWindow / 2, 0, 0}, test::kWholeTexture, kWhite));
         for (int frame = 0; frame < (shownFirst ? 0 : 2); ++frame) renderer.DrawToWindow(ahead, kWindow, kWindow);
         EXPECT_EQ(test::LargestDifference(ShownAtOwnSize(renderer, taken), whole), 0)
             << "painted ahead " << !shownFirst;
+    }
+}
+
+// A large target kept in memory too, as a pan's light's picture or the layers' one at its end, leaves its storage to
+// the next of its size once it is given up, within the screen that made it: the next, mostly clear where the last was
+// opaque, shows none of the last's pixels. A new screen lets it go, and one that the last screen's frames give up after
+// a new screen has come keeps nothing.
+TEST(TargetsPaintedAhead, KeptInMemoryLeaveTheirStorageToTheNextOfTheirSizeWithinTheirScreen) {
+    Window window({.size = {kWindow, kWindow}, .offscreen = true});
+    Renderer& renderer = window.GetRenderer();
+    // Into a picture of another size, whose target would else take the storage kept.
+    const auto shown = [&](const Texture& target) {
+        DrawList list;
+        list.AddQuad(target, MakeQuad({}, {0, 0, kWidth, kHeight}, test::kWholeTexture, kWhite));
+        return renderer.DrawToBitmap(list, kWidth + 1, kHeight);
+    };
+    const Bitmap whole = shown(Texture::Target(kWidth, kHeight, PaintBar));
+    enum class NewScreen { None, AfterGivenUp, BeforeGivenUp };
+    for (const NewScreen newScreen : {NewScreen::None, NewScreen::AfterGivenUp, NewScreen::BeforeGivenUp}) {
+        GLuint given = 0;
+        {
+            const Texture last = Texture::Target(kWidth, kHeight, PaintLayer, {.keptInMemory = true});
+            shown(last);
+            given = last.State()->gpu->name;
+            if (newScreen == NewScreen::BeforeGivenUp) renderer.NewScreen();
+        }
+        // The renderer lets the last frame's pictures go with the next.
+        renderer.DrawToWindow({}, kWindow, kWindow);
+        if (newScreen == NewScreen::AfterGivenUp) renderer.NewScreen();
+        const Texture next = Texture::Target(kWidth, kHeight, PaintBar, {.keptInMemory = true});
+        const auto at = static_cast<int>(newScreen);
+        EXPECT_EQ(test::LargestDifference(shown(next), whole), 0) << at;
+        EXPECT_EQ(next.State()->gpu->name == given, newScreen == NewScreen::None) << at << ": the storage given up";
     }
 }
 
