@@ -306,8 +306,6 @@ public:
     void CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions);
     // Before a pass whose batches those are, into a target or the screen.
     void FinishScenesBefore(const Batcher& batcher);
-    // After a pass into `surface`, which `drew` or not.
-    void HandOverTargetPass(const Surface& surface, bool drew);
     // Copies the regions of a picture into the window's framebuffer.
     void CopyToWindow(const Base& base, std::span<const Scissor> regions);
     // The same by rows, from a target kept in the window's format and order of rows: false for any other picture.

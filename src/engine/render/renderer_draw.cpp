@@ -361,14 +361,6 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     }
     DrawBatches(surface, reach, pieces, blurStep);
     if (surface.target && surface.regions.empty()) surface.target->KeepStencil(false);
-    HandOverTargetPass(surface, !pieces.empty());
-}
-
-// A software rasteriser paints what it was handed only once the scene is flushed: a pass into a target left in the
-// scene would be painted only when the frame's pass that reads it waits for it, or when the frame ends, and the game's
-// thread would wait for all of it there. Handed over at once, it is painted while the rest of the frame is made.
-void Renderer::Device::HandOverTargetPass(const Surface& surface, bool drew) {
-    if (_pastScenesHoldTargets && drew && surface.target && surface.target != _screen.get()) glFlush();
 }
 
 // A software rasteriser's scenes hold on to the targets that they painted until they are used again, which may be
@@ -377,8 +369,7 @@ void Renderer::Device::HandOverTargetPass(const Surface& surface, bool drew) {
 // targets painted since the rasteriser last finished first lets it finish: its scene then takes the first of them,
 // which most often painted those targets and so holds them no longer. That costs the rasteriser no scene, as the four
 // empty ones that renewed the old scenes did. A pass into a target that waited so for the one before would keep the
-// cuts away too, but costs the frame more time than the cuts do. The passes into targets were handed over as each
-// ended, so most of them are painted by then.
+// cuts away too, but costs the frame more time than the cuts do.
 void Renderer::Device::FinishScenesBefore(const Batcher& batcher) {
     if (!_pastScenesHoldTargets || _targetPasses == 0 || !ReadsTargets(batcher)) return;
     _targetPasses = 0;
