@@ -11,6 +11,7 @@
 
 #include "engine/async/worker_pool.h"
 #include "engine/render/rectangles.h"
+#include "engine/render/still_picture.h"
 #include "engine/render/subpixels.h"
 
 namespace qv {
@@ -884,7 +885,15 @@ std::vector<int> BandEdges(std::span<const Scissor> regions, int bands, std::spa
 double PaintPictureRuns(const DrawList& list, std::span<const PictureTexels> texels, ComposedFrame& frame,
                         std::span<const Scissor> regions, int bands) {
     bands = std::max(bands, 1);
-    const std::vector<int> edges = BandEdges(regions, bands);
+    // Bands of about as much work each, the pictures lying unevenly over the rows: a figure's parts overlap, and
+    // the cells that they lie in are of many sizes.
+    std::vector<Scissor> reaches;
+    if (bands > 1) {
+        for (const DrawList::Run& run : list.Runs()) {
+            for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3) reaches.push_back(TrianglePixels(list, run, i));
+        }
+    }
+    const std::vector<int> edges = BandEdges(regions, bands, reaches);
     std::vector<double> painted(static_cast<std::size_t>(bands));
     WorkerPool::Shared().Split(
         bands, [&](int band) { painted[band] = PaintBand(list, texels, frame, regions, edges[band], edges[band + 1]); },

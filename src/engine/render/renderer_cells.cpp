@@ -69,11 +69,11 @@ bool AddLevelsOfRun(const DrawList& list, const DrawList::Run& run, std::optiona
 }
 
 // A band of a pass painted in memory holds at least so many of its regions' pixels, about a tenth of a millisecond's
-// work, which pays for handing it to a worker. A pass is painted as one band on the game's thread all the same: the
-// workers that bands wake cost the fight more processor time than the pass's wall time that they save, and no frame
-// comes sooner for them.
+// work, which pays for handing it to a worker. The fight's every frame paints a pass, about 0.8 ms on the game's
+// thread alone: in bands on the workers, parted by where the figures' parts lie, it takes less than half that by
+// the wall clock, for some more processor time.
 constexpr long long kBandPixels = 8 << 10;
-constexpr int kMostBands = 1;
+constexpr int kMostBands = 8;
 
 int BandsToPaint(std::span<const Scissor> regions) {
     long long area = 0;
