@@ -9,13 +9,16 @@
 // waited for them (1 to 3 ms a band at 1920x1080). Once the frame is shown, the rasteriser paints them while the game
 // builds the next one.
 #include <algorithm>
+#include <cstddef>
 #include <iterator>
+#include <span>
 #include <utility>
 #include <variant>
 #include <vector>
 
 #include "base/scope_exit.h"
 #include "engine/async/worker_pool.h"
+#include "engine/render/heap_room.h"
 #include "engine/render/renderer.h"
 #include "engine/render/renderer_device.h"
 
@@ -179,6 +182,34 @@ bool Renderer::Device::TakeKeptTarget(TextureState& texture) {
     gpu.targetHeight = texture.height;
     SetSampling(gpu, texture.options);
     return true;
+}
+
+// Its storage is taken from a room whose pages a worker has faulted in, since fresh pages the rasteriser zeroes on the
+// game's thread one at a time: 6 to 7 ms for a pan's back layer, 2,025 by 1,152 pixels, which no room waits for where
+// no storage is kept, as at a fight's first pan. So one that finds neither makes its room and waits a frame for it, and
+// one whose room was made in this frame waits too. Only while no frame shows it: one that does is made at once.
+bool Renderer::Device::MakeTargetAhead(TextureState& texture) {
+    GpuTexture& gpu = *texture.gpu;
+    if (gpu.targetWidth > 0) return false;
+    const bool unseen = _preparedAhead && _preparedAhead->State() == &texture && !_room.IsOpen();
+    if (unseen && _nextTargetRoom.IsOpen() && _nextTargetRoomAge == 0) return false;
+    // Once: a room that another target took meanwhile is not made again.
+    const bool waited = gpu.keptOnceGivenUp;
+    if (_room.IsOpen() || _nextTargetRoom.IsOpen() || !TakeKeptTarget(texture)) {
+        if (unseen && !waited && !_nextTargetRoom.IsOpen() && RoomForTarget(texture.width, texture.height))
+            return false;
+        MakeTarget(gpu, texture.width, texture.height);
+    }
+    // A pan's layers are painted ahead one after another from the back, each a little wider than the one before.
+    RoomForNextTarget(texture.width * 5 / 4, texture.height);
+    return true;
+}
+
+bool Renderer::Device::RoomForTarget(int width, int height) {
+    const std::size_t bytes = HeapRoom::PictureBytes(width, height, 1);
+    _nextTargetRoom.Make(std::span(&bytes, 1));
+    _nextTargetRoomAge = 0;
+    return _nextTargetRoom.IsOpen();
 }
 
 void Renderer::Device::ForgetKeptTarget() { _context->LetKeptGo(); }

@@ -439,6 +439,11 @@ private:
     // Gives a fresh target painted ahead in bands the storage kept from the last of its kind, if it is of its size,
     // and marks it to be kept in turn.
     bool TakeKeptTarget(TextureState& texture);
+    // The storage of a target painted ahead in bands, where it has none: the kept one of its size, or that of a room
+    // made for it a frame before, in which it waits without any. True where it is made now.
+    bool MakeTargetAhead(TextureState& texture);
+    // Opens the room for the next target, of that size; false where it is too small for one.
+    bool RoomForTarget(int width, int height);
     // What the frame may still paint into targets ahead of the frames that show them, and what it paints.
     double PixelsLeftAhead();
     void PaintedIntoTarget(double pixels);

@@ -211,19 +211,17 @@ void Renderer::Device::Prepare(TextureState& texture, bool ahead) {
         if (fresh) {
             gpu.windowOrder = _windowOrder;
             gpu.keptInMemory = texture.options.keptInMemory;
-            if (!texture.options.paintedAheadInBands || !TakeKeptTarget(texture))
-                MakeTarget(gpu, texture.width, texture.height);
-            // A pan's layers are painted ahead one after another from the back, each a little wider than the one
-            // before.
-            if (texture.options.paintedAheadInBands) RoomForNextTarget(texture.width * 5 / 4, texture.height);
+            if (!texture.options.paintedAheadInBands) MakeTarget(gpu, texture.width, texture.height);
         }
-        if (!fresh && gpu.version == texture.version) {
+        const bool made = texture.options.paintedAheadInBands ? MakeTargetAhead(texture) : fresh;
+        if (gpu.targetWidth == 0 && texture.options.paintedAheadInBands) return;
+        if (!made && gpu.version == texture.version) {
             // Read back in the frame after the one that painted it, though no frame composes it yet, as a pan's
             // layers painted ahead of it: the first frame that composes them then reads none.
             if (texture.options.keptInMemory && gpu.windowOrder) ReadPixels(gpu);
             return;
         }
-        if (!ahead || PaintBandAhead(texture)) PaintTarget(texture, fresh);
+        if (!ahead || PaintBandAhead(texture)) PaintTarget(texture, made);
     } else if (!fresh) {
         return;
     } else if (const auto* blur = std::get_if<BlurSource>(&texture.source)) {

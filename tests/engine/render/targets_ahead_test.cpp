@@ -5,6 +5,7 @@
 
 #include <initializer_list>
 #include <string>
+#include <vector>
 
 #include "engine/host/window.h"
 #include "engine/render/draw_list.h"
@@ -68,6 +69,31 @@ TEST(TargetsPaintedAhead, ShowThePixelsOfTheTargetPaintedWholeWheneverAFrameShow
         }
         EXPECT_EQ(test::LargestDifference(ShownAtOwnSize(renderer, banded), whole), 0) << "after " << aheadFrames;
     }
+}
+
+// Where neither a room made for the next target nor kept storage waits for it, as for a fight's first pan's back layer,
+// a target asked for ahead makes its room in its first frame, whose pages a worker faults in, and paints its first band
+// in the next: the frames after show the very pixels of the target painted whole.
+TEST(TargetsPaintedAhead, WithNoRoomOpenWaitAFrameForTheirs) {
+    Window window({.size = {kWindow, kWindow}, .offscreen = true});
+    Renderer& renderer = window.GetRenderer();
+    const Bitmap whole = ShownAtOwnSize(renderer, Texture::Target(kWidth, kHeight, PaintLayer));
+    renderer.CountPixels(true);
+    const Texture banded = Texture::Target(kWidth, kHeight, PaintLayer, {.paintedAheadInBands = true});
+    DrawList ahead;
+    ahead.AddQuad(banded, MakeQuad({}, {kWindow / 2, kWindow / 2, 0, 0}, test::kWholeTexture, kWhite));
+    // What is drawn into a bitmap counts towards the window's frame in which it is drawn.
+    renderer.DrawToWindow({}, kWindow, kWindow);
+    std::vector<double> painted;
+    for (int frame = 0; frame < 3; ++frame) {
+        renderer.DrawToWindow(ahead, kWindow, kWindow);
+        renderer.FrameShown();
+        painted.push_back(renderer.LastPainted().targets);
+    }
+    EXPECT_EQ(painted[0], 0) << "the frame that makes its room";
+    EXPECT_GT(painted[1], 0) << "its first band";
+    EXPECT_GT(painted[2], 0) << "the rest";
+    EXPECT_EQ(test::LargestDifference(ShownAtOwnSize(renderer, banded), whole), 0);
 }
 
 // The storage of a target painted ahead that is given up is kept for the next of its size, as a pan's back layer's for
