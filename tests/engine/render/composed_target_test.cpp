@@ -1,0 +1,130 @@
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "base/math.h"
+#include "engine/host/window.h"
+#include "engine/render/bitmap.h"
+#include "engine/render/draw_list.h"
+#include "engine/render/renderer.h"
+#include "support/pictures.h"
+
+namespace qv {
+namespace {
+
+constexpr int kWidth = 320;
+constexpr int kHeight = 240;
+
+// A light's beam over kept layers, brightest along its middle and fading along it, as the battle's scenery is painted
+// at each step of its shafts.
+DrawList Scenery(const Texture& layers, float alpha) {
+    DrawList list;
+    list.AddQuad(layers, MakeQuad({}, {0, 0, kWidth, kHeight}, test::kWholeTexture, kWhite));
+    constexpr int kRows = 9;
+    std::vector<Vertex> corners;
+    for (int row = 0; row < kRows; ++row) {
+        const auto along = static_cast<float>(row);
+        const float middle = 60 + 19.5f * along, half = 40 + 9 * along, y = 5 + 28.7f * along;
+        for (const float side : {-1.0f, 0.0f, 1.0f}) {
+            const float strength = side == 0 ? alpha * (1 - along / kRows) : 0;
+            corners.push_back({{middle + side * half, y}, {}, Color{1, 0.92f, 0.55f, strength}});
+        }
+    }
+    std::vector<std::uint16_t> indices;
+    for (int row = 0; row + 1 < kRows; ++row) {
+        const auto at = [row](int up, int side) { return static_cast<std::uint16_t>((row + up) * 3 + side); };
+        for (int side = 0; side < 2; ++side) {
+            indices.insert(indices.end(),
+                           {at(0, side), at(0, side + 1), at(1, side + 1), at(0, side), at(1, side + 1), at(1, side)});
+        }
+    }
+    list.AddTriangles({}, corners, indices);
+    return list;
+}
+
+// A target of that scenery, the strength of its beam told by `alpha` when it is painted.
+struct SteppedScenery {
+    Texture layers = test::KeptLayers(kWidth, kHeight);
+    std::shared_ptr<float> alpha = std::make_shared<float>(0.9f);
+
+    Texture Target() const {
+        return Texture::Target(kWidth, kHeight,
+                               [laid = layers, strength = alpha](DrawList& list) { list = Scenery(laid, *strength); },
+                               {.smooth = false});
+    }
+};
+
+DrawList Showing(const Texture& picture, const Rect& at) {
+    DrawList list;
+    list.AddQuad(picture, MakeQuad({}, at, test::kWholeTexture, kWhite));
+    return list;
+}
+
+// The pixels of the regions that differ from what the rasteriser paints, and by how much at most.
+struct Apart {
+    int pixels = 0;
+    int most = 0;
+};
+Apart ApartWithin(const Bitmap& shown, const Bitmap& expected, std::span<const DrawList::Scissor> regions) {
+    Apart apart;
+    for (const DrawList::Scissor& region : regions) {
+        for (int y = region.bottom; y < region.top; ++y) {
+            for (int x = region.left; x < region.right; ++x) {
+                const std::size_t at = (static_cast<std::size_t>(y) * kWidth + x) * 4;
+                int most = 0;
+                for (int c = 0; c < 4; ++c)
+                    most = std::max(most, std::abs(shown.bytes[at + c] - expected.bytes[at + c]));
+                apart.pixels += most > 0;
+                apart.most = std::max(apart.most, most);
+            }
+        }
+    }
+    return apart;
+}
+
+// Steps of a target painted in memory while the frames read little of its texture: where a frame copies a part of it
+// at last, and where one draws it scaled, whole, it shows its last step as the rasteriser paints it.
+TEST(ComposedTarget, ShowsItsLastStepWhereverItsTextureIsReadAtLast) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    const SteppedScenery stepped;
+    const Texture scenery = stepped.Target();
+    float* const alpha = stepped.alpha.get();
+    const Rect whole{0, 0, kWidth, kHeight};
+    renderer.DrawToWindow(Showing(scenery, whole), kWidth, kHeight);
+    // Each step repaints a corner of the window alone, a different one each time.
+    const std::array<DrawList::Scissor, 3> corners = {{{0, 0, 40, 30}, {280, 0, 320, 30}, {0, 210, 40, 240}}};
+    const float steps[] = {0.7f, 0.35f, 0.6f};
+    for (int i = 0; i < 3; ++i) {
+        *alpha = steps[i];
+        renderer.DrawToWindow(Showing(scenery, whole), kWidth, kHeight, std::span(&corners[i], 1));
+        EXPECT_GT(renderer.LastPainted().composed, 20000) << i;
+    }
+    const Bitmap expected = renderer.DrawToBitmap(Scenery(stepped.layers, steps[2]), kWidth, kHeight);
+    const std::array<DrawList::Scissor, 2> regions = {{{0, 40, 150, 200}, {150, 0, 320, 240}}};
+    renderer.DrawToWindow(Showing(scenery, whole), kWidth, kHeight, regions);
+    const Apart copied = ApartWithin(renderer.WindowPicture(), expected, regions);
+    EXPECT_LE(copied.most, 1);
+    EXPECT_LT(copied.pixels, kWidth * kHeight / 100);
+
+    // Scaled, the rasteriser reads the texture itself: as it reads that of a twin whose every step a frame copied
+    // whole.
+    const Rect half{40, 30, kWidth / 2, kHeight / 2};
+    renderer.DrawToWindow(Showing(scenery, half), kWidth, kHeight);
+    const Bitmap scaled = renderer.WindowPicture();
+    const Texture twin = stepped.Target();
+    for (const float step : {0.9f, steps[2]}) {
+        *alpha = step;
+        renderer.DrawToWindow(Showing(twin, whole), kWidth, kHeight);
+    }
+    EXPECT_GT(renderer.LastPainted().composed, 20000);
+    renderer.DrawToWindow(Showing(twin, half), kWidth, kHeight);
+    EXPECT_EQ(test::DifferentPixels(scaled, renderer.WindowPicture()), 0);
+}
+
+}  // namespace
+}  // namespace qv
