@@ -158,7 +158,7 @@ GpuTexture::~GpuTexture() {
         WorkerPool::Shared().Run([bytes = std::move(pixels.bytes), memory = std::move(pixelsMemory)] {});
     }
     if (storage) return;
-    const bool large = Large();
+    const bool large = static_cast<std::size_t>(targetWidth) * targetHeight * 4 >= GpuContext::kDeletedApart;
     const std::shared_ptr<GpuContext> owner = context.lock();
     if ((keptOnceGivenUp || (large && keptInMemory && windowOrder)) && screen == owner->screens &&
         owner->Keep({{name, framebuffer, stencil}, targetWidth, targetHeight, windowOrder})) {

@@ -87,8 +87,6 @@ struct GpuTexture {
     void MakeTarget(int width, int height);
     // Gives a target a stencil, of undefined contents, or takes it away.
     void KeepStencil(bool kept);
-    // Whether its storage is as large as the rasteriser hands back apart (`GpuContext::kDeletedApart`).
-    bool Large() const { return static_cast<std::size_t>(targetWidth) * targetHeight * 4 >= GpuContext::kDeletedApart; }
     // Reads those pixels of a target's picture, as a texture of that size would, and owns nothing of it.
     static std::shared_ptr<GpuTexture> CellOf(std::shared_ptr<GpuTexture> storage, DrawList::Scissor pixels);
 
