@@ -54,6 +54,13 @@ void Renderer::Device::PaintTarget(TextureState& texture, bool fresh) {
             PaintAdded(target, {.target = &gpu, .width = texture.width, .height = texture.height, .filled = true});
         } else if (!ComposeTarget(texture)) {
             Draw(picture, {&gpu, texture.width, texture.height});
+            // A picture kept in memory, as a pan's light in the frame before the layers move, the rasteriser paints
+            // while the rest of the frame is sorted: the window's pass would otherwise hand it over only as it lets
+            // the rasteriser finish, and wait there for all of it (4 to 7 ms at 1920x1080). Not a new screen's first
+            // frame's, nor a picture of another kind: the battle's layers' pictures at its start and the menu's large
+            // pictures, flushed too, left the menu after the screens holding 1 to 12 MiB more.
+            const auto bytes = static_cast<std::size_t>(gpu.targetWidth) * gpu.targetHeight * 4;
+            if (texture.options.keptInMemory && bytes >= HeapRoom::kLeast && !_room.IsOpen()) glFlush();
         }
         PaintedIntoTarget(static_cast<double>(texture.width) * texture.height);
     }
