@@ -261,6 +261,7 @@ struct BattleFrameTimes {
     int drawCalls = 0;
     bool vignette = false;     // a volley's darkening shown over the whole screen
     bool restingStep = false;  // the units at rest step their breath
+    double start = 0;          // by the monotonic clock, ms, to find the frame in a profile's timeline
 };
 
 // Where a pan begins and ends, the kept pictures of the backdrop change their roles; before it begins, they are
@@ -356,9 +357,9 @@ void WriteFrames(const std::vector<BattleFrameTimes>& frames) {
     std::ofstream out(path);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const BattleFrameTimes& frame = frames[i];
-        out << fmt::format("{} {} {:.2f} {:.2f} {:.2f} {:d} {} {:d} {:d}\n", i, static_cast<int>(frame.kind),
+        out << fmt::format("{} {} {:.2f} {:.2f} {:.2f} {:d} {} {:d} {:d} {:.3f}\n", i, static_cast<int>(frame.kind),
                            frame.wall, frame.cpu, frame.game, frame.shaftStep, frame.drawCalls, frame.vignette,
-                           frame.restingStep);
+                           frame.restingStep, frame.start);
     }
 }
 
@@ -384,11 +385,12 @@ void MeasureBossFight(FrameLoop& loop, Window& window, bool detail) {
     bool shook = false;
     for (int frame = 0; frame < 40 * 60; ++frame) {
         const double cpuBefore = Milliseconds(CLOCK_PROCESS_CPUTIME_ID), gameBefore = WorkMilliseconds();
+        const double start = WallMilliseconds();
         frames.push_back(TimedFrame(loop));
         const double cpu = Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore, game = WorkMilliseconds() - gameBefore;
         const int calls = window.GetRenderer().DrawCalls();
         kinds.push_back({KindOfBattleFrame(shook), frames.back(), cpu, game, Time::Ticks(GodRayShafts{}.frameRate),
-                         calls, detail && Scenes::Find("VolleyVignette"), RestingStep()});
+                         calls, detail && Scenes::Find("VolleyVignette"), RestingStep(), start});
         shook = Shaken();
         drawCalls = std::max(drawCalls, calls);
         KeepFighting(loop);

@@ -100,6 +100,7 @@ void Renderer::NewScreen() {
     _device->RestoreCompilerCode();
     _device->MakeRoomForNewScreen();
     _device->ForgetReadAhead();
+    _device->NoLongerReadying();
     _device->ForgetCellsPainted();
     _device->NewStillScreen();
 }

@@ -320,6 +320,14 @@ public:
     // Once a screen has settled and after every stretch of shown frames: the allocator's free memory handed back, and
     // the code of a software rasteriser's compiler let go, which is mapped again for the next screen's first frames.
     void ReleaseIdleMemoryWhenDue();
+    // The allocator's free memory handed back on a worker, unless the screen readies pictures for its pans, whose
+    // storage the next pan takes again: see `_framesSinceReadied`.
+    void HandBackFreeMemory();
+    // A new screen keeps nothing for the pans of the one before.
+    void NoLongerReadying() {
+        _framesSinceReadied = kFramesKeepingFreeMemory;
+        _roomWasOpen = _nextTargetRoom.IsOpen();
+    }
     void RestoreCompilerCode();
     void MakeRoomForNewScreen() { _roomForNewScreen = true; }
     // Readings begun ahead for the screen before, as a fight left while its next wave is read, go with it.
@@ -584,6 +592,13 @@ private:
     std::shared_ptr<LibraryCode> _compilerCode = SoftwareCompilerCode();
     std::shared_ptr<LibraryCode> _allCode = std::make_shared<LibraryCode>("");  // of the program and every library
     int _framesSinceCodeReleased = 0;
+    // Frames since the screen last readied pictures ahead of the frames that draw them (a target's room or files read
+    // ahead, as a fight's pans have): until this many have passed, the free memory that their pictures left is kept
+    // for the next ones. Handing it back took a worker up to 16 ms with the allocator's lock held, which the game's
+    // thread waited for at its next allocation, and the next pan faulted the same pages in again.
+    static constexpr int kFramesKeepingFreeMemory = 1200;
+    int _framesSinceReadied = kFramesKeepingFreeMemory;
+    bool _roomWasOpen = false;
     // Whether render targets are painted in the window's format and order of rows (see CopyRowsToWindow).
     bool _windowOrder = WindowRowsCopyAsTheyStand();
     // Where masks draw into a window that has no stencil, and the frames since it was last drawn into.

@@ -87,10 +87,14 @@ void Renderer::Device::ReleaseIdleMemoryWhenDue() {
     // The frames since the last pictures were loaded leave the allocator's arenas with free pages that it would keep:
     // the process's size, looked at once a second, hands them back as soon as they come to a few MiB.
     constexpr int kFramesBetweenLooks = 30;
+    const bool readied = (_nextTargetRoom.IsOpen() && !_roomWasOpen) || !_readAhead.empty();
+    _roomWasOpen = _nextTargetRoom.IsOpen();
+    _framesSinceReadied = readied ? 0 : std::min(_framesSinceReadied + 1, kFramesKeepingFreeMemory);
+    const bool keeping = _framesSinceReadied < kFramesKeepingFreeMemory;
     if (!budget.JustSettled() && ++_framesSinceCodeReleased < kFramesBetweenReleases) {
-        if (_framesSinceCodeReleased % kFramesBetweenLooks == 0 &&
+        if (!keeping && _framesSinceCodeReleased % kFramesBetweenLooks == 0 &&
             FreeHeap::Shared().GrewSinceHandBack(FreeHeap::Resident()))
-            WorkerPool::Shared().Run([] { FreeHeap::Shared().HandBack(); });
+            HandBackFreeMemory();
         return;
     }
     _framesSinceCodeReleased = 0;
@@ -98,11 +102,16 @@ void Renderer::Device::ReleaseIdleMemoryWhenDue() {
     // too: what this one's frames run the kernel maps again from its cache of the files, a few runs of pages at a
     // fault.
     const bool settled = budget.JustSettled();
-    WorkerPool::Shared().Run([code = _compilerCode, all = settled ? _allCode : nullptr] {
+    WorkerPool::Shared().Run([code = _compilerCode, all = settled ? _allCode : nullptr, keeping] {
         if (code) code->Release();
         if (all) all->Release();
-        FreeHeap::Shared().HandBack();
+        if (!keeping) FreeHeap::Shared().HandBack();
     });
+}
+
+void Renderer::Device::HandBackFreeMemory() {
+    if (_framesSinceReadied < kFramesKeepingFreeMemory) return;
+    WorkerPool::Shared().Run([] { FreeHeap::Shared().HandBack(); });
 }
 
 void Renderer::Device::RestoreCompilerCode() {

@@ -84,8 +84,7 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
     _device->ReleaseIdleMemoryWhenDue();
     // Building a screen and decoding its pictures leave the allocator's arenas with free memory that it would keep.
     // Handing it back takes a millisecond or two, beside the game's thread.
-    if (std::exchange(_device->loadedFiles, false) || dropped)
-        WorkerPool::Shared().Run([] { FreeHeap::Shared().HandBack(); });
+    if (std::exchange(_device->loadedFiles, false) || dropped) _device->HandBackFreeMemory();
     if (screen != 0) {
         glDisable(GL_SCISSOR_TEST);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, screen);
