@@ -466,6 +466,17 @@ std::optional<std::vector<Scissor>> Comparison::RepaintedOnly(const Triangle& a,
     return target->changes.Between(before.textureVersion, after.textureVersion);
 }
 
+// Whether the two triangles cover the very same pixels, as a light's shaded mesh does when only its colours step.
+bool SamePlaces(const DrawList& before, const Triangle& a, const DrawList& after, const Triangle& b) {
+    if (a.run->scissor != b.run->scissor) return false;
+    for (int corner = 0; corner < 3; ++corner) {
+        const auto& x = before.Vertices()[a.indices[corner]];
+        const auto& y = after.Vertices()[b.indices[corner]];
+        if (x.x != y.x || x.y != y.y) return false;
+    }
+    return true;
+}
+
 void Comparison::AddReplaced(const Triangle& a, const Triangle& b) {
     if (const auto changed = RepaintedOnly(a, b)) {
         std::vector<Scissor> shown;
@@ -477,6 +488,8 @@ void Comparison::AddReplaced(const Triangle& a, const Triangle& b) {
         for (const Scissor& pixels : shown) AddApart(pixels);
         return;
     }
+    // In bands, a piece added again joins only the part that took it in, which stays last in its band: once is enough.
+    if (_bandRows > 0 && SamePlaces(_before, a, _after, b)) return Add(_after, b);
     Add(_before, a);
     Add(_after, b);
 }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <span>
 
+#include "engine/render/corner_map.h"
 #include "engine/render/polygon_cut.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture_state.h"
@@ -63,43 +64,6 @@ bool BeginsWith(const std::vector<T>& whole, const std::vector<T>& part) {
     return part.size() <= whole.size() &&
            (part.empty() || std::memcmp(whole.data(), part.data(), part.size() * sizeof(T)) == 0);
 }
-
-// Where each corner of a list went in a list of some of its triangles. A corner's place is known for the pass that
-// set it, so the map is never cleared between passes.
-class CornerMap {
-public:
-    static CornerMap& OfThread() {
-        thread_local CornerMap map;
-        return map;
-    }
-
-    void Start(std::size_t corners) {
-        if (++_pass == 0) {
-            std::ranges::fill(_passOf, 0);
-            _pass = 1;
-        }
-        if (_passOf.size() < corners) {
-            _passOf.resize(corners, 0);
-            _placeOf.resize(corners);
-        }
-    }
-
-    // The corner's index in `to`, where it is copied on its first use.
-    std::uint32_t Place(std::uint32_t index, const std::vector<DrawList::PackedVertex>& from,
-                        std::vector<DrawList::PackedVertex>& to) {
-        if (_passOf[index] != _pass) {
-            _passOf[index] = _pass;
-            _placeOf[index] = static_cast<std::uint32_t>(to.size());
-            to.push_back(from[index]);
-        }
-        return _placeOf[index];
-    }
-
-private:
-    std::uint32_t _pass = 0;
-    std::vector<std::uint32_t> _passOf;
-    std::vector<std::uint32_t> _placeOf;
-};
 
 // Which triangles of a list a part of it keeps, kept for the thread's next part.
 std::vector<std::uint8_t>& KeptTriangles() {

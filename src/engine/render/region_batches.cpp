@@ -16,10 +16,11 @@ using Scissor = DrawList::Scissor;
 using Vertex = DrawList::PackedVertex;
 
 // A pixel more on each side allows for rounding; a corner that is not a number reaches everywhere.
-Scissor PixelsOf(const Vertex (&corners)[3]) {
+Scissor PixelsOf(const Vertex* const (&corners)[3]) {
     float left = std::numeric_limits<float>::max(), bottom = left;
     float right = std::numeric_limits<float>::lowest(), top = right;
-    for (const Vertex& vertex : corners) {
+    for (const Vertex* corner : corners) {
+        const Vertex& vertex = *corner;
         if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y)) return {-(1 << 15), -(1 << 15)};
         left = std::min(left, vertex.x);
         right = std::max(right, vertex.x);
@@ -52,8 +53,12 @@ void RegionBatches::Sort(const DrawList& list, const Batcher& batcher, std::span
         }
         return;
     }
-    _ownVertices = list.Vertices();
-    _ownSlots = batcher.Slots();
+    // Only the corners of what is drawn are kept, each once, rather than a copy of all the list's.
+    _listVertices = list.Vertices();
+    _listSlots = batcher.Slots();
+    _ownVertices.clear();
+    _ownSlots.clear();
+    _corners.Start(_listVertices.size());
     if (regions.size() <= RegionGrid::kMost) _grid.Lay(regions);
     for (std::size_t b = 0; b < batches.size(); ++b) {
         const Batcher::Batch& batch = batches[b];
@@ -74,9 +79,9 @@ void RegionBatches::Sort(const DrawList& list, const Batcher& batcher, std::span
 // The triangle whole into a region that holds it, and cut to the others that it meets, in the regions' order.
 void RegionBatches::Cut(const Batcher& batcher, std::uint32_t first, std::span<const Scissor> regions) {
     const std::uint32_t* corners = &batcher.Indices()[first];
-    // Copied, since cutting adds vertices.
-    Triangle triangle{
-        {_ownVertices[corners[0]], _ownVertices[corners[1]], _ownVertices[corners[2]]}, corners, _ownSlots[corners[0]]};
+    Triangle triangle{{&_listVertices[corners[0]], &_listVertices[corners[1]], &_listVertices[corners[2]]},
+                      corners,
+                      _listSlots[corners[0]]};
     triangle.pixels = PixelsOf(triangle.corners);
     if (regions.size() > RegionGrid::kMost) {
         for (std::size_t i = 0; i < regions.size(); ++i) {
@@ -99,10 +104,10 @@ bool RegionBatches::CutInto(const Triangle& triangle, const Scissor& region, std
     if (!_firstRuns.empty() && _runOfVertex[triangle.indices[0]] < _firstRuns[index])
         return Contains(region, triangle.pixels);
     if (Contains(region, triangle.pixels)) {
-        _indices.insert(_indices.end(), triangle.indices, triangle.indices + 3);
+        for (int corner = 0; corner < 3; ++corner) _indices.push_back(PlaceOf(triangle.indices[corner]));
         return true;
     }
-    Polygon a{triangle.corners[0], triangle.corners[1], triangle.corners[2]};
+    Polygon a{*triangle.corners[0], *triangle.corners[1], *triangle.corners[2]};
     Polygon b;
     std::size_t count = 3;
     count = CutAlong(std::span(a).first(count), b.data(), true, static_cast<float>(region.left), 1);
@@ -111,6 +116,14 @@ bool RegionBatches::CutInto(const Triangle& triangle, const Scissor& region, std
     count = CutAlong(std::span(b).first(count), a.data(), false, static_cast<float>(region.top), -1);
     Emit(std::span(a).first(count), triangle.slot);
     return false;
+}
+
+std::uint32_t RegionBatches::PlaceOf(std::uint32_t vertex) {
+    return _corners.Place(vertex, [&] {
+        _ownVertices.push_back(_listVertices[vertex]);
+        _ownSlots.push_back(_listSlots[vertex]);
+        return static_cast<std::uint32_t>(_ownVertices.size() - 1);
+    });
 }
 
 void RegionBatches::Emit(std::span<const Vertex> polygon, float slot) {

@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/render/batcher.h"
+#include "engine/render/corner_map.h"
 
 namespace qv {
 
@@ -83,7 +84,7 @@ private:
     using Vertex = DrawList::PackedVertex;
 
     struct Triangle {
-        Vertex corners[3];
+        const Vertex* corners[3];  // in the list's vertices, which the cut leaves as they are
         const std::uint32_t* indices;
         float slot;
         DrawList::Scissor pixels;  // that it may paint
@@ -92,12 +93,17 @@ private:
     void Cut(const Batcher& batcher, std::uint32_t first, std::span<const DrawList::Scissor> regions);
     bool CutInto(const Triangle& triangle, const DrawList::Scissor& region, std::size_t index);
     void Emit(std::span<const Vertex> polygon, float slot);
+    // Where a vertex of the list lies among those kept, added there at its first use.
+    std::uint32_t PlaceOf(std::uint32_t vertex);
 
     std::span<const Vertex> _vertices;
     std::span<const float> _slots;
     std::span<const std::uint32_t> _indexView;
+    std::span<const Vertex> _listVertices;
+    std::span<const float> _listSlots;
     std::vector<Vertex> _ownVertices;
     std::vector<float> _ownSlots;
+    CornerMap _corners;  // of the list's vertices among those kept
     std::vector<std::uint32_t> _indices;
     std::vector<Piece> _pieces;
     RegionGrid _grid;  // of the regions being cut at

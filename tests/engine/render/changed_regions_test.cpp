@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <functional>
 #include <tuple>
@@ -610,6 +611,62 @@ TEST(ChangedRegions, InBandsOfRowsATurnedShapeChangesItsBandsAndAnUprightOneItsR
 
     Window window{{.offscreen = true}};
     ExpectRepaintsShowWhatRepaintingEverythingShows(window.GetRenderer(), frame, 8, kLarge, kRows, 2);
+}
+
+// In bands of rows, a light's shaded mesh whose colours step at every frame while its corners stay, as the light's
+// shafts do: every pixel that a whole repaint shows otherwise lies in a region, and so do those of a triangle beside
+// it that a lower clip cuts and of one that moves, whose colours stay.
+TEST(ChangedRegions, InBandsOfRowsAMeshWhoseColoursStepChangesAllThatItPaintsOtherwise) {
+    constexpr int kLarge = 256, kRows = 16;
+    const auto frame = [](int step) {
+        const auto t = static_cast<float>(step);
+        DrawList list;
+        Fill(list, {0, 0, kLarge, kLarge}, {0.2f, 0.3f, 0.4f, 1});
+        std::vector<Vertex> fan{{.position = {120, 30}, .color = {1, 0.9f, 0.6f, 0.1f + 0.05f * t}}};
+        std::vector<std::uint16_t> indices;
+        for (int i = 0; i <= 12; ++i) {
+            const float angle = 0.25f + 0.1f * static_cast<float>(i);
+            const float reach = 180 + 20 * static_cast<float>(i % 3);
+            const float level = 0.1f + 0.06f * static_cast<float>((i + step) % 5);
+            fan.push_back({.position = {120 + reach * std::cos(angle), 30 + reach * std::sin(angle)},
+                           .color = {1, 0.9f, 0.6f, level}});
+            if (i > 0)
+                indices.insert(indices.end(), {0, static_cast<std::uint16_t>(i), static_cast<std::uint16_t>(i + 1)});
+        }
+        list.AddTriangles({}, fan, indices);
+        // Apart from the mesh, a triangle that comes under a lower clip, and one that moves.
+        const Color plain{0.9f, 0.4f, 0.2f, 0.7f};
+        const std::vector<Vertex> clipped{{.position = {10, 10}, .color = plain},
+                                          {.position = {60, 10}, .color = plain},
+                                          {.position = {30, 200}, .color = plain}};
+        list.PushClip({0, 0, kLarge, step >= 2 ? 120.0f : kLarge});
+        list.AddTriangles({}, clipped, std::vector<std::uint16_t>{0, 1, 2});
+        list.PopClip();
+        const float shift = step >= 2 ? 6 : 0;
+        const std::vector<Vertex> moved{{.position = {10 + shift, 215}, .color = plain},
+                                        {.position = {60 + shift, 215}, .color = plain},
+                                        {.position = {35 + shift, 250}, .color = plain}};
+        list.AddTriangles({}, moved, std::vector<std::uint16_t>{0, 1, 2});
+        return list;
+    };
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    for (int step = 1; step < 4; ++step) {
+        const DrawList before = frame(step - 1), after = frame(step);
+        const std::vector<Scissor> regions = ChangedRegions(before, after, kLarge, kLarge, nullptr, kRows);
+        const Bitmap was = renderer.DrawToBitmap(before, kLarge, kLarge),
+                     is = renderer.DrawToBitmap(after, kLarge, kLarge);
+        int missed = 0;
+        for (int y = 0; y < kLarge; ++y) {
+            for (int x = 0; x < kLarge; ++x) {
+                const std::size_t at = 4 * static_cast<std::size_t>(y * kLarge + x);
+                const bool differs =
+                    !std::equal(was.bytes.data() + at, was.bytes.data() + at + 4, is.bytes.data() + at);
+                missed += differs && !Covers(regions, x, y) ? 1 : 0;
+            }
+        }
+        EXPECT_EQ(missed, 0) << step;
+    }
 }
 
 // In bands of rows at an odd size of window: shapes exactly a band tall, one crossing a band's edge by a row, edges on
