@@ -462,6 +462,25 @@ private:
     std::int64_t _level = 0, _levelStep = 0;
 };
 
+// Whether one of the triangle's sides leaves every pixel centre of `within` outside it, by the rule that `Sides`
+// follows, so that painting it there would paint nothing: a long ray's rectangle reaches many tiles that it misses.
+// Each side's test is linear in the centre, so its nearest corner of the centres decides.
+bool MissesEveryCentre(const Placed& p, const Scissor& within) {
+    const std::int64_t left = within.left * kSubpixels + kSubpixels / 2;
+    const std::int64_t right = (within.right - 1) * kSubpixels + kSubpixels / 2;
+    const std::int64_t bottom = within.bottom * kSubpixels + kSubpixels / 2;
+    const std::int64_t top = (within.top - 1) * kSubpixels + kSubpixels / 2;
+    for (int i = 0; i < 3; ++i) {
+        const int j = (i + 1) % 3;
+        const std::int64_t dx = p.x[j] - p.x[i], dy = p.y[j] - p.y[i];
+        const std::int64_t least = dy < 0 || (dy == 0 && dx > 0) ? 0 : 1;
+        // A centre lies inside the side where dy * (x - x_i) - dx * (y - y_i) + least is not above 0.
+        const std::int64_t x = dy > 0 ? left : right, y = dx < 0 ? bottom : top;
+        if (dy * (x - p.x[i]) - dx * (y - p.y[i]) + least > 0) return true;
+    }
+    return false;
+}
+
 // The rows whose pixels' centres lie between the triangle's lowest and highest corners, within `within`.
 Scissor RowsReached(const Placed& p, const Scissor& within) {
     const auto low = [](const std::array<std::int64_t, 3>& v) {
@@ -775,7 +794,7 @@ double PaintInside(const Placed& placed, const Fill& fill, ComposedFrame& frame,
                    double (*narrow)(const Placed&, const Fill&, ComposedFrame&, const Scissor&),
                    [[maybe_unused]] double (*wide)(const Placed&, const Fill&, ComposedFrame&, const Scissor&)) {
     const Scissor inside = Intersection(within, frame.Pixels());
-    if (IsEmpty(inside)) return 0;
+    if (IsEmpty(inside) || MissesEveryCentre(placed, inside)) return 0;
 #if defined(__x86_64__)
     static const bool wider = __builtin_cpu_supports("avx2");
     if (wider) return wide(placed, fill, frame, inside);
@@ -805,7 +824,7 @@ double LayTriangle(const std::array<Corner, 3>& corners, const PictureTexels& te
     const Scissor pictured = down ? Scissor{-across, up - texels.height, texels.width - across, up}
                                   : Scissor{-across, -up, texels.width - across, texels.height - up};
     const Scissor reach = Intersection(inside, pictured);
-    if (IsEmpty(reach)) return 0;
+    if (IsEmpty(reach) || MissesEveryCentre(p, reach)) return 0;
     Sides sides(p, reach.bottom);
     double painted = 0;
     for (int y = reach.bottom; y < reach.top; ++y) {

@@ -558,5 +558,53 @@ TEST(PictureTriangles, PaintRunsInBandsAsOnOneThread) {
     EXPECT_EQ(BandEdges(unequal, 2, std::span(shapes).subspan(1)), BandEdges(unequal, 2));
 }
 
+// Long thin rays at many slopes, their corners between pixels' centres and on them, and triangles whose sides run
+// along a tile's last centres, of plain added light and of a picture, painted tile by tile over a frame of other
+// pixels: every byte and the pixels counted come out as painted whole, though most of the tiles that a ray's
+// rectangle reaches it misses.
+TEST(PictureTriangles, PaintRaysTileByTileAsWhole) {
+    const std::vector<std::uint8_t> rgba = Premultiplied();
+    const Shading shadings[] = {
+        {.fill = Shading::Fill::Plain},
+        {.fill = Shading::Fill::Picture, .texels = {.width = kTexelsAcross, .height = kTexelsUp, .rgba = rgba}}};
+    const auto corner = [](float x, float y, std::uint8_t alpha) {
+        return DrawList::PackedVertex{x, y, x / kWidth, y / kHeight, {200, 180, 90, alpha}, 0, 0};
+    };
+    using Corners = std::array<DrawList::PackedVertex, 3>;
+    std::vector<Corners> triangles;
+    for (int ray = 0; ray < 24; ++ray) {
+        const float turn = static_cast<float>(ray) * 0.27f, offset = static_cast<float>(ray % 4) * 0.25f;
+        const float x0 = 160 + offset, y0 = 120 + (ray % 3 == 0 ? 0.5f : 0.0f);
+        const float far = 400, width = 0.6f + static_cast<float>(ray % 5) * 1.7f;
+        const float dx = std::cos(turn), dy = std::sin(turn);
+        const std::uint8_t alpha = ray % 2 == 0 ? 0 : 180;
+        triangles.push_back({corner(x0, y0, alpha),
+                             corner(x0 + dx * far - dy * width, y0 + dy * far + dx * width, alpha),
+                             corner(x0 + dx * far + dy * width, y0 + dy * far - dx * width, alpha)});
+    }
+    // A left side on the last column's centres of a tile, and a bottom side on its top row's: those centres are the
+    // triangle's.
+    triangles.push_back({corner(15.5f, 5, 0), corner(15.5f, 230, 0), corner(30, 120, 0)});
+    triangles.push_back({corner(10, 47.5f, 0), corner(200, 47.5f, 0), corner(100, 100, 0)});
+    constexpr int kTile = 16;
+    for (const Shading& shading : shadings) {
+        for (std::size_t t = 0; t < triangles.size(); ++t) {
+            ComposedFrame whole{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4)};
+            for (std::size_t i = 0; i < whole.bytes.size(); ++i)
+                whole.bytes[i] = static_cast<std::uint8_t>(i * 7 % 251);
+            ComposedFrame tiled = whole;
+            const double expected = PaintShadedTriangle(triangles[t], shading, whole, {0, 0, kWidth, kHeight});
+            double pixels = 0;
+            for (int y = 0; y < kHeight; y += kTile) {
+                for (int x = 0; x < kWidth; x += kTile)
+                    pixels += PaintShadedTriangle(triangles[t], shading, tiled, {x, y, x + kTile, y + kTile});
+            }
+            EXPECT_GT(expected, 10) << t;
+            EXPECT_EQ(pixels, expected) << t;
+            EXPECT_EQ(tiled.bytes, whole.bytes) << t;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv
