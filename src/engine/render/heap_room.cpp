@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -75,6 +76,12 @@ std::size_t HeapRoom::PictureBytes(int width, int height, int levels) {
     std::size_t bytes = 0;
     for (int level = 0; level < levels; ++level) bytes += tiled(width >> level) * tiled(height >> level) * 4;
     return bytes;
+}
+
+bool HeapRoom::FaultedIn() const {
+    return std::ranges::all_of(_faulting, [](const std::future<void>& faulting) {
+        return faulting.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
 }
 
 void HeapRoom::Close() {

@@ -42,6 +42,8 @@ public:
     // The allocator's settings as before, once the pages are in: what was left unused goes back with the next trim.
     void Close();
     bool IsOpen() const { return _open; }
+    // Whether the worker has faulted all of it in, so that Close would not wait.
+    bool FaultedIn() const;
     // Whether any room is open, on any thread: its free pages are to be taken, and handing them back would undo it.
     static bool AnyOpen() { return _opened.load() > 0; }
 
