@@ -22,6 +22,7 @@ void Renderer::Device::MakeStorageAhead() {
     target->windowOrder = _windowOrder;
     target->keptOnceGivenUp = true;
     {
+        _storageAheadRoom.LetHeldGo();
         const HeapRoom::Taking taking(&_storageAheadRoom);
         target->MakeTarget(_storageAhead->width, _storageAhead->height);
     }
@@ -32,9 +33,9 @@ void Renderer::Device::MakeStorageAhead() {
 // Not where one of that size is kept already, as the last pan's light is for the next.
 void Renderer::Device::AskStorageAhead(const StorageAhead& asked) {
     if (_context->Holds(asked.width, asked.height, _windowOrder)) return;
-    const std::size_t bytes = HeapRoom::PictureBytes(asked.width, asked.height, 1);
+    const std::size_t bytes = HeapRoom::TargetBytes(asked.width, asked.height);
     if (bytes < GpuContext::kDeletedApart) return;
-    _storageAheadRoom.Make(std::span(&bytes, 1));
+    _storageAheadRoom.Hold(std::span(&bytes, 1));
     if (!_storageAheadRoom.IsOpen()) return;
     _storageAhead = asked;
     _storageAheadScreen = _context->screens;
