@@ -32,7 +32,6 @@
 #include "engine/render/repeated_pictures.h"
 #include "engine/render/row_coverage.h"
 #include "engine/render/still_picture.h"
-#include "engine/render/storage_ahead.h"
 #include "engine/render/texture.h"
 #include "engine/render/texture_budget.h"
 #include "engine/render/texture_levels.h"
@@ -471,7 +470,7 @@ private:
     // Once a frame, as it ends: storage asked for ahead (`KeepStorageAhead`), its room made in the frame that asks,
     // and the target made there and kept once a worker has faulted the room in.
     void MakeStorageAhead();
-    void AskStorageAhead(const StorageAhead& asked);
+    void AskStorageAhead(const TargetSizes::Size& asked);
     void LetStorageAheadGo();
     void Blur(TextureState& texture, const BlurSource& blur);
     // Reads back a target's picture into its memory once it is painted, but not in the frame that paints it, whose
@@ -527,7 +526,7 @@ private:
     // The large targets made so far, whose order tells the next one's size, for its room.
     TargetSizes _targetSizes;
     // Storage asked for ahead, while its room is faulted in, the memory for its read-back, and the screen that asked.
-    std::optional<StorageAhead> _storageAhead;
+    std::optional<TargetSizes::Size> _storageAhead;
     HeapRoom _storageAheadRoom;
     std::future<std::vector<std::uint8_t>> _storageAheadMemory;
     int _storageAheadScreen = 0;

@@ -14,7 +14,7 @@
 namespace qv {
 
 void Renderer::Device::MakeStorageAhead() {
-    const std::optional<StorageAhead> asked = TakeStorageAhead();
+    const std::optional<TargetSizes::Size> asked = TakeStorageAhead();
     if (_storageAhead && _storageAheadScreen != _context->screens) LetStorageAheadGo();
     if (asked && !_storageAhead) return AskStorageAhead(*asked);
     if (!_storageAhead || !_storageAheadRoom.FaultedIn()) return;
@@ -31,7 +31,7 @@ void Renderer::Device::MakeStorageAhead() {
 }
 
 // Not where one of that size is kept already, as the last pan's light is for the next.
-void Renderer::Device::AskStorageAhead(const StorageAhead& asked) {
+void Renderer::Device::AskStorageAhead(const TargetSizes::Size& asked) {
     if (_context->Holds(asked.width, asked.height, _windowOrder)) return;
     const std::size_t bytes = HeapRoom::TargetBytes(asked.width, asked.height);
     if (bytes < GpuContext::kDeletedApart) return;

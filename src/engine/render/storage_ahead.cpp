@@ -5,17 +5,17 @@
 namespace qv {
 namespace {
 
-std::optional<StorageAhead>& Asked() {
-    static std::optional<StorageAhead> asked;
+std::optional<TargetSizes::Size>& Asked() {
+    static std::optional<TargetSizes::Size> asked;
     return asked;
 }
 
 }  // namespace
 
 void KeepStorageAhead(int width, int height) {
-    if (width > 0 && height > 0) Asked() = StorageAhead{width, height};
+    if (width > 0 && height > 0) Asked() = TargetSizes::Size{width, height};
 }
 
-std::optional<StorageAhead> TakeStorageAhead() { return std::exchange(Asked(), std::nullopt); }
+std::optional<TargetSizes::Size> TakeStorageAhead() { return std::exchange(Asked(), std::nullopt); }
 
 }  // namespace qv

@@ -6,17 +6,13 @@
 
 #include <optional>
 
-namespace qv {
+#include "engine/render/heap_room.h"
 
-struct StorageAhead {
-    int width = 0;
-    int height = 0;
-    bool operator==(const StorageAhead&) const = default;
-};
+namespace qv {
 
 // For a target of that many pixels kept in memory too, in the window's order of rows. The last asked for stands.
 void KeepStorageAhead(int width, int height);
 // The renderer's, once a frame.
-std::optional<StorageAhead> TakeStorageAhead();
+std::optional<TargetSizes::Size> TakeStorageAhead();
 
 }  // namespace qv
