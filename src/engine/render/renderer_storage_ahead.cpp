@@ -34,7 +34,7 @@ void Renderer::Device::MakeStorageAhead() {
 void Renderer::Device::AskStorageAhead(const TargetSizes::Size& asked) {
     if (_context->Holds(asked.width, asked.height, _windowOrder)) return;
     const std::size_t bytes = HeapRoom::TargetBytes(asked.width, asked.height);
-    if (bytes < GpuContext::kDeletedApart) return;
+    if (bytes < HeapRoom::kLeast) return;
     _storageAheadRoom.Hold(std::span(&bytes, 1));
     if (!_storageAheadRoom.IsOpen()) return;
     _storageAhead = asked;
