@@ -6,6 +6,7 @@
 #include <array>
 #include <bit>
 #include <cstddef>
+#include <future>
 #include <stdexcept>
 #include <string>
 #include <utility>
@@ -154,16 +155,14 @@ GpuTexture::GpuTexture(std::weak_ptr<GpuContext> owner) : context(std::move(owne
 // while the context lives: the pool outlives it.
 GpuTexture::~GpuTexture() {
     if (context.expired()) return;
-    if (pixels.bytes.size() >= kFreedBeside || pixelsMemory.valid()) {
-        WorkerPool::Shared().Run([bytes = std::move(pixels.bytes), memory = std::move(pixelsMemory)] {});
-    }
-    if (storage) return;
-    const bool large = static_cast<std::size_t>(targetWidth) * targetHeight * 4 >= GpuContext::kDeletedApart;
+    const auto bytes = static_cast<std::size_t>(targetWidth) * targetHeight * 4;
+    const bool large = bytes >= GpuContext::kDeletedApart;
     const std::shared_ptr<GpuContext> owner = context.lock();
-    if ((keptOnceGivenUp || (large && keptInMemory && windowOrder)) && screen == owner->screens &&
-        owner->Keep({{name, framebuffer, stencil}, targetWidth, targetHeight, windowOrder})) {
-        return;
-    }
+    const bool kept =
+        !storage && (keptOnceGivenUp || (large && keptInMemory && windowOrder)) && screen == owner->screens &&
+        owner->Keep({{name, framebuffer, stencil}, targetWidth, targetHeight, windowOrder, 0, MemoryToKeep(bytes)});
+    if (pixels.bytes.size() >= kFreedBeside || pixelsMemory.valid()) FreeBeside(std::move(pixelsMemory));
+    if (kept || storage) return;
     if (large) {
         auto& givenUp = owner->givenUp;
         if (givenUp.size() < GpuContext::kMostWaiting) {
@@ -176,39 +175,77 @@ GpuTexture::~GpuTexture() {
     glDeleteTextures(1, &name);
 }
 
+// A picture's memory read back whole, or the memory made for it on a worker.
+std::future<std::vector<std::uint8_t>> GpuTexture::MemoryToKeep(std::size_t bytes) {
+    if (pixelsMemory.valid()) return std::move(pixelsMemory);
+    if (pixels.bytes.size() != bytes || bytes < kFreedBeside) return {};
+    std::promise<std::vector<std::uint8_t>> held;
+    held.set_value(std::move(pixels.bytes));
+    return held.get_future();
+}
+
+void GpuTexture::FreeBeside(std::future<std::vector<std::uint8_t>> memory) {
+    WorkerPool::Shared().Run([bytes = std::move(pixels.bytes), memory = std::move(memory)] {});
+}
+
 GpuContext::~GpuContext() {
     LetKeptGo();
     while (!givenUp.empty()) DeleteNext();
 }
 
 // The largest kept goes for a smaller one.
-bool GpuContext::Keep(const Kept& storage) {
+bool GpuContext::Keep(Kept storage) {
     const auto pixels = [](const Kept& of) { return static_cast<std::int64_t>(of.width) * of.height; };
     if (kept.size() == kMostKept) {
         const auto largest = std::ranges::max_element(kept, {}, pixels);
-        if (pixels(*largest) <= pixels(storage)) return false;
-        GiveUp(largest->objects);
+        if (pixels(*largest) <= pixels(storage)) {
+            FreeMemory(storage);
+            return false;
+        }
+        GiveUp(*largest);
         kept.erase(largest);
     }
-    kept.push_back(storage);
-    kept.back().frames = 0;
+    storage.frames = 0;
+    kept.push_back(std::move(storage));
     return true;
 }
 
-std::optional<GpuContext::Objects> GpuContext::TakeKept(int width, int height, bool windowOrder) {
+std::optional<GpuContext::Objects> GpuContext::TakeKept(int width, int height, bool windowOrder,
+                                                        std::future<std::vector<std::uint8_t>>* memory) {
     const auto found = std::ranges::find_if(kept, [&](const Kept& storage) {
         return storage.width == width && storage.height == height && storage.windowOrder == windowOrder;
     });
     if (found == kept.end()) return std::nullopt;
     const Objects objects = found->objects;
+    if (memory && !memory->valid()) {
+        *memory = std::move(found->memory);
+    } else {
+        FreeMemory(*found);
+    }
     kept.erase(found);
     return objects;
 }
 
+bool GpuContext::Holds(int width, int height, bool windowOrder) const {
+    return std::ranges::any_of(kept, [&](const Kept& storage) {
+        return storage.width == width && storage.height == height && storage.windowOrder == windowOrder;
+    });
+}
+
 void GpuContext::LetKeptGo() {
-    for (const Kept& storage : kept) GiveUp(storage.objects);
+    for (Kept& storage : kept) GiveUp(storage);
     kept.clear();
     ++screens;
+}
+
+void GpuContext::GiveUp(Kept& storage) {
+    FreeMemory(storage);
+    GiveUp(storage.objects);
+}
+
+// Beside the game's thread, which the kernel's taking back its pages would hold up.
+void GpuContext::FreeMemory(Kept& storage) {
+    if (storage.memory.valid()) WorkerPool::Shared().Run([memory = std::move(storage.memory)] {});
 }
 
 void GpuContext::GiveUp(const Objects& objects) {
@@ -228,7 +265,7 @@ void GpuContext::DeleteNext() {
             ++storage;
             continue;
         }
-        GiveUp(storage->objects);
+        GiveUp(*storage);
         storage = kept.erase(storage);
     }
     if (givenUp.empty()) return;
@@ -240,7 +277,7 @@ void GpuContext::DeleteNext() {
 bool GpuTexture::TakeKept(int width, int height) {
     const std::shared_ptr<GpuContext> owner = context.lock();
     const std::optional<GpuContext::Objects> objects =
-        owner ? owner->TakeKept(width, height, windowOrder) : std::nullopt;
+        owner ? owner->TakeKept(width, height, windowOrder, &pixelsMemory) : std::nullopt;
     if (!objects) return false;
     constexpr std::array<GLenum, 4> kSampling = {GL_TEXTURE_WRAP_S, GL_TEXTURE_WRAP_T, GL_TEXTURE_MIN_FILTER,
                                                  GL_TEXTURE_MAG_FILTER};

@@ -47,21 +47,26 @@ struct GpuContext {
     // layer, whose picture is the first and the narrowest of a pan's, 9 MiB at 1920x1080, and each makes the light's
     // picture and the layers' one at its end, both of the scenery's size, where their rooms in the heap often lay
     // elsewhere (1 to 10 ms each). The smallest few of those given up are kept, each until it has waited so many frames
-    // or a new screen comes.
+    // or a new screen comes. The memory that a picture kept in memory too was read back into goes with them, for the
+    // next to be read into: made anew on a worker, it came late when the pool was busy (2 to 9 ms waited).
     struct Kept {
         Objects objects;
         int width = 0, height = 0;
         bool windowOrder = false;
         int frames = 0;  // waited
+        std::future<std::vector<std::uint8_t>> memory = {};
     };
     std::vector<Kept> kept;
     static constexpr std::size_t kMostKept = 3;
     static constexpr int kKeptFramesWaiting = 1200;
 
-    // Whether it took those objects, as one kept: else they are the caller's to give up.
-    bool Keep(const Kept& storage);
-    // Objects kept of that size and order, if any.
-    std::optional<Objects> TakeKept(int width, int height, bool windowOrder);
+    // Whether it took those objects, as one kept: else they are the caller's to give up, and its memory goes.
+    bool Keep(Kept storage);
+    // Objects kept of that size and order, if any, and into `memory` the memory kept with them, where it is asked for:
+    // else it goes.
+    std::optional<Objects> TakeKept(int width, int height, bool windowOrder,
+                                    std::future<std::vector<std::uint8_t>>* memory = nullptr);
+    bool Holds(int width, int height, bool windowOrder) const;
     // As a new screen comes: the last screen's targets, which the last frames' lists may still hold, keep nothing.
     void LetKeptGo();
     int screens = 0;  // come so far
@@ -71,6 +76,8 @@ struct GpuContext {
 
 private:
     void GiveUp(const Objects& objects);
+    void GiveUp(Kept& storage);
+    static void FreeMemory(Kept& storage);
     static void Delete(const Objects& objects);
 };
 
@@ -135,8 +142,11 @@ struct GpuTexture {
 
 private:
     GpuTexture(std::weak_ptr<GpuContext> owner, GLuint borrowed) : context(std::move(owner)), name(borrowed) {}
-    // Takes the objects of a target of that size given up and kept, with the sampling that this texture was given.
+    // Takes the objects of a target of that size given up and kept, with the sampling that this texture was given, and
+    // the memory kept with them.
     bool TakeKept(int width, int height);
+    std::future<std::vector<std::uint8_t>> MemoryToKeep(std::size_t bytes);
+    void FreeBeside(std::future<std::vector<std::uint8_t>> memory);
 };
 
 class GpuProgram {

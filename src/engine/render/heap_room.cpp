@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <utility>
@@ -30,11 +31,15 @@ void FaultIn(std::uintptr_t start, std::uintptr_t end) {
 
 }  // namespace
 
-void HeapRoom::Make(std::span<const std::size_t> blocks) {
+void HeapRoom::Make(std::span<const std::size_t> blocks) { Open(blocks, false); }
+
+void HeapRoom::Hold(std::span<const std::size_t> blocks) { Open(blocks, true); }
+
+void HeapRoom::Open(std::span<const std::size_t> blocks, bool held) {
     std::size_t bytes = 0;
     for (const std::size_t block : blocks) bytes += block >= kSmallest && block < kMost ? block : 0;
     if (bytes < kLeast) return;
-    // The room is freed at once, into the heap, whose free top is not given back while the room is open.
+    // The room is freed at once, unless held, into the heap, whose free top is not given back while the room is open.
     if (!std::exchange(_open, true)) {
         ++_opened;
         mallopt(M_TRIM_THRESHOLD, static_cast<int>(kMost) * 4);
@@ -58,8 +63,8 @@ void HeapRoom::Make(std::span<const std::size_t> blocks) {
             if (end > start) pages.emplace_back(start, end);
         }
     }
-    // The last first, each onto the free top that the one after it left.
-    for (auto memory = taken.rbegin(); memory != taken.rend(); ++memory) std::free(*memory);
+    _held.insert(_held.end(), taken.begin(), taken.end());
+    if (!held) LetHeldGo();
     _faulting.push_back(WorkerPool::Shared().Run(
         [pages = std::move(pages)] {
             for (const auto& [start, end] : pages) FaultIn(start, end);
@@ -77,8 +82,29 @@ std::size_t HeapRoom::PictureBytes(int width, int height, int levels) {
     return bytes;
 }
 
+// The last first, each onto the free top that the one after it left.
+void HeapRoom::LetHeldGo() {
+    for (auto memory = _held.rbegin(); memory != _held.rend(); ++memory) std::free(*memory);
+    _held.clear();
+}
+
+bool HeapRoom::FaultedIn() const {
+    return std::ranges::all_of(_faulting, [](const std::future<void>& faulting) {
+        return faulting.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+    });
+}
+
+std::size_t HeapRoom::TargetBytes(int width, int height) {
+    const auto whole = [](int side, int of) {
+        return static_cast<std::size_t>((std::max(side, 1) + of - 1) / of * of);
+    };
+    constexpr std::size_t kSlack = 256;
+    return whole(width, 16) * whole(height, 8) * 4 + kSlack;
+}
+
 void HeapRoom::Close() {
     if (!_open) return;
+    LetHeldGo();
     for (std::future<void>& faulting : _faulting) faulting.wait();
     _faulting.clear();
     mallopt(M_TRIM_THRESHOLD, kTrimmedPast);

@@ -25,6 +25,11 @@ public:
     // the free blocks of the heap that fit them best, as it places them, and else on its top. Until Close the free top
     // of the heap is kept.
     void Make(std::span<const std::size_t> blocks);
+    // As Make, but the blocks stay taken until `LetHeldGo`, just before the storage is taken there: over the frames
+    // that a room waits, blocks allocated meanwhile, as the rasteriser's for its scenes, would otherwise land in it and
+    // leave it too small.
+    void Hold(std::span<const std::size_t> blocks);
+    void LetHeldGo();
 
     // While one lives for an open room, on the thread that made it, blocks of any size up to the most that the
     // allocator keeps in its heap come from there rather than from mappings of their own. Only then: the decoders'
@@ -42,6 +47,8 @@ public:
     // The allocator's settings as before, once the pages are in: what was left unused goes back with the next trim.
     void Close();
     bool IsOpen() const { return _open; }
+    // Whether the worker has faulted all of it in, so that Close would not wait.
+    bool FaultedIn() const;
     // Whether any room is open, on any thread: its free pages are to be taken, and handing them back would undo it.
     static bool AnyOpen() { return _opened.load() > 0; }
 
@@ -53,6 +60,11 @@ public:
     // keeps every level on whole tiles of 64 pixels a side, in one block. A block made room for any smaller would not
     // fit where the room lies.
     static std::size_t PictureBytes(int width, int height, int levels);
+    // Room for a render target's storage, as a software rasteriser asks for it, aligned: rows of a whole number of 16
+    // pixels, a whole number of 8 rows or fewer, and the allocator's own words and the alignment's slack. No more: the
+    // allocator places a block in the free one that fits it best, and where the room is larger than a hole that a
+    // target of that size left, its pages given back since, the target lands there instead.
+    static std::size_t TargetBytes(int width, int height);
 
     // Too little room saves less than the worker's hand-over costs.
     static constexpr std::size_t kLeast = 1 << 20;
@@ -62,9 +74,12 @@ public:
     static constexpr std::size_t kMost = 32 << 20;
 
 private:
+    void Open(std::span<const std::size_t> blocks, bool held);
+
     static inline std::atomic<int> _opened{0};
     bool _open = false;
     std::vector<std::future<void>> _faulting;
+    std::vector<void*> _held;
 };
 
 // The sizes of the large targets made, in order, to tell the size of the next: a fight's pans make the same ones in the

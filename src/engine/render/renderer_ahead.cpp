@@ -178,7 +178,8 @@ bool Renderer::Device::TakeKeptTarget(TextureState& texture) {
     if (_room.IsOpen() || _nextTargetRoom.IsOpen()) return false;
     GpuTexture& gpu = *texture.gpu;
     gpu.keptOnceGivenUp = true;
-    const std::optional<GpuContext::Objects> kept = _context->TakeKept(texture.width, texture.height, gpu.windowOrder);
+    const std::optional<GpuContext::Objects> kept =
+        _context->TakeKept(texture.width, texture.height, gpu.windowOrder, &gpu.pixelsMemory);
     if (!kept) return false;
     _targetSizes.Made(texture.width, texture.height);
     glDeleteTextures(1, &gpu.name);

@@ -210,7 +210,7 @@ void Renderer::Device::TakeCellsMemoryAhead(const GpuTexture& atlas) {
 void Renderer::Device::MakeAtlasStorage(GpuTexture& atlas, int width, int height) {
     if (_room.IsOpen()) return atlas.MakeTarget(width, height);
     HeapRoom room;
-    const std::size_t bytes = HeapRoom::PictureBytes(width, height, 1);
+    const std::size_t bytes = HeapRoom::TargetBytes(width, height);
     room.Make(std::span(&bytes, 1));
     const HeapRoom::Taking taking(&room);
     atlas.MakeTarget(width, height);

@@ -467,6 +467,11 @@ private:
     void TakeCellsMemoryAhead(const GpuTexture& atlas);
     // An atlas's storage, its pages faulted in by a worker as the rasteriser zeroes them.
     void MakeAtlasStorage(GpuTexture& atlas, int width, int height);
+    // Once a frame, as it ends: storage asked for ahead (`KeepStorageAhead`), its room made in the frame that asks,
+    // and the target made there and kept once a worker has faulted the room in.
+    void MakeStorageAhead();
+    void AskStorageAhead(const TargetSizes::Size& asked);
+    void LetStorageAheadGo();
     void Blur(TextureState& texture, const BlurSource& blur);
     // Reads back a target's picture into its memory once it is painted, but not in the frame that paints it, whose
     // painting the read would wait for, unless `waiting`: false then.
@@ -520,6 +525,11 @@ private:
     int _nextTargetRoomAge = 0;
     // The large targets made so far, whose order tells the next one's size, for its room.
     TargetSizes _targetSizes;
+    // Storage asked for ahead, while its room is faulted in, the memory for its read-back, and the screen that asked.
+    std::optional<TargetSizes::Size> _storageAhead;
+    HeapRoom _storageAheadRoom;
+    std::future<std::vector<std::uint8_t>> _storageAheadMemory;
+    int _storageAheadScreen = 0;
     std::vector<TextureState*> _cells;                    // targets of atlases whose pictures wait to be painted
     ComposedFrame _cellsPainted;                          // an atlas's picture, in its regions painted in memory
     std::future<std::vector<std::uint8_t>> _cellsMemory;  // for it, at the size of an atlas made anew

@@ -118,6 +118,7 @@ void Renderer::Device::EndWindowFrame() {
     LetNewPicturesGo(false);
     LetHeldLevelsGo();
     CloseUnusedTargetRoom();
+    MakeStorageAhead();
     LetReadAheadGo();
     _context->DeleteNext();
     constexpr int kUnusedFramesKeeping = 60;

@@ -67,6 +67,35 @@ TEST(HeapRoom, StorageTakenFromAnOpenRoomIsResidentBeforeItIsWrittenAndLaterBloc
     for (void* block : {taken, closed, none}) std::free(block);
 }
 
+// Held over the frames that it waits, as storage made ahead is, what is allocated meanwhile, as the rasteriser's blocks
+// for its scenes, stays out of it, and a block of its size taken once it is let go is resident.
+TEST(HeapRoom, AHeldRoomKeepsWhatIsAllocatedMeanwhileOutUntilItIsLetGo) {
+    if (!kPlainAllocator) GTEST_SKIP() << "the sanitizer's allocator ignores the allocator's settings";
+    HeapRoom room;
+    const std::size_t blocks[] = {kBlock + 256};
+    room.Hold(blocks);
+    ASSERT_TRUE(room.IsOpen());
+    std::vector<void*> meanwhile;
+    {
+        const HeapRoom::Taking taking(&room);
+        for (int scene = 0; scene < 64; ++scene) meanwhile.push_back(std::malloc(HeapRoom::kSmallest));
+    }
+    while (!room.FaultedIn()) {
+    }
+    room.LetHeldGo();
+    const auto [taken, takenApart] = Allocate(&room);
+    EXPECT_FALSE(takenApart);
+    EXPECT_GT(ResidentShare(taken, kBlock), 0.95);
+    const auto inside = [&](const void* block) {
+        const auto at = reinterpret_cast<std::uintptr_t>(block), begin = reinterpret_cast<std::uintptr_t>(taken);
+        return at + HeapRoom::kSmallest > begin && at < begin + kBlock;
+    };
+    EXPECT_TRUE(std::ranges::none_of(meanwhile, inside));
+    room.Close();
+    std::free(taken);
+    for (void* block : meanwhile) std::free(block);
+}
+
 TEST(HeapRoom, TooLittleRoomOrBlocksTooSmallOrLargeForTheHeapOpenNone) {
     const std::vector<std::vector<std::size_t>> cases = {
         {HeapRoom::kLeast / 2}, {HeapRoom::kSmallest / 2, HeapRoom::kSmallest / 2}, {HeapRoom::kMost}, {}};

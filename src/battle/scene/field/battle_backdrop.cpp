@@ -19,6 +19,7 @@
 #include "campaign/rules/faction_campaign_progression.h"
 #include "engine/assets/assets.h"
 #include "engine/render/pictures_ahead.h"
+#include "engine/render/storage_ahead.h"
 #include "engine/ui/layer_cache.h"
 #include "engine/ui/screen.h"
 #include "events/boss/rules/boss_definition.h"
@@ -175,6 +176,7 @@ Routine BattleBackdrop::KeepLayersAhead(float amount, float inSeconds) {
         if (layers) layers->Hold(false);
         if (self->_parallax) self->_parallax->LetKeptGo();
     });
+    LightStorageAhead();
     const Vec2 screen = Screen::Size();
     const int setups = _parallaxSetups;
     bool begun = false;
@@ -190,6 +192,16 @@ Routine BattleBackdrop::KeepLayersAhead(float amount, float inSeconds) {
         }
         co_await NextFrame();
     }
+}
+
+// The light's picture, made in the pan's first frame, takes storage made in the frames before its readying, which have
+// time to spare: its cache's, on whole pixels as the canvas cuts it.
+void BattleBackdrop::LightStorageAhead() const {
+    if (!light) return;
+    const Node& node = light->GetNode();
+    const Rect bounds = node.WorldTransform().Bounds(node.LocalRect());
+    const auto pixels = [](float low, float high) { return static_cast<int>(std::round(high) - std::round(low)); };
+    KeepStorageAhead(pixels(bounds.x, bounds.x + bounds.width), pixels(bounds.y, bounds.y + bounds.height));
 }
 
 // The layers slide under the bands and the shafts, which stand still but for the shafts' slow pulse: laid over the

@@ -60,6 +60,7 @@ private:
     Routine Pan(float amount, float duration);
     Routine KeepLayersAhead(float amount, float inSeconds);
     Routine PaintPanEndAhead(float inSeconds);
+    void LightStorageAhead() const;
     void LayShades(bool withLight);
     // From the layers' node up to this one.
     std::vector<Ref<LayerCache>> CachesRoundLayers() const;
