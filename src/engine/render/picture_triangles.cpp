@@ -404,8 +404,10 @@ template <bool kAlong>
 template <bool kWide>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline bool SampleLight(
     const PictureTexels& texels, const Floats& s, const Floats& t, const Tints& tints, Group& group) {
-    const Ints sFixed = __builtin_convertvector((s + 0.5f) * 256 + 0.5f, Ints) - 128;
-    const Ints tFixed = __builtin_convertvector((t + 0.5f) * 256 + 0.5f, Ints) - 128;
+    // The coordinates come in 256ths of a texel, the very values that the other samplers scale from texels, for a
+    // scale by a power of two rounds as the value scaled does.
+    const Ints sFixed = __builtin_convertvector((s + 128) + 0.5f, Ints) - 128;
+    const Ints tFixed = __builtin_convertvector((t + 128) + 0.5f, Ints) - 128;
     Ints column = sFixed >> 8, row = tFixed >> 8;
     // The border round the picture stands for its edges' texels, so a column or row is held to it.
     column = column < -1 ? -1 : column;
@@ -799,7 +801,11 @@ template <bool kWide>
                             __attribute__((always_inline, no_sanitize("address", "undefined"))) {
                                 return SampleLight<kWide>(texels, s, t, tints, over);
                             };
-    return PaintEachPixel<true, decltype(sample), true>(p, frame, within, sample);
+    // Its texture coordinates in 256ths of a texel, which the light's sampling takes.
+    Placed scaled = p;
+    for (float* coordinate : {&scaled.s, &scaled.t, &scaled.sAcross, &scaled.sUp, &scaled.tAcross, &scaled.tUp})
+        *coordinate *= 256;
+    return PaintEachPixel<true, decltype(sample), true>(scaled, frame, within, sample);
 }
 
 double PaintNarrow(const Placed& p, const PictureTexels& texels, ComposedFrame& frame, const Scissor& within) {
