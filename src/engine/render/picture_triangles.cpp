@@ -399,11 +399,13 @@ template <bool kAlong>
 // Eight pixels of a white picture's light added, from its one channel: between the four texels round each pixel by
 // weights of 8 bits, each step rounded, as the rasteriser filters a picture of bytes, then times the tint, rounded
 // once, in BGRA order with no alpha. A byte a texel, read two at a time, in lanes of 16 bits: some times cheaper than
-// the general sampler's four channels in floating point. False, as `Sample` gives it, where all the texels are dark.
-// Where `kWide`, in the wider registers.
+// the general sampler's four channels in floating point. False, as `Sample` gives it, where all the texels are dark,
+// or none brighter than `unseen`, a level whose light the tint rounds to nothing. Where `kWide`, in the wider
+// registers.
 template <bool kWide>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline bool SampleLight(
-    const PictureTexels& texels, const Floats& s, const Floats& t, const Tints& tints, Group& group) {
+    const PictureTexels& texels, const Floats& s, const Floats& t, const Tints& tints, std::uint8_t unseen,
+    Group& group) {
     // The coordinates come in 256ths of a texel, the very values that the other samplers scale from texels, for a
     // scale by a power of two rounds as the value scaled does.
     const Ints sFixed = __builtin_convertvector((s + 128) + 0.5f, Ints) - 128;
@@ -418,7 +420,9 @@ template <bool kWide>
     const Ints at = (row + 1) * stride + column + 1;
     Shorts lower, upper;
     BytePairs(texels.light.data(), at, stride, lower, upper);
-    if (!AnySet(lower | upper)) return false;
+    using Bytes = std::uint8_t __attribute__((vector_size(kGroup * 2)));
+    const Bytes brightest = __builtin_elementwise_max(reinterpret_cast<Bytes>(lower), reinterpret_cast<Bytes>(upper));
+    if (!AnySet(__builtin_elementwise_sub_sat(brightest, Bytes{} + unseen))) return false;
     Floats level;
 #if defined(__x86_64__)
     if constexpr (kWide) {
@@ -792,14 +796,26 @@ double PaintShadedNarrow(const Placed& p, const Shading& shading, ComposedFrame&
 }
 #endif
 
+// The brightest level of a white picture's light that the triangle's tint rounds to nothing in every channel, where
+// its corners are of one colour, c in 255ths a channel: then a level L comes out as L * c / 255 rounded to the
+// nearest (the product's rounding is far smaller than its least distance from a half, 1/510), so none does that is
+// at most 127 / c. A tint run between corners of several colours counts only dark texels so.
+std::uint8_t Unseen(const Placed& p) {
+    const std::array<Corner, 3>& c = p.corners;
+    if (c[1].color != c[0].color || c[2].color != c[0].color) return 0;
+    const int most = std::max({c[0].color[0], c[0].color[1], c[0].color[2]});
+    return static_cast<std::uint8_t>(most == 0 ? 255 : std::min(255, 127 / most));
+}
+
 // Light added, with no alpha to dim what lies under it.
 template <bool kWide>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintAddedPlaced(
     const Placed& p, const PictureTexels& given, ComposedFrame& frame, const Scissor& within) {
     const PictureTexels texels = given;  // held apart, as the triangle is (see PaintEachPixel)
+    const std::uint8_t unseen = Unseen(p);
     const auto sample = [&](const Floats& s, const Floats& t, const Tints& tints, Group& over)
                             __attribute__((always_inline, no_sanitize("address", "undefined"))) {
-                                return SampleLight<kWide>(texels, s, t, tints, over);
+                                return SampleLight<kWide>(texels, s, t, tints, unseen, over);
                             };
     // Its texture coordinates in 256ths of a texel, which the light's sampling takes.
     Placed scaled = p;

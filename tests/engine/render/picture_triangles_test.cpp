@@ -276,6 +276,40 @@ TEST(PictureTriangles, AddLightInWiderRegistersAsTheNarrowerRoadDoes) {
     }
 }
 
+// Light of one level L throughout, tinted by corners of one colour c, adds L * c / 255 rounded to every channel of
+// every pixel that it covers, held to 255, and nothing where that rounds to nothing in every channel: dim tints over
+// dim levels, at the brightest level that adds nothing and the one above it.
+TEST(PictureTriangles, AddLightOfOneLevelTintedByOneColour) {
+    constexpr int kAcross = 37, kUp = 9;
+    const std::array<std::uint8_t, 3> tints[] = {{0, 0, 0},   {1, 0, 0},     {33, 21, 6},    {110, 96, 31},
+                                                 {127, 1, 1}, {128, 3, 200}, {255, 255, 255}};
+    for (const auto& tint : tints) {
+        const int most = std::max({tint[0], tint[1], tint[2]});
+        const int unseen = most == 0 ? 255 : 127 / most;
+        for (const int level : {0, 1, 2, unseen, unseen + 1, 128, 255}) {
+            if (level > 255) continue;
+            const std::vector<std::uint8_t> rgba(5 * 4 * 4, static_cast<std::uint8_t>(level));
+            PictureTexels texels{5, 4, rgba};
+            const std::vector<std::uint8_t> light = LightOf(texels);
+            texels.light = light;
+            ComposedFrame frame{kAcross, kUp, std::vector<std::uint8_t>(kAcross * kUp * 4, 200)};
+            const auto corner = [&](float x, float y, float u, float v) {
+                return DrawList::PackedVertex{x, y, u, v, {tint[0], tint[1], tint[2], 0}, 0, 0};
+            };
+            for (const auto& corners : {std::array{corner(-3, -2, 0, 0), corner(41, -1, 1, 0), corner(40, 12, 1, 1)},
+                                        std::array{corner(-3, -2, 0, 0), corner(40, 12, 1, 1), corner(-2, 11, 0, 1)}})
+                PaintPictureTriangle(corners, texels, frame, {0, 0, kAcross, kUp});
+            // BGRA in memory.
+            const std::array<int, 4> expected = {std::min(255, 200 + (level * tint[2] + 127) / 255),
+                                                 std::min(255, 200 + (level * tint[1] + 127) / 255),
+                                                 std::min(255, 200 + (level * tint[0] + 127) / 255), 200};
+            int amiss = 0;
+            for (std::size_t i = 0; i < frame.bytes.size(); ++i) amiss += frame.bytes[i] != expected[i % 4];
+            EXPECT_EQ(amiss, 0) << int{tint[0]} << "," << int{tint[1]} << "," << int{tint[2]} << " at " << level;
+        }
+    }
+}
+
 // Bytes that end where a page that may not be read begins: a read past their end stops the process.
 class BytesAtPageEnd {
 public:
