@@ -370,14 +370,46 @@ template <bool kAlong>
     std::memcpy(&group, &colour, sizeof group);
 }
 
+#if defined(__x86_64__)
+// The light between each of eight pixels' two pairs of texels, the lower and the upper row's, by weights of 8 bits
+// across and up, each step rounded as `SampleLight` rounds it: a pair's two products summed by one multiply-add of
+// 16-bit halves, which no sum here overflows (255 * 256 + 128 at most).
+[[gnu::target("avx2")]] inline void LightBetween(const Shorts& lower, const Shorts& upper, const Ints& across,
+                                                 const Ints& up, Floats& level) {
+    __m128i lowerPairs, upperPairs;
+    std::memcpy(&lowerPairs, &lower, sizeof lowerPairs);
+    std::memcpy(&upperPairs, &upper, sizeof upperPairs);
+    // Each lane the first texel's weight in its low half and the second's in its high one.
+    const Ints acrossWeights = (256 - across) | (across << 16), upWeights = (256 - up) | (up << 16);
+    __m256i acrossBoth, upBoth;
+    std::memcpy(&acrossBoth, &acrossWeights, sizeof acrossBoth);
+    std::memcpy(&upBoth, &upWeights, sizeof upBoth);
+    const __m256i half = _mm256_set1_epi32(128);
+    const __m256i low =
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_cvtepu8_epi16(lowerPairs), acrossBoth), half), 8);
+    const __m256i high =
+        _mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(_mm256_cvtepu8_epi16(upperPairs), acrossBoth), half), 8);
+    const __m256i both = _mm256_or_si256(low, _mm256_slli_epi32(high, 16));
+    const __m256 levels =
+        _mm256_cvtepi32_ps(_mm256_srli_epi32(_mm256_add_epi32(_mm256_madd_epi16(both, upBoth), half), 8));
+    std::memcpy(&level, &levels, sizeof level);
+}
+#endif
+
 // Eight pixels of a white picture's light added, from its one channel: between the four texels round each pixel by
 // weights of 8 bits, each step rounded, as the rasteriser filters a picture of bytes, then times the tint, rounded
 // once, in BGRA order with no alpha. A byte a texel, read two at a time, in lanes of 16 bits: some times cheaper than
-// the general sampler's four channels in floating point. False, as `Sample` gives it, where all the texels are dark.
+// the general sampler's four channels in floating point. False, as `Sample` gives it, where all the texels are dark,
+// or none brighter than `unseen`, a level whose light the tint rounds to nothing. Where `kWide`, in the wider
+// registers.
+template <bool kWide>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline bool SampleLight(
-    const PictureTexels& texels, const Floats& s, const Floats& t, const Tints& tints, Group& group) {
-    const Ints sFixed = __builtin_convertvector((s + 0.5f) * 256 + 0.5f, Ints) - 128;
-    const Ints tFixed = __builtin_convertvector((t + 0.5f) * 256 + 0.5f, Ints) - 128;
+    const PictureTexels& texels, const Floats& s, const Floats& t, const Tints& tints, std::uint8_t unseen,
+    Group& group) {
+    // The coordinates come in 256ths of a texel, the very values that the other samplers scale from texels, for a
+    // scale by a power of two rounds as the value scaled does.
+    const Ints sFixed = __builtin_convertvector((s + 128) + 0.5f, Ints) - 128;
+    const Ints tFixed = __builtin_convertvector((t + 128) + 0.5f, Ints) - 128;
     Ints column = sFixed >> 8, row = tFixed >> 8;
     // The border round the picture stands for its edges' texels, so a column or row is held to it.
     column = column < -1 ? -1 : column;
@@ -388,14 +420,24 @@ template <bool kAlong>
     const Ints at = (row + 1) * stride + column + 1;
     Shorts lower, upper;
     BytePairs(texels.light.data(), at, stride, lower, upper);
-    if (!AnySet(lower | upper)) return false;
-    const Shorts across = __builtin_convertvector(sFixed & 255, Shorts),
-                 up = __builtin_convertvector(tFixed & 255, Shorts);
-    const auto between = [](const Shorts& first, const Shorts& second, const Shorts& weight) {
-        return static_cast<Shorts>((first * (256 - weight) + second * weight + 128) >> 8);
-    };
-    const Shorts low = between(lower & 255, lower >> 8, across), high = between(upper & 255, upper >> 8, across);
-    const Floats level = __builtin_convertvector(between(low, high, up), Floats);
+    using Bytes = std::uint8_t __attribute__((vector_size(kGroup * 2)));
+    const Bytes brightest = __builtin_elementwise_max(reinterpret_cast<Bytes>(lower), reinterpret_cast<Bytes>(upper));
+    if (!AnySet(__builtin_elementwise_sub_sat(brightest, Bytes{} + unseen))) return false;
+    Floats level;
+#if defined(__x86_64__)
+    if constexpr (kWide) {
+        LightBetween(lower, upper, sFixed & 255, tFixed & 255, level);
+    } else
+#endif
+    {
+        const Shorts across = __builtin_convertvector(sFixed & 255, Shorts),
+                     up = __builtin_convertvector(tFixed & 255, Shorts);
+        const auto between = [](const Shorts& first, const Shorts& second, const Shorts& weight) {
+            return static_cast<Shorts>((first * (256 - weight) + second * weight + 128) >> 8);
+        };
+        const Shorts low = between(lower & 255, lower >> 8, across), high = between(upper & 255, upper >> 8, across);
+        level = __builtin_convertvector(between(low, high, up), Floats);
+    }
     Ints colour = {};
     constexpr int kTo[] = {16, 8, 0};
     _Pragma("clang loop unroll(full)") for (int channel = 0; channel < 3; ++channel) {
@@ -754,20 +796,37 @@ double PaintShadedNarrow(const Placed& p, const Shading& shading, ComposedFrame&
 }
 #endif
 
+// The brightest level of a white picture's light that the triangle's tint rounds to nothing in every channel, where
+// its corners are of one colour, c in 255ths a channel: then a level L comes out as L * c / 255 rounded to the
+// nearest (the product's rounding is far smaller than its least distance from a half, 1/510), so none does that is
+// at most 127 / c. A tint run between corners of several colours counts only dark texels so.
+std::uint8_t Unseen(const Placed& p) {
+    const std::array<Corner, 3>& c = p.corners;
+    if (c[1].color != c[0].color || c[2].color != c[0].color) return 0;
+    const int most = std::max({c[0].color[0], c[0].color[1], c[0].color[2]});
+    return static_cast<std::uint8_t>(most == 0 ? 255 : std::min(255, 127 / most));
+}
+
 // Light added, with no alpha to dim what lies under it.
+template <bool kWide>
 [[clang::no_sanitize("address", "undefined"), gnu::always_inline]] inline double PaintAddedPlaced(
     const Placed& p, const PictureTexels& given, ComposedFrame& frame, const Scissor& within) {
     const PictureTexels texels = given;  // held apart, as the triangle is (see PaintEachPixel)
+    const std::uint8_t unseen = Unseen(p);
     const auto sample = [&](const Floats& s, const Floats& t, const Tints& tints, Group& over)
                             __attribute__((always_inline, no_sanitize("address", "undefined"))) {
-                                return SampleLight(texels, s, t, tints, over);
+                                return SampleLight<kWide>(texels, s, t, tints, unseen, over);
                             };
-    return PaintEachPixel<true, decltype(sample), true>(p, frame, within, sample);
+    // Its texture coordinates in 256ths of a texel, which the light's sampling takes.
+    Placed scaled = p;
+    for (float* coordinate : {&scaled.s, &scaled.t, &scaled.sAcross, &scaled.sUp, &scaled.tAcross, &scaled.tUp})
+        *coordinate *= 256;
+    return PaintEachPixel<true, decltype(sample), true>(scaled, frame, within, sample);
 }
 
 double PaintNarrow(const Placed& p, const PictureTexels& texels, ComposedFrame& frame, const Scissor& within) {
     if (texels.field) return PaintPlaced<true, true>(p, texels, frame, within);
-    if (!texels.light.empty() && Added(p.corners)) return PaintAddedPlaced(p, texels, frame, within);
+    if (!texels.light.empty() && Added(p.corners)) return PaintAddedPlaced<false>(p, texels, frame, within);
     return Untinted(p.corners) ? PaintPlaced<false>(p, texels, frame, within)
                                : PaintPlaced<true>(p, texels, frame, within);
 }
@@ -779,7 +838,7 @@ double PaintNarrow(const Placed& p, const PictureTexels& texels, ComposedFrame& 
                                                                                      ComposedFrame& frame,
                                                                                      const Scissor& within) {
     if (texels.field) return PaintPlaced<true, true, true>(p, texels, frame, within);
-    if (!texels.light.empty() && Added(p.corners)) return PaintAddedPlaced(p, texels, frame, within);
+    if (!texels.light.empty() && Added(p.corners)) return PaintAddedPlaced<true>(p, texels, frame, within);
     const auto pictured = [&]<Order kOrder>() __attribute__((always_inline)) {
         return Untinted(p.corners) ? PaintPlaced<false, false, true, kOrder>(p, texels, frame, within)
                                    : PaintPlaced<true, false, true, kOrder>(p, texels, frame, within);
@@ -839,6 +898,18 @@ double LayTriangle(const std::array<Corner, 3>& corners, const PictureTexels& te
     return painted;
 }
 
+// The picture's triangle placed and painted, by `wide` where the processor has the wider registers.
+double PaintPictureBy(const std::array<Corner, 3>& corners, const PictureTexels& texels, ComposedFrame& frame,
+                      const Scissor& within,
+                      double (*wide)(const Placed&, const PictureTexels&, ComposedFrame&, const Scissor&)) {
+    Placed placed;
+    if (texels.width <= 0 || texels.height <= 0 ||
+        !Place(corners, static_cast<float>(texels.width), static_cast<float>(texels.height), 0.5f, placed)) {
+        return 0;
+    }
+    return PaintInside(placed, texels, frame, within, PaintNarrow, wide);
+}
+
 }  // namespace
 
 std::vector<std::uint8_t> LightOf(const PictureTexels& texels) {
@@ -862,12 +933,12 @@ std::vector<std::uint8_t> LightOf(const PictureTexels& texels) {
 
 double PaintPictureTriangle(const std::array<Corner, 3>& corners, const PictureTexels& texels, ComposedFrame& frame,
                             const Scissor& within) {
-    Placed placed;
-    if (texels.width <= 0 || texels.height <= 0 ||
-        !Place(corners, static_cast<float>(texels.width), static_cast<float>(texels.height), 0.5f, placed)) {
-        return 0;
-    }
-    return PaintInside(placed, texels, frame, within, PaintNarrow, PaintWide);
+    return PaintPictureBy(corners, texels, frame, within, PaintWide);
+}
+
+double PaintPictureTriangleNarrowly(const std::array<Corner, 3>& corners, const PictureTexels& texels,
+                                    ComposedFrame& frame, const Scissor& within) {
+    return PaintPictureBy(corners, texels, frame, within, PaintNarrow);
 }
 
 std::vector<int> BandEdges(std::span<const Scissor> regions, int bands, std::span<const Scissor> shapes) {

@@ -53,6 +53,11 @@ std::vector<std::uint8_t> LightOf(const PictureTexels& texels);
 double PaintPictureTriangle(const std::array<DrawList::PackedVertex, 3>& corners, const PictureTexels& texels,
                             ComposedFrame& frame, const DrawList::Scissor& within);
 
+// The same in the processor's narrower registers, whatever it has: the road that the wider ones replace, to which
+// they come out byte for byte.
+double PaintPictureTriangleNarrowly(const std::array<DrawList::PackedVertex, 3>& corners, const PictureTexels& texels,
+                                    ComposedFrame& frame, const DrawList::Scissor& within);
+
 // Each region of `frame` cleared, then every triangle of the list's runs painted within it and the run's scissor, each
 // triangle from its own texels (one for each, in the list's order, as runs of a picture drawn at several sizes read
 // several of its levels), in the list's order; returns the pixels painted. In `bands` of rows about as large, each on

@@ -211,6 +211,105 @@ TEST(PictureTriangles, AddAWhitePicturesLightAsTheRasteriserDoes) {
     EXPECT_LE(test::LargestDifference(AsBitmap(painted.frame), expected), 1);
 }
 
+// A white picture's light added in the wider registers comes out byte for byte as the narrower road paints it: pictures
+// of odd sizes and of a texel or two, their light soft, dark throughout or full, turned every way, larger and smaller,
+// reaching past the picture's edges, tinted from none to full, into a frame of an odd width whose rows' last groups
+// reach past its edge, over pixels of any level, bright ones among them.
+TEST(PictureTriangles, AddLightInWiderRegistersAsTheNarrowerRoadDoes) {
+    constexpr int kOddWidth = 317;
+    const auto grey = [](int across, int up, auto level) {
+        std::vector<std::uint8_t> rgba;
+        for (int y = 0; y < up; ++y) {
+            for (int x = 0; x < across; ++x) rgba.insert(rgba.end(), 4, static_cast<std::uint8_t>(level(x, y)));
+        }
+        return rgba;
+    };
+    const auto soft = [](int x, int y) { return std::max(0, 255 - ((x - 40) * (x - 40) + (y - 37) * (y - 37)) / 7); };
+    struct Picture {
+        int across, up;
+        std::vector<std::uint8_t> rgba;
+    };
+    const Picture pictures[] = {{kTexelsAcross, kTexelsUp, grey(kTexelsAcross, kTexelsUp, soft)},
+                                {kTexelsAcross, kTexelsUp, grey(kTexelsAcross, kTexelsUp, [](int, int) { return 0; })},
+                                {64, 64, grey(64, 64, [](int, int) { return 255; })},
+                                {1, 1, grey(1, 1, [](int, int) { return 200; })},
+                                {3, 2, grey(3, 2, [](int x, int y) { return x * 90 + y * 40; })},
+                                {17, 2, grey(17, 2, [](int x, int y) { return (x * 53 + y * 97) % 256; })}};
+    const std::array<std::uint8_t, 4> tints[] = {{0, 0, 0, 0}, {255, 255, 255, 0}, {110, 96, 31, 0}, {6, 21, 33, 0}};
+    struct Turn {
+        float scale, degrees, x, y, past;  // past: how far its texture coordinates reach beyond the picture's edges
+    };
+    const Turn turns[] = {{1.0f, 0, 60.3f, 70.2f, 0},    {0.6f, 23, 150, 120, 0},      {1.7f, -52, 250.4f, 90.6f, 0.2f},
+                          {1.1f, 143, 300, 200, 0.3f},   {0.9f, 90, 40.5f, 180.5f, 0}, {2.3f, 200, 160, 130, 0.1f},
+                          {0.45f, -7, 310.2f, 20.7f, 0}, {1.3f, 271, 120, 60, 0.5f}};
+    for (std::size_t p = 0; p < std::size(pictures); ++p) {
+        const Picture& picture = pictures[p];
+        PictureTexels texels{picture.across, picture.up, picture.rgba};
+        const std::vector<std::uint8_t> light = LightOf(texels);
+        ASSERT_FALSE(light.empty()) << p;
+        texels.light = light;
+        for (std::size_t t = 0; t < std::size(tints); ++t) {
+            std::vector<std::uint8_t> under(static_cast<std::size_t>(kOddWidth) * kHeight * 4);
+            for (std::size_t i = 0; i < under.size(); ++i) under[i] = static_cast<std::uint8_t>(i * 2654435761u >> 24);
+            ComposedFrame wide{kOddWidth, kHeight, under}, narrow{kOddWidth, kHeight, under};
+            double widePixels = 0, narrowPixels = 0;
+            for (const Turn& turn : turns) {
+                const Transform2D at = Transform2D::From({turn.x, turn.y}, turn.degrees, {turn.scale, turn.scale});
+                const Rect rect{-48, -40, 96, 80};
+                const Rect uv{-turn.past, -turn.past, 1 + 2 * turn.past, 1 + 2 * turn.past};
+                const Quad quad = MakeQuad(at, rect, uv, kWhite);
+                const auto corner = [&](std::size_t i) {
+                    return DrawList::PackedVertex{
+                        quad[i].position.x, quad[i].position.y, quad[i].uv.x, quad[i].uv.y, tints[t], 0, 0};
+                };
+                for (const auto& [a, b, c] : {std::array<std::size_t, 3>{0, 1, 2}, {0, 2, 3}}) {
+                    const std::array corners{corner(a), corner(b), corner(c)};
+                    widePixels += PaintPictureTriangle(corners, texels, wide, {0, 0, kOddWidth, kHeight});
+                    narrowPixels += PaintPictureTriangleNarrowly(corners, texels, narrow, {0, 0, kOddWidth, kHeight});
+                }
+            }
+            EXPECT_GT(widePixels, 50000) << p << " " << t;
+            EXPECT_EQ(widePixels, narrowPixels) << p << " " << t;
+            EXPECT_TRUE(wide.bytes == narrow.bytes) << p << " " << t;
+            EXPECT_EQ(wide.bytes != under, t != 0 && p != 1) << p << " " << t;
+        }
+    }
+}
+
+// Light of one level L throughout, tinted by corners of one colour c, adds L * c / 255 rounded to every channel of
+// every pixel that it covers, held to 255, and nothing where that rounds to nothing in every channel: dim tints over
+// dim levels, at the brightest level that adds nothing and the one above it.
+TEST(PictureTriangles, AddLightOfOneLevelTintedByOneColour) {
+    constexpr int kAcross = 37, kUp = 9;
+    const std::array<std::uint8_t, 3> tints[] = {{0, 0, 0},   {1, 0, 0},     {33, 21, 6},    {110, 96, 31},
+                                                 {127, 1, 1}, {128, 3, 200}, {255, 255, 255}};
+    for (const auto& tint : tints) {
+        const int most = std::max({tint[0], tint[1], tint[2]});
+        const int unseen = most == 0 ? 255 : 127 / most;
+        for (const int level : {0, 1, 2, unseen, unseen + 1, 128, 255}) {
+            if (level > 255) continue;
+            const std::vector<std::uint8_t> rgba(5 * 4 * 4, static_cast<std::uint8_t>(level));
+            PictureTexels texels{5, 4, rgba};
+            const std::vector<std::uint8_t> light = LightOf(texels);
+            texels.light = light;
+            ComposedFrame frame{kAcross, kUp, std::vector<std::uint8_t>(kAcross * kUp * 4, 200)};
+            const auto corner = [&](float x, float y, float u, float v) {
+                return DrawList::PackedVertex{x, y, u, v, {tint[0], tint[1], tint[2], 0}, 0, 0};
+            };
+            for (const auto& corners : {std::array{corner(-3, -2, 0, 0), corner(41, -1, 1, 0), corner(40, 12, 1, 1)},
+                                        std::array{corner(-3, -2, 0, 0), corner(40, 12, 1, 1), corner(-2, 11, 0, 1)}})
+                PaintPictureTriangle(corners, texels, frame, {0, 0, kAcross, kUp});
+            // BGRA in memory.
+            const std::array<int, 4> expected = {std::min(255, 200 + (level * tint[2] + 127) / 255),
+                                                 std::min(255, 200 + (level * tint[1] + 127) / 255),
+                                                 std::min(255, 200 + (level * tint[0] + 127) / 255), 200};
+            int amiss = 0;
+            for (std::size_t i = 0; i < frame.bytes.size(); ++i) amiss += frame.bytes[i] != expected[i % 4];
+            EXPECT_EQ(amiss, 0) << int{tint[0]} << "," << int{tint[1]} << "," << int{tint[2]} << " at " << level;
+        }
+    }
+}
+
 // Bytes that end where a page that may not be read begins: a read past their end stops the process.
 class BytesAtPageEnd {
 public:
