@@ -24,6 +24,7 @@
 #include "engine/render/gpu.h"
 #include "engine/render/heap_room.h"
 #include "engine/render/hidden_parts.h"
+#include "engine/render/kept_free_memory.h"
 #include "engine/render/painted_pixels.h"
 #include "engine/render/picture_triangles.h"
 #include "engine/render/plain_triangles.h"
@@ -321,11 +322,11 @@ public:
     // the code of a software rasteriser's compiler let go, which is mapped again for the next screen's first frames.
     void ReleaseIdleMemoryWhenDue();
     // The allocator's free memory handed back on a worker, unless the screen readies pictures for its pans, whose
-    // storage the next pan takes again: see `_framesSinceReadied`.
+    // storage the next pan takes again: see `KeptFreeMemory`.
     void HandBackFreeMemory();
-    // A new screen keeps nothing for the pans of the one before.
+    // A new screen keeps what the pans of the one before left only until it begins readying its own.
     void NoLongerReadying() {
-        _framesSinceReadied = kFramesKeepingFreeMemory;
+        _keptFree.NewScreen();
         _roomWasOpen = _nextTargetRoom.IsOpen();
     }
     void RestoreCompilerCode();
@@ -602,12 +603,8 @@ private:
     std::shared_ptr<LibraryCode> _compilerCode = SoftwareCompilerCode();
     std::shared_ptr<LibraryCode> _allCode = std::make_shared<LibraryCode>("");  // of the program and every library
     int _framesSinceCodeReleased = 0;
-    // Frames since the screen last readied pictures ahead of the frames that draw them (a target's room or files read
-    // ahead, as a fight's pans have): until this many have passed, the free memory that their pictures left is kept
-    // for the next ones. Handing it back took a worker up to 16 ms with the allocator's lock held, which the game's
-    // thread waited for at its next allocation, and the next pan faulted the same pages in again.
-    static constexpr int kFramesKeepingFreeMemory = 1200;
-    int _framesSinceReadied = kFramesKeepingFreeMemory;
+    // The free memory that pictures readied ahead of their frames left, kept for the next ones.
+    KeptFreeMemory _keptFree;
     bool _roomWasOpen = false;
     // Whether render targets are painted in the window's format and order of rows (see CopyRowsToWindow).
     bool _windowOrder = WindowRowsCopyAsTheyStand();

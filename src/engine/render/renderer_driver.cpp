@@ -89,11 +89,12 @@ void Renderer::Device::ReleaseIdleMemoryWhenDue() {
     constexpr int kFramesBetweenLooks = 30;
     const bool readied = (_nextTargetRoom.IsOpen() && !_roomWasOpen) || !_readAhead.empty();
     _roomWasOpen = _nextTargetRoom.IsOpen();
-    _framesSinceReadied = readied ? 0 : std::min(_framesSinceReadied + 1, kFramesKeepingFreeMemory);
-    const bool keeping = _framesSinceReadied < kFramesKeepingFreeMemory;
+    // What was kept goes back as soon as no pan will take it, as on a screen after a fight that readies nothing.
+    const bool keptUntilNow = _keptFree.Frame(readied);
+    const bool keeping = _keptFree.Keeping();
     if (!budget.JustSettled() && ++_framesSinceCodeReleased < kFramesBetweenReleases) {
-        if (!keeping && _framesSinceCodeReleased % kFramesBetweenLooks == 0 &&
-            FreeHeap::Shared().GrewSinceHandBack(FreeHeap::Resident()))
+        if (keptUntilNow || (!keeping && _framesSinceCodeReleased % kFramesBetweenLooks == 0 &&
+                             FreeHeap::Shared().GrewSinceHandBack(FreeHeap::Resident())))
             HandBackFreeMemory();
         return;
     }
@@ -110,7 +111,7 @@ void Renderer::Device::ReleaseIdleMemoryWhenDue() {
 }
 
 void Renderer::Device::HandBackFreeMemory() {
-    if (_framesSinceReadied < kFramesKeepingFreeMemory) return;
+    if (_keptFree.Keeping()) return;
     WorkerPool::Shared().Run([] { FreeHeap::Shared().HandBack(); });
 }
 

@@ -53,6 +53,14 @@ std::future<Decoded> StartReading(const TextureState& texture, const Reading& re
         pixels);
 }
 
+// A large picture's decoded levels, each in a mapping of its own, go back to the kernel on a worker: a pan's ground's
+// took the game's thread 1.2 ms.
+void LetGo(std::vector<Bitmap>& levels) {
+    std::size_t bytes = 0;
+    for (const Bitmap& level : levels) bytes += level.bytes.size();
+    if (bytes >= HeapRoom::kMappedApart) WorkerPool::Shared().Run([gone = std::move(levels)] {});
+}
+
 // The size of the largest level that the graphics card keeps of a picture read so.
 std::pair<int, int> KeptSize(const TextureState& texture, int skipped, const std::optional<Texels>& part) {
     const Texels kept = part.value_or(Texels{0, 0, texture.width, texture.height});
@@ -201,6 +209,7 @@ void Renderer::Device::UploadDecoded(Load load, Decoded decoded, std::span<const
     Pending picture{load.texture, std::move(levels), load.skipped, load.mipmaps, load.part};
     if (decoding || std::ssize(picture.levels) < count) {
         Upload(picture);
+        LetGo(picture.levels);
     } else {
         _pending.push_back(std::move(picture));
     }
@@ -232,6 +241,7 @@ std::size_t Renderer::Device::UploadWaiting(std::vector<Pending>::iterator waiti
     std::size_t bytes = 0;
     for (const Bitmap& level : waiting->levels) bytes += level.bytes.size();
     Upload(*waiting);
+    LetGo(waiting->levels);
     _pending.erase(waiting);
     return bytes;
 }
@@ -241,7 +251,10 @@ void Renderer::Device::UploadIfWaiting(const TextureState* texture) {
 }
 
 void Renderer::Device::UploadRest() {
-    for (const Pending& picture : _pending) Upload(picture);
+    for (Pending& picture : _pending) {
+        Upload(picture);
+        LetGo(picture.levels);
+    }
     _pending.clear();
 }
 
