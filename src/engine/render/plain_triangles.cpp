@@ -398,7 +398,11 @@ double PaintOver(const KeptPixels& under, int x, int y, std::span<const PlainTri
     const Scissor bounds = BoundsOf(regions);
     const int rows = bounds.top - bounds.bottom;
     if (rows <= 0) return 0;
-    const int parts = std::min(PartsToSplit(static_cast<std::size_t>(Area(bounds))), rows);
+    // A pixel of triangles costs some eight times a copied one: the battle's scenery at a step of its shafts in a
+    // window of 1280x720, under a million pixels, painted on this thread alone took 2.1 ms of it.
+    constexpr std::size_t kPaintingWeight = 8;
+    const std::size_t work = static_cast<std::size_t>(Area(bounds)) * (triangles.empty() ? 1 : kPaintingWeight);
+    const int parts = std::min(PartsToSplit(work), rows);
     std::vector<double> pixels(static_cast<std::size_t>(parts));
     std::vector<std::vector<Scissor>> pieces(static_cast<std::size_t>(parts));
     const auto paint = [&](int part) {

@@ -110,7 +110,10 @@ ComposedFrame& Renderer::Device::ComposingFrame() {
 
 // The battle's scenery at each step of its light shafts: the layers' kept picture, with the shafts' plain triangles
 // over it, which a software rasteriser paints at 9 to 10 ns of processor time a pixel, long and thin as they are.
-// Painted in memory instead, where the target's last picture was painted so only where it changed, and uploaded there.
+// Painted in memory instead, where the target's last picture was painted so only where it changed. The frames paint
+// the window's regions and a shake's moved picture from that memory, and copy from the texture only where little lies
+// over the scenery: so the texture is brought up to date only where something reads it, 6 thousand of the 1.2 million
+// pixels of a step at 1920x1080, where their upload took 0.84 ms of the game's thread at every step.
 bool Renderer::Device::ComposeTarget(TextureState& texture) {
     GpuTexture& target = *texture.gpu;
     const DrawList& list = std::get<TargetSource>(texture.source).picture;
@@ -130,6 +133,11 @@ bool Renderer::Device::ComposeTarget(TextureState& texture) {
     if (!placed || !under->rows.IsOpaque() || !Contains(Intersection(*placed, first.scissor), whole)) return false;
     if (!ReadPixels(*under->gpu, true)) return false;
     ComposedTarget& kept = _composedTarget;
+    // The memory holds another target's picture, whose texture catches up before it is painted over.
+    if (const std::shared_ptr<GpuTexture> other = kept.target.lock(); other != texture.gpu) {
+        if (other) CatchUpComposed(*other);
+        kept.lagging.clear();
+    }
     std::optional<std::vector<Scissor>> changed = kept.ChangedSince(texture, *under);
     if (kept.frame.width != whole.right || kept.frame.height != whole.top) {
         const auto bytes = static_cast<std::size_t>(whole.right) * whole.top * 4;
@@ -138,13 +146,69 @@ bool Renderer::Device::ComposeTarget(TextureState& texture) {
         if (kept.frame.bytes.size() != bytes) kept.frame.bytes = std::vector<std::uint8_t>(bytes);
         changed.reset();
     }
-    kept = {std::move(kept.frame), texture.gpu, under->gpu, texture.version, under->version, 0, {}};
+    kept = {std::move(kept.frame), texture.gpu, under->gpu, texture.version,
+            under->version,        0,           {},         std::move(kept.lagging)};
     const std::vector<Scissor> regions = changed ? std::move(*changed) : std::vector{whole};
-    // Each band is uploaded as it ends, while the workers paint the others.
-    const double painted = PaintOver(under->gpu->pixels, placed->left, placed->bottom, *triangles, regions, kept.frame,
-                                     [&](std::span<const Scissor> band) { UploadRows(target, kept.frame, band); });
+    const double painted = PaintOver(under->gpu->pixels, placed->left, placed->bottom, *triangles, regions, kept.frame);
+    kept.Lag(regions);
     if (this->painted) composedIntoTargets += painted;
     return true;
+}
+
+void Renderer::Device::ComposedTarget::Lag(std::span<const Scissor> regions) {
+    std::vector<Scissor> parts, left;
+    for (const Scissor& region : regions) {
+        parts.assign(1, region);
+        for (const Scissor& lag : lagging) {
+            left.clear();
+            for (const Scissor& part : parts) AddOutside(part, lag, left);
+            std::swap(parts, left);
+        }
+        lagging.insert(lagging.end(), parts.begin(), parts.end());
+    }
+    HoldPieces();
+}
+
+// Cut into many pieces, what lags is taken as the rectangle round it, which the memory holds whole.
+void Renderer::Device::ComposedTarget::HoldPieces() {
+    constexpr std::size_t kMostPieces = 64;
+    if (lagging.size() > kMostPieces) lagging.assign(1, BoundsOf(lagging));
+}
+
+void Renderer::Device::CatchUpComposed(const GpuTexture& picture) {
+    ComposedTarget& kept = _composedTarget;
+    if (kept.lagging.empty() || kept.target.lock().get() != &picture) return;
+    UploadRows(picture, kept.frame, Unbroken(kept.lagging));
+    kept.lagging.clear();
+}
+
+void Renderer::Device::CatchUpComposed(const Base& base, std::span<const Scissor> regions) {
+    ComposedTarget& kept = _composedTarget;
+    if (kept.lagging.empty() || kept.target.lock().get() != base.picture) return;
+    std::vector<Scissor> read;
+    for (const Scissor& region : regions)
+        read.push_back({region.left - base.x, region.bottom - base.y, region.right - base.x, region.top - base.y});
+    const std::vector<Scissor> caught = Within(kept.lagging, read);
+    if (caught.empty()) return;
+    UploadRows(*base.picture, kept.frame, Unbroken(caught));
+    std::vector<Scissor> left;
+    for (const Scissor& hole : read) {
+        left.clear();
+        for (const Scissor& lag : kept.lagging) AddOutside(lag, hole, left);
+        std::swap(left, kept.lagging);
+    }
+    kept.HoldPieces();
+}
+
+void Renderer::Device::CatchUpComposedReadBy(const Batcher& batcher) {
+    const std::shared_ptr<GpuTexture> lagging =
+        _composedTarget.lagging.empty() ? nullptr : _composedTarget.target.lock();
+    if (!lagging) return;
+    for (const Batcher::Batch& batch : batcher.Batches()) {
+        for (const TextureState* texture : batch.textures) {
+            if (texture && texture->gpu == lagging) return CatchUpComposed(*lagging);
+        }
+    }
 }
 
 std::optional<std::vector<Scissor>> Renderer::Device::ComposedTarget::ChangedSince(const TextureState& texture,
@@ -185,6 +249,7 @@ void Renderer::Device::ReadAgain(GpuTexture& target) {
 bool Renderer::Device::ReadPixels(GpuTexture& target, bool waiting) {
     if (target.pixelsCurrent) return true;
     if (target.paintedFrame == _windowFrame && !waiting) return false;
+    CatchUpComposed(target);
     KeptPixels& pixels = target.pixels;
     pixels.width = target.targetWidth;
     pixels.height = target.targetHeight;
@@ -218,8 +283,10 @@ void Renderer::Device::LetComposedGo() {
     // A shaft steps ten times a second, but stands still while the layers pan.
     constexpr int kUnusedFramesKeepingTarget = 180;
     if ((!_composedTarget.frame.bytes.empty() || _composedTarget.memory.valid()) &&
-        ++_composedTarget.unused > kUnusedFramesKeepingTarget)
+        ++_composedTarget.unused > kUnusedFramesKeepingTarget) {
+        if (const std::shared_ptr<GpuTexture> target = _composedTarget.target.lock()) CatchUpComposed(*target);
         _composedTarget = {};
+    }
     if ((_composedFrame.bytes.empty() && !_composedMemory.valid()) || ++_composedUnused <= kUnusedFramesKeeping) return;
     _composedFrame = {};
     _composedMemory = {};

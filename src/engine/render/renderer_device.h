@@ -488,6 +488,12 @@ private:
     // A render target's picture painted in memory, where it is a kept picture that fills it, opaque, with plain-colour
     // triangles over it, and uploaded; false, painting nothing, where it is not, or that picture is not read back yet.
     bool ComposeTarget(TextureState& texture);
+    // The texture of the target painted in memory brought up to date before it is read or painted into: where a copy
+    // reads it, the regions of `surface` that it copies into from the picture laid at `base`; all of it otherwise.
+    void CatchUpComposed(const GpuTexture& picture);
+    void CatchUpComposed(const Base& base, std::span<const DrawList::Scissor> regions);
+    // Before the draws of a pass whose batches may read that texture.
+    void CatchUpComposedReadBy(const Batcher& batcher);
     // The next of the two pictures that a composed frame is copied from, of the screen's size.
     GpuTexture& ComposedPicture();
     void LetComposedGo();
@@ -660,10 +666,15 @@ private:
         std::uint32_t version = 0, underVersion = 0;
         int unused = 0;
         std::future<std::vector<std::uint8_t>> memory;  // taken ahead of the first, of the layers' picture's size
+        // Where its texture lags behind the memory, in the target's pixels: rows painted there that nothing has read
+        // from the texture since. They do not overlap.
+        std::vector<DrawList::Scissor> lagging;
 
         // Where the target's picture now differs from the one in memory, where that was painted over the same layers.
         std::optional<std::vector<DrawList::Scissor>> ChangedSince(const TextureState& texture,
                                                                    const TextureState& layers) const;
+        void Lag(std::span<const DrawList::Scissor> regions);
+        void HoldPieces();
     };
     ComposedTarget _composedTarget;
     Batcher _batcher{_slotCount};

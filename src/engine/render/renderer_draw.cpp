@@ -269,6 +269,7 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
 void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep) {
     // Made room for first, they are faulted in while the pictures are decoded.
     if (_roomForNewScreen) _room.Make(FreshTargetBytes(list));
+    if (surface.target) CatchUpComposed(*surface.target);
     LoadFiles(list, surface.width, surface.height);
     // Render targets draw lists of their own, so they go before any state is set for this one.
     for (const Run& run : list.Runs()) {
@@ -308,6 +309,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     const bool intoWindow = surface.target == _screen.get();
     if (!window && !intoWindow && painted) paintedIntoTargets += MovingPixels(drawn, regions, {}).moving;
     if (!list.IsEmpty()) _batcher.Sort(drawn);
+    if (!list.IsEmpty()) CatchUpComposedReadBy(_batcher);
     // A first picture held in memory takes the runs over it that memory holds, region by region.
     const bool paintsFirst = _drawDepth == 1 && (surface.target || windowStencil || !Masks(list));
     const std::optional<PaintedFirst> first =
@@ -377,6 +379,7 @@ void Renderer::Device::FinishScenesBefore(const Batcher& batcher) {
 }
 
 void Renderer::Device::CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions) {
+    CatchUpComposed(base, regions);
     if (surface.target) return CopyBase(base, surface, regions);
     if (!CopyRowsToWindow(base, regions)) CopyToWindow(base, regions);
 }

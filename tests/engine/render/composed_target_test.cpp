@@ -2,7 +2,9 @@
 
 #include <array>
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "base/math.h"
@@ -45,14 +47,22 @@ DrawList Scenery(const Texture& layers, float alpha) {
     return list;
 }
 
-// A target of that scenery, the strength of its beam told by `alpha` when it is painted.
+// A target of that scenery, the strength of its beam told by `alpha` when it is painted, and a plate over it once
+// `plated`, which its list then adds to the last.
 struct SteppedScenery {
     Texture layers = test::KeptLayers(kWidth, kHeight);
     std::shared_ptr<float> alpha = std::make_shared<float>(0.9f);
+    std::shared_ptr<bool> plated = std::make_shared<bool>(false);
+    Texture plate = Texture::Generate(8, 8, [](int x, int y) { return Color{0.2f, 0.1f * x, 0.3f, 0.5f + 0.05f * y}; });
 
     Texture Target() const {
         return Texture::Target(kWidth, kHeight,
-                               [laid = layers, strength = alpha](DrawList& list) { list = Scenery(laid, *strength); },
+                               [laid = layers, strength = alpha, shown = plated, picture = plate](DrawList& list) {
+                                   list = Scenery(laid, *strength);
+                                   if (*shown)
+                                       list.AddQuad(picture,
+                                                    MakeQuad({}, {110, 105, 60, 40}, test::kWholeTexture, kWhite));
+                               },
                                {.smooth = false});
     }
 };
@@ -124,6 +134,70 @@ TEST(ComposedTarget, ShowsItsLastStepWhereverItsTextureIsReadAtLast) {
     EXPECT_GT(renderer.LastPainted().composed, 20000);
     renderer.DrawToWindow(Showing(twin, half), kWidth, kHeight);
     EXPECT_EQ(test::DifferentPixels(scaled, renderer.WindowPicture()), 0);
+}
+
+// A target stepped in memory and read from its texture only later, once that memory has gone to another target's
+// picture or been let go after frames that compose nothing: drawn scaled, it shows its last step, as a twin does that
+// is read at once.
+TEST(ComposedTarget, ShowsItsLastStepOnceItsMemoryIsAnothersOrLetGo) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    const Rect whole{0, 0, kWidth, kHeight}, half{40, 30, kWidth / 2, kHeight / 2};
+    const DrawList::Scissor corner{0, 0, 40, 30};
+    const SteppedScenery other;
+    const Texture another = other.Target();
+    const std::vector<std::pair<const char*, std::function<void()>>> meanwhile = {
+        {"another composed",
+         [&] {
+             for (const float step : {0.8f, 0.55f}) {
+                 *other.alpha = step;
+                 renderer.DrawToWindow(Showing(another, whole), kWidth, kHeight);
+             }
+         }},
+        {"let go",
+         [&] {
+             DrawList plain;
+             plain.AddQuad({}, MakeQuad({}, whole, {}, kWhite));
+             for (int frame = 0; frame < 200; ++frame) renderer.DrawToWindow(plain, kWidth, kHeight);
+         }},
+    };
+    for (const auto& [name, between] : meanwhile) {
+        const SteppedScenery stepped, twinned;
+        const Texture scenery = stepped.Target(), twin = twinned.Target();
+        renderer.DrawToWindow(Showing(scenery, whole), kWidth, kHeight);
+        *stepped.alpha = 0.45f;
+        renderer.DrawToWindow(Showing(scenery, whole), kWidth, kHeight, std::span(&corner, 1));
+        between();
+        renderer.DrawToWindow(Showing(scenery, half), kWidth, kHeight);
+        const Bitmap shown = renderer.WindowPicture();
+        renderer.DrawToWindow(Showing(twin, whole), kWidth, kHeight);
+        *twinned.alpha = 0.45f;
+        renderer.DrawToWindow(Showing(twin, whole), kWidth, kHeight);
+        renderer.DrawToWindow(Showing(twin, half), kWidth, kHeight);
+        EXPECT_EQ(test::DifferentPixels(shown, renderer.WindowPicture()), 0) << name;
+    }
+}
+
+// What a target's list adds over its last picture is painted over that picture's texture, which its last step had
+// left behind its memory: it comes out as in a twin whose texture was read at every step.
+TEST(ComposedTarget, PaintsWhatItsListAddsOverItsLastStep) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    const Rect whole{0, 0, kWidth, kHeight}, half{40, 30, kWidth / 2, kHeight / 2};
+    const DrawList::Scissor corner{0, 0, 40, 30};
+    std::vector<Bitmap> shown;
+    for (const bool readEachStep : {false, true}) {
+        const SteppedScenery stepped;
+        const Texture scenery = stepped.Target();
+        renderer.DrawToWindow(Showing(scenery, whole), kWidth, kHeight);
+        *stepped.alpha = 0.45f;
+        renderer.DrawToWindow(Showing(scenery, readEachStep ? half : whole), kWidth, kHeight, std::span(&corner, 1));
+        *stepped.plated = true;
+        renderer.DrawToWindow(Showing(scenery, readEachStep ? half : whole), kWidth, kHeight, std::span(&corner, 1));
+        renderer.DrawToWindow(Showing(scenery, half), kWidth, kHeight);
+        shown.push_back(renderer.WindowPicture());
+    }
+    EXPECT_EQ(test::DifferentPixels(shown[0], shown[1]), 0);
 }
 
 }  // namespace
