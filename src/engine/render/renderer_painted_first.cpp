@@ -305,7 +305,9 @@ std::optional<Shading> Renderer::Device::ShadingOf(const Run& run, const std::ar
         if (!(squared == squared)) return std::nullopt;
         level = std::clamp(BiasedLevel(squared, kLastMipmap) - gpu->skippedLevels, 0, gpu->levels - 1);
     }
-    return Shading{.fill = Shading::Fill::Picture, .texels = HeldTexels(*texture, level)};
+    if (_lastHeld.texture != texture || _lastHeld.level != level)
+        _lastHeld = {texture, level, HeldTexels(*texture, level)};
+    return Shading{.fill = Shading::Fill::Picture, .texels = _lastHeld.texels};
 }
 
 // Its pixels as read back, from the bottom, in the window's order of channels, while its target shows them: once it was
@@ -338,6 +340,7 @@ void Renderer::Device::FirstRunsInMemory(const DrawList& list, std::span<const S
     std::vector<bool> open(regions.size(), true);
     std::vector<PaintedShape> own;
     const std::vector<std::size_t> batches = _batcher.BatchesOfRuns(list);
+    _lastHeld = {};
     for (std::uint32_t r = 0; r < list.Runs().size(); ++r) {
         const Run& run = list.Runs()[r];
         const Scissor reach = ReachOf(list, run);
@@ -376,6 +379,7 @@ void Renderer::Device::FirstRunsInMemory(const DrawList& list, std::span<const S
         if (used) shapes.insert(shapes.end(), own.begin(), own.end());
         if (std::ranges::none_of(open, [](bool o) { return o; })) break;
     }
+    _lastHeld = {};
 }
 
 std::optional<Renderer::Device::PaintedFirst> Renderer::Device::PaintFirstInMemory(
