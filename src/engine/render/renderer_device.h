@@ -583,6 +583,14 @@ private:
     // How the processor paints the run's triangle, where it reads only what memory holds; none where it does not.
     std::optional<Shading> ShadingOf(const DrawList::Run& run, const std::array<DrawList::PackedVertex, 3>& corners,
                                      bool workedOut, std::optional<int> softLevel = std::nullopt);
+    // Within a pass, the level that the last picture's triangle read, which the next ones mostly read too: found
+    // again for each, it took a search of the levels held, and of a part of a picture two calls to the driver.
+    struct LastHeld {
+        const TextureState* texture = nullptr;
+        int level = -1;
+        PictureTexels texels;
+    };
+    LastHeld _lastHeld;
     // Of a kept picture whose pixels memory holds, read back once after it was painted.
     std::optional<Shading> KeptShading(const TextureState& kept, const std::array<DrawList::PackedVertex, 3>& corners);
     // The picture of what moves whole as memory holds it: the regions painted there, and those that the rasteriser

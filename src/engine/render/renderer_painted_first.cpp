@@ -110,15 +110,35 @@ bool RunsOfVertices(const DrawList& list, std::vector<std::uint32_t>& runOf) {
 
 namespace {
 
-// The rectangle round what the shapes of the runs before `firstRun` paint within the region.
-Scissor PaintedWithin(const Scissor& region, std::span<const PaintedShape> shapes, std::uint32_t firstRun) {
-    Scissor reach{region.left, region.bottom, region.left, region.bottom};
-    for (const PaintedShape& shape : shapes) {
-        if (shape.run >= firstRun) continue;
-        const Scissor within = Intersection(shape.reach, region);
-        if (!IsEmpty(within)) reach = IsEmpty(reach) ? within : Union(reach, within);
+// Of each region, the rectangle round what the shapes of the runs before its first other one paint within it. A
+// flash over a shaken screen brings thousands of shapes over a hundred tiles, and a shape tests only the tiles whose
+// rows it reaches: each of them against every tile took the game's thread up to 1.5 ms a pass.
+std::vector<Scissor> PaintedWithin(std::span<const Scissor> regions, std::span<const PaintedShape> shapes,
+                                   std::span<const std::uint32_t> firstRuns) {
+    std::vector<Scissor> reaches(regions.size());
+    std::vector<std::size_t> byBottom(regions.size());
+    int tallest = 0;
+    for (std::size_t i = 0; i < regions.size(); ++i) {
+        reaches[i] = {regions[i].left, regions[i].bottom, regions[i].left, regions[i].bottom};
+        byBottom[i] = i;
+        tallest = std::max(tallest, regions[i].top - regions[i].bottom);
     }
-    return reach;
+    std::ranges::sort(byBottom, {}, [&](std::size_t i) { return regions[i].bottom; });
+    std::vector<int> bottoms(regions.size());
+    std::ranges::transform(byBottom, bottoms.begin(), [&](std::size_t i) { return regions[i].bottom; });
+    for (const PaintedShape& shape : shapes) {
+        // A region reaches the shape's rows only where its bottom lies below the shape's top and within its height
+        // of the shape's bottom.
+        const auto from = std::ranges::lower_bound(bottoms, shape.reach.bottom - tallest + 1) - bottoms.begin();
+        const auto to = std::ranges::lower_bound(bottoms, shape.reach.top) - bottoms.begin();
+        for (auto k = from; k < to; ++k) {
+            const std::size_t i = byBottom[static_cast<std::size_t>(k)];
+            if (shape.run >= firstRuns[i]) continue;
+            const Scissor within = Intersection(shape.reach, regions[i]);
+            if (!IsEmpty(within)) reaches[i] = IsEmpty(reaches[i]) ? within : Union(reaches[i], within);
+        }
+    }
+    return reaches;
 }
 
 // What this thread does while the workers paint: work of its own, a piece at a time, and what follows from each band
@@ -285,7 +305,9 @@ std::optional<Shading> Renderer::Device::ShadingOf(const Run& run, const std::ar
         if (!(squared == squared)) return std::nullopt;
         level = std::clamp(BiasedLevel(squared, kLastMipmap) - gpu->skippedLevels, 0, gpu->levels - 1);
     }
-    return Shading{.fill = Shading::Fill::Picture, .texels = HeldTexels(*texture, level)};
+    if (_lastHeld.texture != texture || _lastHeld.level != level)
+        _lastHeld = {texture, level, HeldTexels(*texture, level)};
+    return Shading{.fill = Shading::Fill::Picture, .texels = _lastHeld.texels};
 }
 
 // Its pixels as read back, from the bottom, in the window's order of channels, while its target shows them: once it was
@@ -318,6 +340,7 @@ void Renderer::Device::FirstRunsInMemory(const DrawList& list, std::span<const S
     std::vector<bool> open(regions.size(), true);
     std::vector<PaintedShape> own;
     const std::vector<std::size_t> batches = _batcher.BatchesOfRuns(list);
+    _lastHeld = {};
     for (std::uint32_t r = 0; r < list.Runs().size(); ++r) {
         const Run& run = list.Runs()[r];
         const Scissor reach = ReachOf(list, run);
@@ -356,6 +379,7 @@ void Renderer::Device::FirstRunsInMemory(const DrawList& list, std::span<const S
         if (used) shapes.insert(shapes.end(), own.begin(), own.end());
         if (std::ranges::none_of(open, [](bool o) { return o; })) break;
     }
+    _lastHeld = {};
 }
 
 std::optional<Renderer::Device::PaintedFirst> Renderer::Device::PaintFirstInMemory(
@@ -380,6 +404,8 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::PaintFirstInMemo
     // a shaken frame waited for.
     constexpr double kLeastShare = 0.25;
     std::vector<std::uint32_t> inMemoryFirst;
+    const std::vector<Scissor> within =
+        surface.overHeld ? PaintedWithin(regions, shapes, firstRuns) : std::vector<Scissor>();
     for (std::size_t i = 0; i < regions.size(); ++i) {
         if (reached[i] < kLeastShare * static_cast<double>(Area(regions[i]))) {
             painted.asBefore.push_back(regions[i]);
@@ -387,7 +413,7 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::PaintFirstInMemo
         }
         if (!surface.overHeld) {
             painted.regions.push_back(regions[i]);
-        } else if (const Scissor reach = PaintedWithin(regions[i], shapes, firstRuns[i]); !IsEmpty(reach)) {
+        } else if (const Scissor& reach = within[i]; !IsEmpty(reach)) {
             painted.regions.push_back(reach);
             AddOutside(regions[i], reach, painted.asBefore);
         } else {
