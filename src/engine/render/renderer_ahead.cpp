@@ -62,7 +62,9 @@ void Renderer::Device::PaintTarget(TextureState& texture, bool fresh) {
             const auto bytes = static_cast<std::size_t>(gpu.targetWidth) * gpu.targetHeight * 4;
             if (texture.options.keptInMemory && bytes >= HeapRoom::kLeast && !_room.IsOpen()) glFlush();
         }
-        PaintedIntoTarget(static_cast<double>(texture.width) * texture.height);
+        const double pixels = static_cast<double>(texture.width) * texture.height;
+        PaintedIntoTarget(pixels);
+        if (pixels >= kAheadPixelsAFrame) _paintedWholeFrame = _windowFrame;
     }
     gpu.version = texture.version;
     gpu.pixelsCurrent = false;
@@ -96,7 +98,7 @@ bool Renderer::Device::PaintBandAhead(TextureState& texture) {
     PaintedIntoTarget(static_cast<double>(texture.width) * rows);
     const int from = std::exchange(gpu.aheadRows, gpu.aheadRows + rows);
     // Asked for otherwise than by a frame's quad of no size, it is painted at once.
-    if (!_preparedAhead || _preparedAhead->State() != &texture) {
+    if (!PreparedAhead(texture)) {
         PaintRows(texture, from, gpu.aheadRows);
         return gpu.aheadRows == texture.height;
     }
@@ -199,14 +201,16 @@ bool Renderer::Device::TakeKeptTarget(TextureState& texture) {
 bool Renderer::Device::MakeTargetAhead(TextureState& texture) {
     GpuTexture& gpu = *texture.gpu;
     if (gpu.targetWidth > 0) return false;
-    const bool unseen = _preparedAhead && _preparedAhead->State() == &texture && !_room.IsOpen();
+    const bool unseen = PreparedAhead(texture) && !_room.IsOpen();
     if (unseen && _nextTargetRoom.IsOpen() && _nextTargetRoomAge == 0) return false;
     // Once: a room that another target took meanwhile is not made again.
     const bool waited = gpu.keptOnceGivenUp;
     if (_room.IsOpen() || _nextTargetRoom.IsOpen() || !TakeKeptTarget(texture)) {
         if (unseen && !waited && !_nextTargetRoom.IsOpen() && RoomForTarget(texture.width, texture.height))
             return false;
+        if (unseen && !RoomForStepAhead()) return false;
         MakeTarget(gpu, texture.width, texture.height);
+        if (unseen) TookStepAhead();
     }
     // A pan's layers are painted ahead one after another from the back, each a little wider than the one before.
     RoomForNextTarget(texture.width * 5 / 4, texture.height);
@@ -233,6 +237,29 @@ double Renderer::Device::PixelsLeftAhead() {
 void Renderer::Device::PaintedIntoTarget(double pixels) {
     PixelsLeftAhead();
     _targetPixels += pixels;
+}
+
+bool Renderer::Device::PreparedAhead(const TextureState& texture) const {
+    return _preparedAhead && _preparedAhead->State() == &texture;
+}
+
+// The steps that ready a pan's layers on the game's thread, each layer's storage made (the rasteriser zeroing it, 0.9
+// to 1.5 ms at 1920x1080) and its picture read back (1.2 to 2.1 ms, and its rows measured on the workers), fell where
+// the frames brought them, two in one frame at times, and in frames that paint the scenery's picture anew as the
+// shafts step (1.5 to 2.8 ms, beside the shake that paints its shapes in memory): 7 to 10 ms of the game's thread
+// there. So a frame takes one at most, and none after a large picture painted whole into a target.
+bool Renderer::Device::RoomForStepAhead() const {
+    return _stepAheadFrame != _windowFrame && _paintedWholeFrame != _windowFrame;
+}
+
+void Renderer::Device::TookStepAhead() { _stepAheadFrame = _windowFrame; }
+
+void Renderer::Device::ReadBackAhead(TextureState& texture) {
+    GpuTexture& gpu = *texture.gpu;
+    if (gpu.pixelsCurrent) return;
+    const bool stepAhead = texture.options.paintedAheadInBands && PreparedAhead(texture);
+    if (stepAhead && !RoomForStepAhead()) return;
+    if (ReadPixels(gpu) && stepAhead) TookStepAhead();
 }
 
 }  // namespace qv

@@ -456,6 +456,15 @@ private:
     // What the frame may still paint into targets ahead of the frames that show them, and what it paints.
     double PixelsLeftAhead();
     void PaintedIntoTarget(double pixels);
+    // Whether the frame asks for the target only by a quad of no size, while it is prepared.
+    bool PreparedAhead(const TextureState& texture) const;
+    // Whether the frame may still take a step ahead on the game's thread, a target's storage made or its picture read
+    // back, which it then takes.
+    bool RoomForStepAhead() const;
+    void TookStepAhead();
+    // A target kept in memory read back once painted, in the frame after; one painted ahead in bands in a frame that
+    // has room for it.
+    void ReadBackAhead(TextureState& texture);
     // Paints over a target's last picture only the runs that its new one adds to it.
     void PaintAdded(const TargetSource& target, const Surface& surface);
     void PrepareCell(TextureState& texture, TargetSource& target);
@@ -641,6 +650,9 @@ private:
     // The pixels painted into targets in the window's frame `_targetPixelsFrame` so far.
     double _targetPixels = 0;
     std::uint64_t _targetPixelsFrame = 0;
+    // The last window's frame that painted a large picture whole into a target, and the last that took a step ahead.
+    std::uint64_t _paintedWholeFrame = ~std::uint64_t{0};
+    std::uint64_t _stepAheadFrame = ~std::uint64_t{0};
     // A band that a frame asked for, to be painted once the frame is shown, unless its target has changed since.
     struct WaitingBand {
         Texture texture;
