@@ -462,9 +462,12 @@ private:
     // back, which it then takes.
     bool RoomForStepAhead() const;
     void TookStepAhead();
-    // A target kept in memory read back once painted, in the frame after; one painted ahead in bands in a frame that
-    // has room for it.
+    // A target kept in memory read back once painted, in the frame after; one painted ahead in bands, which no frame
+    // shows yet, once a frame that had room for it is shown.
     void ReadBackAhead(TextureState& texture);
+    void ReadAfterFrame();
+    // Whether a draw of the list takes a file's picture read ahead for it, and so uploads it.
+    bool TakesReadAhead(const DrawList& list, int width, int height) const;
     // Paints over a target's last picture only the runs that its new one adds to it.
     void PaintAdded(const TargetSource& target, const Surface& surface);
     void PrepareCell(TextureState& texture, TargetSource& target);
@@ -662,6 +665,7 @@ private:
         int to = 0;
     };
     std::vector<WaitingBand> _bandsAfterFrame;
+    std::vector<Texture> _readsAfterFrame;    // targets painted ahead to be read back once the frame is shown
     const Texture* _preparedAhead = nullptr;  // by a frame's quad of no size, while it is prepared
     // Paints those of a target that wait, and the rest of the picture where the last is among them.
     void PaintBandsOf(const TextureState& texture);
