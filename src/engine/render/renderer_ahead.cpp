@@ -255,11 +255,11 @@ bool Renderer::Device::PreparedAhead(const TextureState& texture) const {
 
 // The steps that ready a pan's layers on the game's thread, each layer's storage made (the rasteriser zeroing it, 0.8
 // to 1.7 ms at 1920x1080), its picture read back (1.1 to 2.7 ms, its rows measured on the workers) and a file's picture
-// that a band uploads (1 to 9 ms), fell where the frames brought them: two in a frame at times, and in most frames that
-// paint the scenery's picture anew as the shafts step (1.5 to 2.8 ms, beside the shake's shapes painted in memory),
-// 7 to 10 ms of the game's thread there. So a frame takes one at most, and none beside a large picture painted whole
-// into a target. A read back waits for the frame to be shown; a target's storage is made in the frame that asks for it
-// (the battle's backdrop asks in none whose shafts step, nor in the one before).
+// that a band uploads (0.3 ms, 8 to 9 in fresh pages), fell where the frames brought them: two in a frame at times, and
+// in most frames that paint the scenery's picture anew as the shafts step (1.5 to 2.8 ms, beside the shake's shapes
+// painted in memory), 7 to 10 ms of the game's thread there. So a frame takes one at most, and none beside a large
+// picture painted whole into a target. A read back waits for the frame to be shown; a target's storage is made in the
+// frame that asks for it (the battle's backdrop asks in none whose shafts step, nor in the one before).
 bool Renderer::Device::RoomForStepAhead() const {
     return _stepAheadFrame != _windowFrame && _paintedWholeFrame != _windowFrame;
 }
@@ -295,6 +295,8 @@ void Renderer::Device::ReadAfterFrame() {
         if (!state || !state->gpu || state->gpu->pixelsCurrent || state->gpu->version != state->version) continue;
         if (ReadPixels(*state->gpu)) {
             _stepAheadFrame = shown;
+            // As the frame left it.
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
             return;
         }
     }
