@@ -25,17 +25,20 @@ struct {
     int64_t frame = 0;
 } clocks;
 
+// A frame that ends just short of a multiple, by rounding, counts as reaching it.
+bool PassesMultiple(double from, double to, float rate) {
+    constexpr double kRounding = 1e-4;
+    return std::floor(to * rate + kRounding) != std::floor(from * rate + kRounding);
+}
+
 }  // namespace
 
 float Time::Delta() { return clocks.delta; }
 float Time::Now() { return static_cast<float>(clocks.game); }
 double Time::NowPrecise() { return clocks.game; }
 
-// A frame that ends just short of a multiple, by rounding, counts as reaching it.
-bool Time::Ticks(float rate) {
-    constexpr double kRounding = 1e-4;
-    return std::floor(clocks.game * rate + kRounding) != std::floor(clocks.previousGame * rate + kRounding);
-}
+bool Time::Ticks(float rate) { return PassesMultiple(clocks.previousGame, clocks.game, rate); }
+bool Time::TicksNext(float rate) { return PassesMultiple(clocks.game, clocks.game + clocks.delta, rate); }
 float Time::UnscaledDelta() { return clocks.unscaledDelta; }
 float Time::UnscaledNow() { return static_cast<float>(clocks.unscaled); }
 float Time::Realtime() { return static_cast<float>(clocks.real); }

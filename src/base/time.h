@@ -24,6 +24,8 @@ public:
     // True on the frames where game time passes a multiple of 1 / `rate`: a slow motion that moves only then is
     // drawn `rate` times a second, and all such motions of one rate move on the same frames.
     static bool Ticks(float rate);
+    // Whether the next frame will, if it is as long as this one.
+    static bool TicksNext(float rate);
 
     static float Scale();
     static void SetScale(float scale);

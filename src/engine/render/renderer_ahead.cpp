@@ -21,6 +21,7 @@
 #include "engine/render/heap_room.h"
 #include "engine/render/renderer.h"
 #include "engine/render/renderer_device.h"
+#include "engine/render/texture_levels.h"
 
 namespace qv {
 namespace {
@@ -28,6 +29,9 @@ namespace {
 // A frame's pixels into targets, those painted whole included, beyond which it paints none ahead. A pan's layers'
 // pictures cost the software rasteriser 7 to 19 ns of processor time a pixel.
 constexpr double kAheadPixelsAFrame = 1.2e6;
+// A picture painted whole of as many pixels, as the scenery's at a step of its shafts, leaves the frame no room for a
+// step ahead on the game's thread.
+constexpr double kLargePicture = 1e6;
 // A band of fewer rows would cost its pass more than its pixels.
 constexpr int kFewestAheadRows = 64;
 
@@ -62,7 +66,9 @@ void Renderer::Device::PaintTarget(TextureState& texture, bool fresh) {
             const auto bytes = static_cast<std::size_t>(gpu.targetWidth) * gpu.targetHeight * 4;
             if (texture.options.keptInMemory && bytes >= HeapRoom::kLeast && !_room.IsOpen()) glFlush();
         }
-        PaintedIntoTarget(static_cast<double>(texture.width) * texture.height);
+        const double pixels = static_cast<double>(texture.width) * texture.height;
+        PaintedIntoTarget(pixels);
+        if (pixels >= kLargePicture) _paintedWholeFrame = _windowFrame;
     }
     gpu.version = texture.version;
     gpu.pixelsCurrent = false;
@@ -82,7 +88,11 @@ void Renderer::Device::PrepareAhead(const Texture& texture) {
 // frame that shows the target after it paints the band first and the rows after it.
 bool Renderer::Device::PaintBandAhead(TextureState& texture) {
     // A band that would wait for a file's picture to be read waits for a later frame instead.
-    if (!FilesReadAhead(std::get<TargetSource>(texture.source).picture, texture.width, texture.height)) return false;
+    const DrawList& picture = std::get<TargetSource>(texture.source).picture;
+    if (!FilesReadAhead(picture, texture.width, texture.height)) return false;
+    // One whose draw takes such a picture uploads it: a step of its own.
+    const bool uploads = PreparedAhead(texture) && TakesReadAhead(picture, texture.width, texture.height);
+    if (uploads && !RoomForStepAhead()) return false;
     GpuTexture& gpu = *texture.gpu;
     if (gpu.aheadVersion != texture.version) {
         gpu.aheadVersion = texture.version;
@@ -92,11 +102,12 @@ bool Renderer::Device::PaintBandAhead(TextureState& texture) {
     const double own = texture.options.aheadPixelsAFrame > 0 ? texture.options.aheadPixelsAFrame : kAheadPixelsAFrame;
     const int rows = std::min(left, static_cast<int>(std::max(std::min(PixelsLeftAhead(), own), 0.0) / texture.width));
     if (left == 0 || rows < std::min(left, kFewestAheadRows)) return false;
+    if (uploads) TookStepAhead();
     if (gpu.aheadRows == 0 && texture.options.keptInMemory && _windowOrder) MemoryForReadBack(gpu);
     PaintedIntoTarget(static_cast<double>(texture.width) * rows);
     const int from = std::exchange(gpu.aheadRows, gpu.aheadRows + rows);
     // Asked for otherwise than by a frame's quad of no size, it is painted at once.
-    if (!_preparedAhead || _preparedAhead->State() != &texture) {
+    if (!PreparedAhead(texture)) {
         PaintRows(texture, from, gpu.aheadRows);
         return gpu.aheadRows == texture.height;
     }
@@ -120,6 +131,7 @@ void Renderer::Device::MemoryForReadBack(GpuTexture& gpu) {
 // Once the frame that asked for them is shown, as a draw within one, so that they count and paint as they did within
 // it. No pass reads what a band paints before the target is whole, so none lets the rasteriser finish them first.
 void Renderer::Device::PaintBandsAfterFrame() {
+    ReadAfterFrame();
     if (_bandsAfterFrame.empty()) return;
     const double before = paintedIntoTargets;
     const int passes = _targetPasses;
@@ -199,14 +211,16 @@ bool Renderer::Device::TakeKeptTarget(TextureState& texture) {
 bool Renderer::Device::MakeTargetAhead(TextureState& texture) {
     GpuTexture& gpu = *texture.gpu;
     if (gpu.targetWidth > 0) return false;
-    const bool unseen = _preparedAhead && _preparedAhead->State() == &texture && !_room.IsOpen();
+    const bool unseen = PreparedAhead(texture) && !_room.IsOpen();
     if (unseen && _nextTargetRoom.IsOpen() && _nextTargetRoomAge == 0) return false;
     // Once: a room that another target took meanwhile is not made again.
     const bool waited = gpu.keptOnceGivenUp;
     if (_room.IsOpen() || _nextTargetRoom.IsOpen() || !TakeKeptTarget(texture)) {
         if (unseen && !waited && !_nextTargetRoom.IsOpen() && RoomForTarget(texture.width, texture.height))
             return false;
+        // At once, though the frame took another step: a room left open longer, the frame's own blocks take it.
         MakeTarget(gpu, texture.width, texture.height);
+        if (unseen) TookStepAhead();
     }
     // A pan's layers are painted ahead one after another from the back, each a little wider than the one before.
     RoomForNextTarget(texture.width * 5 / 4, texture.height);
@@ -233,6 +247,59 @@ double Renderer::Device::PixelsLeftAhead() {
 void Renderer::Device::PaintedIntoTarget(double pixels) {
     PixelsLeftAhead();
     _targetPixels += pixels;
+}
+
+bool Renderer::Device::PreparedAhead(const TextureState& texture) const {
+    return _preparedAhead && _preparedAhead->State() == &texture;
+}
+
+// The steps that ready a pan's layers on the game's thread, each layer's storage made (the rasteriser zeroing it, 0.8
+// to 1.7 ms at 1920x1080), its picture read back (1.1 to 2.7 ms, its rows measured on the workers) and a file's picture
+// that a band uploads (0.3 ms, 8 to 9 in fresh pages), fell where the frames brought them: two in a frame at times, and
+// in most frames that paint the scenery's picture anew as the shafts step (1.5 to 2.8 ms, beside the shake's shapes
+// painted in memory), 7 to 10 ms of the game's thread there. So a frame takes one at most, and none beside a large
+// picture painted whole into a target. A read back waits for the frame to be shown; a target's storage is made in the
+// frame that asks for it (the battle's backdrop asks in none whose shafts step, nor in the one before).
+bool Renderer::Device::RoomForStepAhead() const {
+    return _stepAheadFrame != _windowFrame && _paintedWholeFrame != _windowFrame;
+}
+
+void Renderer::Device::TookStepAhead() { _stepAheadFrame = _windowFrame; }
+
+bool Renderer::Device::TakesReadAhead(const DrawList& list, int width, int height) const {
+    return std::ranges::any_of(FileLevelNeeds(list, width, height), [this](const LevelNeed& need) {
+        return std::ranges::any_of(
+            _readAhead, [&](const ReadingAhead& ahead) { return ahead.texture.State() == need.texture.State(); });
+    });
+}
+
+void Renderer::Device::ReadBackAhead(TextureState& texture) {
+    if (texture.gpu->pixelsCurrent) return;
+    if (!texture.options.paintedAheadInBands || !PreparedAhead(texture)) {
+        ReadPixels(*texture.gpu);
+        return;
+    }
+    if (std::ranges::none_of(_readsAfterFrame, [&](const Texture& read) { return read.State() == &texture; }))
+        _readsAfterFrame.push_back(*_preparedAhead);
+}
+
+// Once the frame is shown, the rasteriser has painted what it asked for and the bands before it, so the read waits for
+// none: the first of those asked for is read, where the frame took no other step. A picture so comes a frame sooner
+// than in a frame's own draw, which would wait for its last band's painting in the frame after the band's.
+void Renderer::Device::ReadAfterFrame() {
+    const std::uint64_t shown = _windowFrame - 1;
+    const std::vector<Texture> asked = std::exchange(_readsAfterFrame, {});
+    if (_stepAheadFrame == shown || _paintedWholeFrame == shown) return;
+    for (const Texture& texture : asked) {
+        TextureState* state = texture.State();
+        if (!state || !state->gpu || state->gpu->pixelsCurrent || state->gpu->version != state->version) continue;
+        if (ReadPixels(*state->gpu)) {
+            _stepAheadFrame = shown;
+            // As the frame left it.
+            glBindFramebuffer(GL_FRAMEBUFFER, 0);
+            return;
+        }
+    }
 }
 
 }  // namespace qv

@@ -456,6 +456,18 @@ private:
     // What the frame may still paint into targets ahead of the frames that show them, and what it paints.
     double PixelsLeftAhead();
     void PaintedIntoTarget(double pixels);
+    // Whether the frame asks for the target only by a quad of no size, while it is prepared.
+    bool PreparedAhead(const TextureState& texture) const;
+    // Whether the frame may still take a step ahead on the game's thread, a target's storage made or its picture read
+    // back, which it then takes.
+    bool RoomForStepAhead() const;
+    void TookStepAhead();
+    // A target kept in memory read back once painted, in the frame after; one painted ahead in bands, which no frame
+    // shows yet, once a frame that had room for it is shown.
+    void ReadBackAhead(TextureState& texture);
+    void ReadAfterFrame();
+    // Whether a draw of the list takes a file's picture read ahead for it, and so uploads it.
+    bool TakesReadAhead(const DrawList& list, int width, int height) const;
     // Paints over a target's last picture only the runs that its new one adds to it.
     void PaintAdded(const TargetSource& target, const Surface& surface);
     void PrepareCell(TextureState& texture, TargetSource& target);
@@ -641,6 +653,9 @@ private:
     // The pixels painted into targets in the window's frame `_targetPixelsFrame` so far.
     double _targetPixels = 0;
     std::uint64_t _targetPixelsFrame = 0;
+    // The last window's frame that painted a large picture whole into a target, and the last that took a step ahead.
+    std::uint64_t _paintedWholeFrame = ~std::uint64_t{0};
+    std::uint64_t _stepAheadFrame = ~std::uint64_t{0};
     // A band that a frame asked for, to be painted once the frame is shown, unless its target has changed since.
     struct WaitingBand {
         Texture texture;
@@ -650,6 +665,7 @@ private:
         int to = 0;
     };
     std::vector<WaitingBand> _bandsAfterFrame;
+    std::vector<Texture> _readsAfterFrame;    // targets painted ahead to be read back once the frame is shown
     const Texture* _preparedAhead = nullptr;  // by a frame's quad of no size, while it is prepared
     // Paints those of a target that wait, and the rest of the picture where the last is among them.
     void PaintBandsOf(const TextureState& texture);

@@ -317,14 +317,15 @@ std::optional<Shading> Renderer::Device::KeptShading(const TextureState& kept, c
     GpuTexture& gpu = *kept.gpu;
     const bool banding = gpu.aheadRows > 0 && gpu.aheadVersion != gpu.version;
     if (!kept.options.keptInMemory || !gpu.windowOrder || kept.options.repeat || gpu.version != kept.version ||
-        banding || gpu.context.expired() || !ReadPixels(gpu)) {
+        banding || gpu.context.expired()) {
         return std::nullopt;
     }
     const bool laid =
         std::ranges::all_of(
             corners, [](const Corner& c) { return c.color == std::array<std::uint8_t, 4>{255, 255, 255, 255}; }) &&
-        AtOwnSize(corners, static_cast<float>(gpu.pixels.width), static_cast<float>(gpu.pixels.height));
-    if (!laid && !kept.options.smooth) return std::nullopt;
+        AtOwnSize(corners, static_cast<float>(gpu.targetWidth), static_cast<float>(gpu.targetHeight));
+    // Nor read back for a quad that it could not paint from, as one of no size that asks for a picture painted ahead.
+    if ((!laid && !kept.options.smooth) || !ReadPixels(gpu)) return std::nullopt;
     return Shading{
         .fill = laid ? Shading::Fill::Laid : Shading::Fill::Picture,
         .texels = {.width = gpu.pixels.width, .height = gpu.pixels.height, .rgba = gpu.pixels.bytes, .bgra = true}};

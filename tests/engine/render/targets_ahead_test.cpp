@@ -3,6 +3,7 @@
 // the bands done or not, it shows the very pixels of the target painted whole.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <initializer_list>
 #include <string>
 #include <vector>
@@ -94,6 +95,45 @@ TEST(TargetsPaintedAhead, WithNoRoomOpenWaitAFrameForTheirs) {
     EXPECT_GT(painted[1], 0) << "its first band";
     EXPECT_GT(painted[2], 0) << "the rest";
     EXPECT_EQ(test::LargestDifference(ShownAtOwnSize(renderer, banded), whole), 0);
+}
+
+// A frame takes one step ahead of its own on the game's thread at most: of two pictures kept in memory that come whole
+// in one frame, as a pan's layers, one is read back once a frame is shown and the other once the next is, and none once
+// a frame is shown that painted a large picture whole into a target, as the scenery's at a step of its shafts.
+TEST(TargetsPaintedAhead, KeptInMemoryAreReadBackOneAFrameOnceShown) {
+    Window window({.size = {kWindow, kWindow}, .offscreen = true});
+    Renderer& renderer = window.GetRenderer();
+    const auto kept = [] {
+        return Texture::Target(kWidth, kHeight / 4, PaintLayer, {.keptInMemory = true, .paintedAheadInBands = true});
+    };
+    const Texture layers[] = {kept(), kept()};
+    DrawList ahead;
+    for (const Texture& layer : layers)
+        ahead.AddQuad(layer, MakeQuad({}, {kWindow / 2, kWindow / 2, 0, 0}, test::kWholeTexture, kWhite));
+    const auto read = [&] {
+        return std::ranges::count_if(layers, [](const Texture& layer) {
+            const GpuTexture* gpu = layer.State()->gpu.get();
+            return gpu && gpu->pixelsCurrent;
+        });
+    };
+    renderer.DrawToWindow({}, kWindow, kWindow);
+    std::vector<long> counts;
+    bool paintedWhole = false;
+    for (int frame = 0; frame < 10; ++frame) {
+        // Once one is read, a frame paints a large picture whole: drawn into a bitmap, which counts towards the
+        // window's next frame.
+        if (!paintedWhole && !counts.empty() && counts.back() == 1) {
+            ShownAtOwnSize(renderer, Texture::Target(kWidth, kHeight, PaintLayer));
+            paintedWhole = true;
+        }
+        renderer.DrawToWindow(ahead, kWindow, kWindow);
+        renderer.FrameShown();
+        counts.push_back(read());
+    }
+    const auto first = std::ranges::find(counts, 1), both = std::ranges::find(counts, 2);
+    ASSERT_NE(both, counts.end()) << "both read back";
+    ASSERT_NE(first, counts.end()) << "one frame at a time";
+    EXPECT_EQ(both - first, 2) << "one a frame, and none beside the picture painted whole";
 }
 
 // The storage of a target painted ahead that is given up is kept for the next of its size, as a pan's back layer's for

@@ -183,8 +183,10 @@ Routine BattleBackdrop::KeepLayersAhead(float amount, float inSeconds) {
     for (float left = inSeconds;
          left > -kLongestReady && !_panning && Screen::Size() == screen && _parallaxSetups == setups;
          left -= Time::Delta()) {
-        // Not in a frame whose shafts step, which paints the scenery's picture anew.
-        const bool stepping = rays && rays->frameRate > 0 && Time::Ticks(rays->frameRate);
+        // Not in a frame whose shafts step, which paints the scenery's picture anew, nor in the one before: a layer's
+        // target is made in the frame that asks for it, or in the next where the layer before was made in that one.
+        const bool stepping =
+            rays && rays->frameRate > 0 && (Time::Ticks(rays->frameRate) || Time::TicksNext(rays->frameRate));
         if (left <= kReadyingFrames * Time::Delta() && !stepping) {
             layers->Hold(true);
             begun ? _parallax->KeepAnother() : _parallax->KeepLayersFor(amount);
