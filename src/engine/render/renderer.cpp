@@ -97,6 +97,7 @@ void Renderer::NewScreen() {
     _device->ForgetMoversPictures();
     _device->ForgetMovedWholePicture();
     _device->ForgetKeptTarget();
+    _device->ForgetStorageAhead();
     _device->RestoreCompilerCode();
     _device->MakeRoomForNewScreen();
     _device->ForgetReadAhead();

@@ -269,6 +269,8 @@ public:
     void ForgetMovedWholePicture();
     // The storage kept for the next pan's first picture, at a new screen.
     void ForgetKeptTarget();
+    // A new screen takes no storage asked for ahead by the one before, whose frames have gone.
+    void ForgetStorageAhead();
     // Once a frame of the window's is shown: the bands that it asked for, which the rasteriser paints meanwhile.
     void PaintBandsAfterFrame();
     // The first runs of a frame of the screen's, composed in memory where they are kept pictures laid at their own

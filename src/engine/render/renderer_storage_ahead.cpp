@@ -43,6 +43,8 @@ void Renderer::Device::AskStorageAhead(const TargetSizes::Size& asked) {
     _storageAheadMemory = WorkerPool::Shared().Run([pixels] { return std::vector<std::uint8_t>(pixels); });
 }
 
+void Renderer::Device::ForgetStorageAhead() { TakeStorageAhead(); }
+
 void Renderer::Device::LetStorageAheadGo() {
     _storageAheadRoom.Close();
     _storageAhead.reset();

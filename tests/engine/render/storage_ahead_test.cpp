@@ -66,18 +66,23 @@ void FramesAfterAsking(Renderer& renderer) {
     }
 }
 
+// A new screen that comes before the frame that would have taken the ask, as one left in the very frame that asks,
+// makes nothing either: storage made then would be kept into the next screen for a fight that has gone.
 TEST(StorageAhead, TheNextTargetOfItsSizeTakesItAndShowsItsOwnPixelsWithinTheScreenThatAsked) {
     Window window({.size = {kWindow, kWindow}, .offscreen = true});
     Renderer& renderer = window.GetRenderer();
     const Bitmap whole = Shown(renderer, Texture::Target(kWidth, kHeight, PaintLight), kWidth, kHeight);
-    for (const bool newScreen : {false, true}) {
+    enum class NewScreen { None, AfterTheFrameThatAsks, BeforeIt };
+    for (const NewScreen when : {NewScreen::None, NewScreen::AfterTheFrameThatAsks, NewScreen::BeforeIt}) {
+        const bool newScreen = when != NewScreen::None;
         renderer.NewScreen();
         KeepStorageAhead(kWidth, kHeight);
+        if (when == NewScreen::BeforeIt) renderer.NewScreen();
         renderer.DrawToWindow({}, kWindow, kWindow);
-        if (newScreen) renderer.NewScreen();
+        if (when == NewScreen::AfterTheFrameThatAsks) renderer.NewScreen();
         FramesAfterAsking(renderer);
         const std::vector<GLuint> ahead = TexturesOfSize(kWidth, kHeight);
-        ASSERT_EQ(ahead.size(), newScreen ? 0U : 1U) << "made ahead, new screen " << newScreen;
+        ASSERT_EQ(ahead.size(), newScreen ? 0U : 1U) << "made ahead, new screen " << static_cast<int>(when);
         const Texture light = Texture::Target(kWidth, kHeight, PaintLight, {.keptInMemory = true});
         Shown(renderer, light, kWindow, kWindow);
         if (!newScreen) EXPECT_EQ(light.State()->gpu->name, ahead.front());
