@@ -107,9 +107,9 @@ void HeapRoom::Close() {
     LetHeldGo();
     for (std::future<void>& faulting : _faulting) faulting.wait();
     _faulting.clear();
-    mallopt(M_TRIM_THRESHOLD, kTrimmedPast);
     _open = false;
-    --_opened;
+    // The heap's free top stays while any other room is open.
+    if (--_opened == 0) mallopt(M_TRIM_THRESHOLD, kTrimmedPast);
 }
 
 HeapRoom::Taking::Taking(const HeapRoom* room) : _raised(room && room->IsOpen()) {
