@@ -35,6 +35,12 @@ bool RunSelf(std::string step, std::string folder, std::string detail) {
     pid_t child = 0;
     int status = -1;
     if (posix_spawn(&child, program.c_str(), nullptr, nullptr, arguments, environ) == 0) waitpid(child, &status, 0);
+    // A step that crashed prints nothing of its own, its figures lost with its buffered output: say how it ended.
+    if (status != 0 && child != 0 && WIFSIGNALED(status)) {
+        fmt::print(stderr, "quorvane-bench: the {} step ended by signal {}\n", step, WTERMSIG(status));
+    } else if (status != 0) {
+        fmt::print(stderr, "quorvane-bench: the {} step failed (status {})\n", step, status);
+    }
     return status == 0;
 }
 

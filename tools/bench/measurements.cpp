@@ -6,6 +6,7 @@
 
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <ctime>
 #include <fstream>
 #include <functional>
@@ -119,7 +120,11 @@ void PrintResidentSplit() {
     fmt::print("#   of the free memory, resident: {:.1f} MiB\n", before - ResidentMib());
 }
 
-void Print(const std::string& name, double value, const char* unit) { fmt::print("{} {:.2f} {}\n", name, value, unit); }
+// Each figure written out at once: a fault in what follows, as the game's shutdown, would else lose them all.
+void Print(const std::string& name, double value, const char* unit) {
+    fmt::print("{} {:.2f} {}\n", name, value, unit);
+    std::fflush(stdout);
+}
 
 void OpenStore(const std::string& folder) {
     Random::Seed(1);
