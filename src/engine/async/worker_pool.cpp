@@ -1,15 +1,10 @@
 #include "engine/async/worker_pool.h"
 
-#include <linux/futex.h>
 #include <pthread.h>
-#include <semaphore.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 #include <algorithm>
 #include <array>
 #include <atomic>
-#include <cerrno>
 #include <exception>
 #include <utility>
 
@@ -25,15 +20,6 @@ std::unique_ptr<WorkerPool> NewShared() {
 
 // Whether `a` waits behind `b`.
 bool After(const auto& a, const auto& b) { return a.weight != b.weight ? a.weight < b.weight : a.order > b.order; }
-
-// The kernel's wait on a word, which sleeps only while the word holds `seen`, and its wake, which only needs the word's
-// address: the thread that wakes the caller of a split may find the split ended and its record gone.
-void WaitWhile(std::atomic<int>& word, int seen) {
-    syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAIT_PRIVATE, seen, nullptr, nullptr, 0);
-}
-void Wake(std::atomic<int>& word) {
-    syscall(SYS_futex, reinterpret_cast<int*>(&word), FUTEX_WAKE_PRIVATE, 1, nullptr, nullptr, 0);
-}
 
 }  // namespace
 
@@ -55,7 +41,6 @@ WorkerPool& WorkerPool::Shared() {
 }
 
 WorkerPool::WorkerPool(int threads) {
-    sem_init(&_queued, 0, 0);
     _threads.reserve(static_cast<std::size_t>(std::max(threads, 1)));
     for (int i = 0; i < std::max(threads, 1); ++i) _threads.emplace_back([this] { Work(); });
 }
@@ -65,21 +50,21 @@ WorkerPool::~WorkerPool() {
         const std::scoped_lock lock(_mutex);
         _stopping = true;
     }
-    for (std::size_t i = 0; i < _threads.size(); ++i) sem_post(&_queued);
+    _queued.Post(ThreadCount());
     for (std::thread& thread : _threads) thread.join();
-    sem_destroy(&_queued);
 }
 
 // A split's parts, handed out by a counter to whichever thread comes first. The caller keeps it on its stack and
 // returns only once no other thread holds it: a share still queued is withdrawn, and a thread that took one takes its
 // next part before it tells of the end of the last, so that the last end it tells is its last touch of the record.
-// The caller is woken only at the last part's end, or at each where it follows each.
+// The caller is woken only at the last part's end, or at each where it follows each, through a wake that only needs
+// the word's address: the thread that wakes it may find the split ended and its record gone.
 struct WorkerPool::Parts {
     enum State : std::uint8_t { kRunning, kRan, kFailed };
     static constexpr int kKeptStates = 16;
 
-    Parts(const std::function<void(int)>& part, int count, int first, bool followed)
-        : part(part), count(count), followed(followed), next(first) {
+    Parts(const std::function<void(int)>& part, int count, bool followed)
+        : part(part), count(count), followed(followed), next(0) {
         if (count > kKeptStates) more = std::make_unique<std::atomic<std::uint8_t>[]>(count);
         for (int i = 0; i < std::min(count, kKeptStates); ++i) kept[i].store(kRunning, std::memory_order_relaxed);
         for (int i = kKeptStates; more && i < count; ++i) more[i].store(kRunning, std::memory_order_relaxed);
@@ -97,7 +82,7 @@ struct WorkerPool::Parts {
         const int taken = next.fetch_add(1);
         StateOf(i).store(ran ? kRan : kFailed);
         const int before = ended.fetch_add(1);
-        if ((before & kSleeping) && ((before & ~kSleeping) + 1 == all || each)) Wake(ended);
+        if ((before & kSleeping) && ((before & ~kSleeping) + 1 == all || each)) WakeWaiting(ended, 1);
         return taken;
     }
     void RunFrom(int i) {
@@ -156,27 +141,24 @@ void WorkerPool::Push(Job job, int copies) {
             std::ranges::push_heap(_jobs, [](const Job& a, const Job& b) { return After(a, b); });
         }
     }
-    for (int i = 0; i < copies; ++i) sem_post(&_queued);
+    _queued.Post(copies);
 }
 
 void WorkerPool::Queue(std::function<void()> run, double weight) { Push({.run = std::move(run), .weight = weight}, 1); }
 
 void WorkerPool::Split(int parts, const std::function<void(int)>& part, double weight, const Beside& beside) {
-    const int first = beside.meanwhile ? 0 : 1;  // the first part handed out
-    Parts split(part, std::max(parts, 0), first, static_cast<bool>(beside.after));
-    // One share for each thread that there are parts for; the pool's threads beside this one.
-    const int shares = std::min(parts - first, ThreadCount());
+    // This thread takes its parts from the counter too: should a thread that it wakes take its processor, the others
+    // take the part that it would have begun, instead of waiting for it to come back and paint it.
+    Parts split(part, std::max(parts, 0), static_cast<bool>(beside.after));
+    // One share for each thread that there are parts for beside the one that this thread takes, with no work of its
+    // own; the pool's threads beside this one.
+    const int shares = std::min(parts - (beside.meanwhile ? 0 : 1), ThreadCount());
     if (shares > 0) {
         // Each share is a job of its own in the heap, so that each signal wakes one thread.
         Push({.split = &split, .weight = weight}, shares);
     }
-    int next = 0;
-    if (beside.meanwhile) {
-        split.Guard(beside.meanwhile);
-        next = split.next.fetch_add(1);
-    } else if (parts > 0) {
-        next = split.Run(0);
-    }
+    if (beside.meanwhile) split.Guard(beside.meanwhile);
+    int next = split.next.fetch_add(1);
     // The parts' `after`s, in their order, as soon as each and those before it have ended.
     int followed = 0;
     const auto follow = [&](bool waiting) {
@@ -206,9 +188,10 @@ void WorkerPool::Withdraw(Parts& split) {
         if (withdrawn == 0) return;
         _jobs.erase(kept.begin(), kept.end());
         std::ranges::make_heap(_jobs, [](const Job& a, const Job& b) { return After(a, b); });
-    }
-    // A thread that a withdrawn share's signal woke already finds nothing and waits again.
-    for (int i = 0; i < withdrawn && sem_trywait(&_queued) == 0; ++i) {
+        // Their signals, under the lock: taken after it, they could be those of jobs queued meanwhile, which would be
+        // left with none. A thread that a withdrawn share's signal woke already finds nothing and waits again.
+        for (int i = 0; i < withdrawn && _queued.TryTake(); ++i) {
+        }
     }
 }
 
@@ -236,16 +219,17 @@ bool WorkerPool::RunQueued() {
     {
         const std::scoped_lock lock(_mutex);
         taken = Take();
+        // Its signal, which would wake a thread to find nothing; under the lock, as a withdrawn share's.
+        if (taken) _queued.TryTake();
     }
-    if (taken) RunTaken(taken);
-    return static_cast<bool>(taken);
+    if (!taken) return false;
+    RunTaken(taken);
+    return true;
 }
 
 void WorkerPool::Work() {
     for (;;) {
-        // A system signal that cuts the wait short leaves it waiting again.
-        while (sem_wait(&_queued) == -1 && errno == EINTR) {
-        }
+        _queued.Take();
         Taken taken;
         {
             const std::scoped_lock lock(_mutex);

@@ -3,8 +3,6 @@
 // heaviest jobs go first, so that the one that takes longest is not begun last.
 #pragma once
 
-#include <semaphore.h>
-
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
@@ -15,6 +13,8 @@
 #include <thread>
 #include <type_traits>
 #include <vector>
+
+#include "engine/async/signals.h"
 
 namespace qv {
 
@@ -57,11 +57,11 @@ public:
         std::function<void(int)> after;
     };
 
-    // Runs part(0) to part(parts - 1), this thread taking the first and helping with the rest, and returns once all
-    // have run. With work of its own, this thread runs that instead of the first part, which it leaves to the others,
-    // and then helps; `after` a part that failed is not run. The parts are handed out from one record on this thread's
-    // stack, to as many threads as there are parts to take beside this one; while it waits for the last of them it
-    // runs none of the pool's other jobs.
+    // Runs part(0) to part(parts - 1), this thread taking the first (unless a thread that it woke came first) and
+    // helping with the rest, and returns once all have run. With work of its own, this thread runs that instead of the
+    // first part, which it leaves to the others, and then helps; `after` a part that failed is not run. The parts are
+    // handed out from one record on this thread's stack, to as many threads as there are parts to take beside this one;
+    // while it waits for the last of them it runs none of the pool's other jobs.
     void Split(int parts, const std::function<void(int)>& part, double weight = 0, const Beside& beside = {});
 
     int ThreadCount() const { return static_cast<int>(_threads.size()); }
@@ -98,9 +98,10 @@ private:
     void Work();
 
     std::mutex _mutex;
-    // A signal for each job queued. A condition variable's signal may wait for the thread that the last one woke to
-    // run, so the game's thread, queueing a frame's pictures, would wait for the kernel to find each its processor.
-    sem_t _queued;
+    // A signal for each job queued, all of a split's shares posted in one call. A condition variable's signal may wait
+    // for the thread that the last one woke to run, so the game's thread, queueing a frame's pictures, would wait for
+    // the kernel to find each its processor.
+    Signals _queued;
     std::vector<Job> _jobs;  // a heap, the heaviest and oldest on top
     std::uint64_t _nextOrder = 0;
     bool _stopping = false;
