@@ -7,7 +7,6 @@
 #include <utility>
 
 #include "engine/async/worker_pool.h"
-#include "engine/render/polygon_cut.h"
 #include "engine/render/rectangles.h"
 #include "engine/render/sprite_page.h"
 
@@ -48,35 +47,83 @@ void MeasureCellRow(const Bitmap& picture, int cellRow, int columns, CellKinds& 
     }
 }
 
-// The largest rectangle of marked cells at least `narrowest` a side, by the heights of the marked columns standing on
-// each row in turn. Each rectangle that this weighs reaches as far as its height allows, so the largest of those at
-// least so wide holds any other that is.
-std::pair<int, Texels> Largest(const std::vector<std::uint8_t>& marked, int columns, int narrowest) {
-    const int rows = static_cast<int>(marked.size()) / columns;
-    std::vector<int> heights(static_cast<std::size_t>(columns) + 1, 0);
-    std::vector<std::pair<int, int>> rising;  // where each height began, and the height
-    std::pair<int, Texels> best{0, {}};
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            const bool on = marked[static_cast<std::size_t>(row) * columns + column] != 0;
-            heights[column] = on ? heights[column] + 1 : 0;
+// The first found of the largest rectangles of marked cells at least `narrowest` a side whose last row is `row`, by
+// the heights of the marked columns standing on it (one more column, of none, ends the last). Each rectangle that this
+// weighs reaches as far as its height allows, so the largest of those at least so wide holds any other that is.
+struct Found {
+    int area = 0;
+    Texels cells{};
+};
+Found LargestEndingAt(std::span<const int> heights, int row, int narrowest, std::vector<std::pair<int, int>>& rising) {
+    Found best;
+    rising.clear();  // where each height began, and the height
+    for (int column = 0; column < static_cast<int>(heights.size()); ++column) {
+        int start = column;
+        while (!rising.empty() && rising.back().second >= heights[column]) {
+            const auto [from, height] = rising.back();
+            rising.pop_back();
+            const int width = column - from;
+            if (const int area = height * width; area > best.area && std::min(width, height) >= narrowest)
+                best = {area, {from, row + 1 - height, column, row + 1}};
+            start = from;
         }
-        rising.clear();
-        for (int column = 0; column <= columns; ++column) {
-            int start = column;
-            while (!rising.empty() && rising.back().second >= heights[column]) {
-                const auto [from, height] = rising.back();
-                rising.pop_back();
-                const int width = column - from;
-                if (const int area = height * width; area > best.first && std::min(width, height) >= narrowest)
-                    best = {area, {from, row + 1 - height, column, row + 1}};
-                start = from;
-            }
-            rising.emplace_back(start, heights[column]);
-        }
+        rising.emplace_back(start, heights[column]);
     }
     return best;
 }
+
+// The heights of the marked columns standing on each row, and the largest rectangle ending at each. Unmarking a
+// rectangle changes the rows from its first on, and past its last only as far as a column's run went through it.
+class LargestByRows {
+public:
+    LargestByRows(std::vector<std::uint8_t> marked, int columns, int narrowest)
+        : _marked(std::move(marked)),
+          _columns(columns),
+          _rows(static_cast<int>(_marked.size()) / columns),
+          _narrowest(narrowest),
+          _heights(static_cast<std::size_t>(_rows) * (columns + 1)),
+          _best(static_cast<std::size_t>(_rows)) {
+        Measure(0, _rows);
+    }
+
+    // The first row's of the largest, as one walk over all the rows in order finds it.
+    Found Largest() const {
+        Found best;
+        for (const Found& row : _best) {
+            if (row.area > best.area) best = row;
+        }
+        return best;
+    }
+
+    void Unmark(const Texels& cells) {
+        for (int row = cells.bottom; row < cells.top; ++row) {
+            std::fill_n(&_marked[static_cast<std::size_t>(row) * _columns + cells.left], cells.right - cells.left, 0);
+        }
+        Measure(cells.bottom, cells.top);
+    }
+
+private:
+    // From `first`, and past `changed` while a row's heights come out otherwise than before.
+    void Measure(int first, int changed) {
+        std::vector<int> before(static_cast<std::size_t>(_columns) + 1);
+        for (int row = first; row < _rows; ++row) {
+            const std::span heights(&_heights[static_cast<std::size_t>(row) * (_columns + 1)], _columns + 1);
+            if (row >= changed) std::ranges::copy(heights, before.begin());
+            for (int column = 0; column < _columns; ++column) {
+                const int under = row > 0 ? _heights[static_cast<std::size_t>(row - 1) * (_columns + 1) + column] : 0;
+                heights[column] = _marked[static_cast<std::size_t>(row) * _columns + column] != 0 ? under + 1 : 0;
+            }
+            if (row >= changed && std::ranges::equal(heights, before)) return;
+            _best[row] = LargestEndingAt(heights, row, _narrowest, _rising);
+        }
+    }
+
+    std::vector<std::uint8_t> _marked;
+    int _columns, _rows, _narrowest;
+    std::vector<int> _heights;  // a row after another, one column more than the grid, of none
+    std::vector<Found> _best;
+    std::vector<std::pair<int, int>> _rising;
+};
 
 std::vector<Texels> InTexels(std::vector<Texels> cells, int width, int height) {
     for (Texels& rect : cells) {
@@ -95,6 +142,32 @@ bool ReachesFar(std::span<const DrawList::PackedVertex, 3> triangle) {
     });
 }
 
+// A corner's place in the target.
+struct Place {
+    float x, y;
+};
+
+// Writes to `out`, which has room for one corner more than `in`, the part of the polygon on the side of the row `line`
+// where a corner's y less the line, times `sign`, is not negative, and returns its corners' count: as `CutAlong` cuts
+// it, each new corner's x worked out from the lower end of its side in the very same way, but of the places alone.
+std::size_t CutAlongRow(std::span<const Place> in, Place* out, float line, float sign) {
+    const auto inside = [&](const Place& p) { return (p.y - line) * sign >= 0; };
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < in.size(); ++i) {
+        const Place& a = in[i];
+        const Place& b = in[(i + 1) % in.size()];
+        if (inside(a)) out[kept++] = a;
+        if (inside(a) != inside(b)) {
+            const bool rising = a.y < b.y;
+            const Place& low = rising ? a : b;
+            const Place& high = rising ? b : a;
+            const float t = (line - low.y) / (high.y - low.y);
+            out[kept++] = {low.x + (high.x - low.x) * t, line};
+        }
+    }
+    return kept;
+}
+
 // Marks the cells that a triangle reaches, row of cells by row, with a pixel to spare on either side.
 void MarkReached(std::span<const DrawList::PackedVertex, 3> triangle, int columns, int rows,
                  std::vector<std::uint8_t>& reached) {
@@ -102,20 +175,22 @@ void MarkReached(std::span<const DrawList::PackedVertex, 3> triangle, int column
         std::ranges::fill(reached, std::uint8_t{1});
         return;
     }
+    const std::array<Place, 3> corners{Place{triangle[0].x, triangle[0].y}, Place{triangle[1].x, triangle[1].y},
+                                       Place{triangle[2].x, triangle[2].y}};
     const auto [low, high] = std::ranges::minmax({triangle[0].y, triangle[1].y, triangle[2].y});
     const int first = std::clamp(static_cast<int>(std::floor((low - 1) / kCell)), 0, rows - 1);
     const int last = std::clamp(static_cast<int>(std::floor((high + 1) / kCell)), 0, rows - 1);
-    std::array<DrawList::PackedVertex, 5> above{}, band{};
+    std::array<Place, 5> above{}, band{};
     for (int row = first; row <= last; ++row) {
         const auto bottom = static_cast<float>(row * kCell - 1), top = static_cast<float>((row + 1) * kCell + 1);
-        const std::size_t kept = CutAlong(triangle, above.data(), false, bottom, 1);
-        const std::size_t inside = CutAlong(std::span(above).first(kept), band.data(), false, top, -1);
+        const std::size_t kept = CutAlongRow(corners, above.data(), bottom, 1);
+        const std::size_t inside = CutAlongRow(std::span(above).first(kept), band.data(), top, -1);
         if (inside < 3) continue;
         float left = band[0].x, right = band[0].x;
         for (std::size_t i = 1; i < inside; ++i) left = std::min(left, band[i].x), right = std::max(right, band[i].x);
         const int from = std::clamp(static_cast<int>(std::floor((left - 1) / kCell)), 0, columns - 1);
         const int to = std::clamp(static_cast<int>(std::floor((right + 1) / kCell)), 0, columns - 1);
-        for (int column = from; column <= to; ++column) reached[static_cast<std::size_t>(row) * columns + column] = 1;
+        std::fill_n(&reached[static_cast<std::size_t>(row) * columns + from], to - from + 1, std::uint8_t{1});
     }
 }
 
@@ -146,14 +221,14 @@ void MarkReached(std::span<const DrawList::PackedVertex, 3> triangle, int column
 std::vector<DrawList::Scissor> LargestRectangles(std::vector<std::uint8_t> marked, int columns, std::size_t most,
                                                  int smallest, int narrowest) {
     std::vector<Texels> found;
-    while (found.size() < most) {
-        const auto [area, cells] = Largest(marked, columns, narrowest);
-        if (area < std::max(smallest, 1)) break;
-        for (int row = cells.bottom; row < cells.top; ++row) {
-            for (int column = cells.left; column < cells.right; ++column)
-                marked[static_cast<std::size_t>(row) * columns + column] = 0;
-        }
-        found.push_back(cells);
+    if (most == 0 || marked.empty()) return found;
+    LargestByRows rows(std::move(marked), columns, narrowest);
+    while (true) {
+        const Found largest = rows.Largest();
+        if (largest.area < std::max(smallest, 1)) break;
+        found.push_back(largest.cells);
+        if (found.size() == most) break;
+        rows.Unmark(largest.cells);
     }
     return found;
 }

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <random>
 
 #include "engine/host/window.h"
 #include "engine/render/batcher.h"
@@ -114,6 +115,100 @@ TEST(CellCoverageTest, FindsTheLargestRectanglesOfEachKind) {
                                               Cells{656, 0, 880, 48}, Cells{912, 0, 1024, 48}));
     EXPECT_TRUE(MeasureRows(Cliffs(512)).cells) << "a page of sprites, whose glows are drawn large";
     EXPECT_FALSE(MeasureRows(Cliffs(112)).cells) << "under 8 cells a side";
+}
+
+// Taken out one after another from random grids, each rectangle is as large as any left of marked cells at least so
+// wide, marked whole and apart from those taken before; none is smaller than the last, nor below the smallest.
+TEST(CellCoverageTest, EachRectangleTakenIsTheLargestLeft) {
+    using Cells = DrawList::Scissor;
+    const auto largestLeft = [](const std::vector<std::uint8_t>& marked, int columns, int rows, int narrowest) {
+        int best = 0;
+        for (int bottom = 0; bottom < rows; ++bottom) {
+            for (int left = 0; left < columns; ++left) {
+                // The widest run of marked cells from `left` narrows as the rectangle grows taller.
+                int width = columns - left;
+                for (int top = bottom; top < rows && width > 0; ++top) {
+                    int run = 0;
+                    while (run < width && marked[static_cast<std::size_t>(top) * columns + left + run]) ++run;
+                    width = run;
+                    const int height = top - bottom + 1;
+                    if (std::min(width, height) >= narrowest) best = std::max(best, width * height);
+                }
+            }
+        }
+        return best;
+    };
+    std::mt19937 random(11);
+    for (int grid = 0; grid < 200; ++grid) {
+        const int columns = 1 + static_cast<int>(random() % 14), rows = 1 + static_cast<int>(random() % 10);
+        const unsigned density = 40 + random() % 55, narrowest = 1 + random() % 2, smallest = random() % 4;
+        std::vector<std::uint8_t> marked(static_cast<std::size_t>(columns) * rows);
+        for (std::uint8_t& cell : marked) cell = random() % 100 < density ? 1 : 0;
+        const std::size_t most = 1 + random() % 12;
+        const std::vector<Cells> found =
+            LargestRectangles(marked, columns, most, static_cast<int>(smallest), static_cast<int>(narrowest));
+        std::vector<std::uint8_t> left = marked;
+        for (const Cells& cells : found) {
+            const int area = (cells.right - cells.left) * (cells.top - cells.bottom);
+            ASSERT_EQ(area, largestLeft(left, columns, rows, static_cast<int>(narrowest))) << "grid " << grid;
+            ASSERT_GE(area, std::max(1, static_cast<int>(smallest)));
+            for (int row = cells.bottom; row < cells.top; ++row) {
+                for (int column = cells.left; column < cells.right; ++column) {
+                    std::uint8_t& cell = left[static_cast<std::size_t>(row) * columns + column];
+                    ASSERT_EQ(cell, 1) << "grid " << grid << " row " << row << " column " << column;
+                    cell = 0;
+                }
+            }
+        }
+        if (found.size() < most)
+            EXPECT_LT(largestLeft(left, columns, rows, static_cast<int>(narrowest)),
+                      std::max(1, static_cast<int>(smallest)))
+                << "grid " << grid;
+    }
+}
+
+// The cells left clear round random triangles hold no pixel that a triangle covers.
+TEST(CellCoverageTest, NoCellThatATriangleReachesIsLeftClear) {
+    std::mt19937 random(5);
+    std::uniform_real_distribution<float> centre(-60, 1084), near(-120, 120);
+    const auto covers = [](const std::array<DrawList::PackedVertex, 3>& t, float px, float py) {
+        const auto side = [&](int a, int b) {
+            return (t[b].x - t[a].x) * (py - t[a].y) - (t[b].y - t[a].y) * (px - t[a].x);
+        };
+        const float s0 = side(0, 1), s1 = side(1, 2), s2 = side(2, 0);
+        return (s0 >= 0 && s1 >= 0 && s2 >= 0) || (s0 <= 0 && s1 <= 0 && s2 <= 0);
+    };
+    for (int round = 0; round < 40; ++round) {
+        DrawList list;
+        list.AddSprite({}, {}, {0, 0, 1, 1}, kWhite);
+        std::vector<std::array<DrawList::PackedVertex, 3>> triangles(1 + random() % 4);
+        for (auto& triangle : triangles) {
+            const float x = centre(random), y = centre(random) / 4;
+            for (DrawList::PackedVertex& corner : triangle) {
+                corner.x = x + near(random), corner.y = y + near(random);
+                corner.color = {255, 255, 255, 255};
+            }
+            // Half of them thin, as the light's shafts.
+            if (random() % 2) triangle[2].x = triangle[1].x + 3, triangle[2].y = triangle[1].y + 40;
+            list.AddPolygon(list.Runs().front(), triangle);
+        }
+        const auto cells = UnpaintedCells(list, 1024, 256);
+        ASSERT_TRUE(cells) << "round " << round;
+        for (const auto& triangle : triangles) {
+            const auto [lowX, highX] = std::ranges::minmax({triangle[0].x, triangle[1].x, triangle[2].x});
+            const auto [lowY, highY] = std::ranges::minmax({triangle[0].y, triangle[1].y, triangle[2].y});
+            for (const DrawList::Scissor& clear : cells->clear) {
+                for (int py = std::max(clear.bottom, static_cast<int>(lowY)); py < std::min<float>(clear.top, highY);
+                     ++py) {
+                    for (int px = std::max(clear.left, static_cast<int>(lowX));
+                         px < std::min<float>(clear.right, highX); ++px) {
+                        ASSERT_FALSE(covers(triangle, px + 0.5f, py + 0.5f))
+                            << "round " << round << " at " << px << ", " << py;
+                    }
+                }
+            }
+        }
+    }
 }
 
 // A shape reaching far past a large target, as one scaled up from nothing may, reaches all of it; one with a corner
