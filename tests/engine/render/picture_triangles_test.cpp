@@ -717,10 +717,10 @@ TEST(PictureTriangles, TellTrianglesThatEncloseNothing) {
         Corners corners;
         bool nothing;
     } cases[] = {
-        {{corner(10, 10), corner(10, 10), corner(200, 150)}, true},              // two equal corners
-        {{corner(200, 150), corner(10, 10), corner(200, 150)}, true},            // the first and last
-        {{corner(0, 0), corner(100, 50), corner(200, 100)}, true},               // along one line
-        {{corner(10, 10), corner(10.001f, 10.001f), corner(200, 150)}, true},    // within one 256th
+        {{corner(10, 10), corner(10, 10), corner(200, 150)}, true},                // two equal corners
+        {{corner(200, 150), corner(10, 10), corner(200, 150)}, true},              // the first and last
+        {{corner(0, 0), corner(100, 50), corner(200, 100)}, true},                 // along one line
+        {{corner(10, 10), corner(10.001f, 10.001f), corner(200, 150)}, true},      // within one 256th
         {{corner(10, 10), corner(10 + 1.0f / 256, 10), corner(200, 150)}, false},  // a 256th apart
         {{corner(10, 10), corner(200, 20), corner(100, 150)}, false},
         {{corner(100, 150), corner(200, 20), corner(10, 10)}, false},  // turned the other way
@@ -731,12 +731,11 @@ TEST(PictureTriangles, TellTrianglesThatEncloseNothing) {
     lit.light = light;
     const std::vector<std::uint8_t> laidRgba(kWidth * kHeight * 4, 90);
     const FalloffStop stops[] = {{0, 1}, {1, 0}};
-    const Shading shadings[] = {
-        {.fill = Shading::Fill::Plain},
-        {.fill = Shading::Fill::Falloff, .stops = stops},
-        {.fill = Shading::Fill::Picture, .texels = {kTexelsAcross, kTexelsUp, rgba}},
-        {.fill = Shading::Fill::Picture, .texels = lit},
-        {.fill = Shading::Fill::Laid, .texels = {kWidth, kHeight, laidRgba}}};
+    const Shading shadings[] = {{.fill = Shading::Fill::Plain},
+                                {.fill = Shading::Fill::Falloff, .stops = stops},
+                                {.fill = Shading::Fill::Picture, .texels = {kTexelsAcross, kTexelsUp, rgba}},
+                                {.fill = Shading::Fill::Picture, .texels = lit},
+                                {.fill = Shading::Fill::Laid, .texels = {kWidth, kHeight, laidRgba}}};
     for (std::size_t c = 0; c < std::size(cases); ++c) {
         EXPECT_EQ(EnclosesNothing(cases[c].corners), cases[c].nothing) << c;
         for (std::size_t s = 0; s < std::size(shadings); ++s) {
