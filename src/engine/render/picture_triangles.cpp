@@ -46,6 +46,11 @@ bool Untinted(const std::array<Corner, 3>& corners) {
         corners, [](const Corner& c) { return c.color == std::array<std::uint8_t, 4>{255, 255, 255, 255}; });
 }
 
+// Twice the triangle's area in 256ths of a pixel squared, counter-clockwise above nothing.
+std::int64_t TwiceArea(const std::array<std::int64_t, 3>& x, const std::array<std::int64_t, 3>& y) {
+    return (x[1] - x[0]) * (y[2] - y[0]) - (x[2] - x[0]) * (y[1] - y[0]);
+}
+
 // Texture coordinates are scaled by `w` and `h` and less `half`: texels less half a texel for a picture, as they stand
 // for a falloff.
 bool Place(const std::array<Corner, 3>& given, float w, float h, float half, Placed& p) {
@@ -56,7 +61,7 @@ bool Place(const std::array<Corner, 3>& given, float w, float h, float half, Pla
         p.x[i] = ToSubpixels(given[i].x);
         p.y[i] = ToSubpixels(given[i].y);
     }
-    const std::int64_t twice = (p.x[1] - p.x[0]) * (p.y[2] - p.y[0]) - (p.x[2] - p.x[0]) * (p.y[1] - p.y[0]);
+    const std::int64_t twice = TwiceArea(p.x, p.y);
     if (twice == 0) return false;
     if (twice < 0) {
         std::swap(p.x[1], p.x[2]);
@@ -929,6 +934,15 @@ std::vector<std::uint8_t> LightOf(const PictureTexels& texels) {
         }
     }
     return light;
+}
+
+bool EnclosesNothing(const std::array<Corner, 3>& corners) {
+    std::array<std::int64_t, 3> x, y;
+    for (int i = 0; i < 3; ++i) {
+        x[i] = ToSubpixels(corners[i].x);
+        y[i] = ToSubpixels(corners[i].y);
+    }
+    return TwiceArea(x, y) == 0;
 }
 
 double PaintPictureTriangle(const std::array<Corner, 3>& corners, const PictureTexels& texels, ComposedFrame& frame,

@@ -47,6 +47,10 @@ struct Shading {
 // The one channel of a white picture's texels (see PictureTexels::light); empty for any other.
 std::vector<std::uint8_t> LightOf(const PictureTexels& texels);
 
+// Whether the triangle's corners, placed in 256ths of a pixel as the painters place them, enclose nothing, as a strip's
+// joins of two equal corners do: every painter here leaves such a triangle out, and paints nothing of it anywhere.
+bool EnclosesNothing(const std::array<DrawList::PackedVertex, 3>& corners);
+
 // Paints the triangle, its corners within a million pixels of the origin, into
 // `frame` within `within`, the texels clamped to the picture's edges; returns the pixels painted. Pixels of its rows
 // beyond `within` may be read and written again as they were, so no other thread may paint those rows meanwhile.

@@ -359,6 +359,7 @@ void Renderer::Device::FirstRunsInMemory(const DrawList& list, std::span<const S
             const std::optional<Shading> shading = ShadingOf(run, corners, workedOut, softLevel);
             paintable = shading.has_value();
             if (!paintable) break;
+            if (EnclosesNothing(corners)) continue;  // a strip's join, which would be tested in every band for nothing
             // Kept pixels read back lie from the bottom, as the picture's coordinates run.
             const std::array<float, 4> window =
                 KeptPixelsOf(run.texture.State()) ? std::array<float, 4>{1, 1, 0, 0} : PartWindow(run.texture.State());

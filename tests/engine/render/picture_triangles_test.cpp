@@ -705,5 +705,52 @@ TEST(PictureTriangles, PaintRaysTileByTileAsWhole) {
     }
 }
 
+// Triangles that enclose nothing once their corners are placed in 256ths of a pixel, as a strip's joins do, are told
+// apart from thin ones that enclose something; and no painter paints any pixel of them, by any shading, so that
+// leaving them out before painting leaves every byte as it was.
+TEST(PictureTriangles, TellTrianglesThatEncloseNothing) {
+    const auto corner = [](float x, float y) {
+        return DrawList::PackedVertex{x, y, x / kWidth, y / kHeight, {200, 180, 90, 0}, 0, 0};
+    };
+    using Corners = std::array<DrawList::PackedVertex, 3>;
+    const struct {
+        Corners corners;
+        bool nothing;
+    } cases[] = {
+        {{corner(10, 10), corner(10, 10), corner(200, 150)}, true},                // two equal corners
+        {{corner(200, 150), corner(10, 10), corner(200, 150)}, true},              // the first and last
+        {{corner(0, 0), corner(100, 50), corner(200, 100)}, true},                 // along one line
+        {{corner(10, 10), corner(10.001f, 10.001f), corner(200, 150)}, true},      // within one 256th
+        {{corner(10, 10), corner(10 + 1.0f / 256, 10), corner(200, 150)}, false},  // a 256th apart
+        {{corner(10, 10), corner(200, 20), corner(100, 150)}, false},
+        {{corner(100, 150), corner(200, 20), corner(10, 10)}, false},  // turned the other way
+    };
+    const std::vector<std::uint8_t> white = Premultiplied(WhiteAt), rgba = Premultiplied();
+    PictureTexels lit{kTexelsAcross, kTexelsUp, white};
+    const std::vector<std::uint8_t> light = LightOf(lit);
+    lit.light = light;
+    const std::vector<std::uint8_t> laidRgba(kWidth * kHeight * 4, 90);
+    const FalloffStop stops[] = {{0, 1}, {1, 0}};
+    const Shading shadings[] = {{.fill = Shading::Fill::Plain},
+                                {.fill = Shading::Fill::Falloff, .stops = stops},
+                                {.fill = Shading::Fill::Picture, .texels = {kTexelsAcross, kTexelsUp, rgba}},
+                                {.fill = Shading::Fill::Picture, .texels = lit},
+                                {.fill = Shading::Fill::Laid, .texels = {kWidth, kHeight, laidRgba}}};
+    for (std::size_t c = 0; c < std::size(cases); ++c) {
+        EXPECT_EQ(EnclosesNothing(cases[c].corners), cases[c].nothing) << c;
+        for (std::size_t s = 0; s < std::size(shadings); ++s) {
+            ComposedFrame frame{kWidth, kHeight, std::vector<std::uint8_t>(kWidth * kHeight * 4, 33)};
+            const std::vector<std::uint8_t> before = frame.bytes;
+            const double pixels = PaintShadedTriangle(cases[c].corners, shadings[s], frame, {0, 0, kWidth, kHeight});
+            if (cases[c].nothing) {
+                EXPECT_EQ(pixels, 0) << c << " " << s;
+                EXPECT_EQ(frame.bytes, before) << c << " " << s;
+            } else if (c >= 5) {
+                EXPECT_GT(pixels, 1000) << c << " " << s;
+            }
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv
