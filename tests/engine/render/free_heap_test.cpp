@@ -39,6 +39,8 @@ TEST(FreeHeap, ResidentCountsPagesAsTheyAreWritten) {
     const std::size_t before = FreeHeap::Resident();
     std::vector<char> block(32 << 20);
     for (std::size_t at = 0; at < block.size(); at += 4096) block[at] = 1;
+    // Else an optimising build may leave out the writes, and the block, which nothing reads.
+    asm volatile("" : : "r"(block.data()) : "memory");
     EXPECT_GE(FreeHeap::Resident(), before + (24 << 20));
 }
 

@@ -1,0 +1,133 @@
+// Where the allocator places blocks and which of their pages are resident: built plainly, since a sanitizer's
+// allocator places blocks by rules of its own, which no room changes.
+#include <gtest/gtest.h>
+#include <malloc.h>
+#include <sys/mman.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstdlib>
+#include <utility>
+#include <vector>
+
+#include "engine/render/heap_room.h"
+
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#error "these tests look at the plain allocator's placement: build them without a sanitizer"
+#endif
+#endif
+
+namespace qv {
+namespace {
+
+constexpr std::size_t kBlock = 6 << 20;
+
+// Of a block's whole pages, the share that is resident.
+double ResidentShare(const void* block, std::size_t bytes) {
+    const auto page = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
+    const auto begin = reinterpret_cast<std::uintptr_t>(block);
+    const std::uintptr_t start = (begin + page - 1) / page * page, end = (begin + bytes) / page * page;
+    std::vector<unsigned char> pages((end - start) / page);
+    if (mincore(reinterpret_cast<void*>(start), end - start, pages.data()) != 0) return 0;
+    return static_cast<double>(std::ranges::count_if(pages, [](unsigned char flags) { return (flags & 1) != 0; })) /
+           static_cast<double>(pages.size());
+}
+
+std::size_t MappedApart() { return mallinfo2().hblkhd; }
+
+// Allocated, with a room to take it from or none, and whether it got a mapping of its own.
+std::pair<void*, bool> Allocate(const HeapRoom* room) {
+    const std::size_t before = MappedApart();
+    const HeapRoom::Taking taking(room);
+    void* block = std::malloc(kBlock);
+    return {block, MappedApart() > before};
+}
+
+// A block of that size taken from the heap rather than mapped apart, as an open room's is.
+void* OnTheHeap(std::size_t bytes) {
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(HeapRoom::kMost));
+    void* block = std::malloc(bytes);
+    // Else the compiler may leave out a block that is freed unused.
+    asm volatile("" : : "r"(block) : "memory");
+    mallopt(M_MMAP_THRESHOLD, HeapRoom::kMappedApart);
+    return block;
+}
+
+TEST(HeapRoom, StorageTakenFromAnOpenRoomIsResidentBeforeItIsWrittenAndLaterBlocksAreMappedApartAgain) {
+    HeapRoom room;
+    const std::size_t blocks[] = {kBlock, 2 << 20, 100};
+    room.Make(blocks);
+    ASSERT_TRUE(room.IsOpen());
+    const auto [taken, takenApart] = Allocate(&room);
+    EXPECT_FALSE(takenApart);
+    // Waits for the worker: the pages are in, though only the allocator wrote to the block.
+    room.Close();
+    EXPECT_GT(ResidentShare(taken, kBlock), 0.95);
+
+    const auto [closed, closedApart] = Allocate(&room);
+    EXPECT_TRUE(closedApart);
+    EXPECT_LT(ResidentShare(closed, kBlock), 0.05);
+    const auto [none, noneApart] = Allocate(nullptr);
+    EXPECT_TRUE(noneApart);
+    for (void* block : {taken, closed, none}) std::free(block);
+}
+
+// Held over the frames that it waits, as storage made ahead is, what is allocated meanwhile, as the rasteriser's blocks
+// for its scenes, stays out of it, and a block of its size taken once it is let go is resident, where the room lay.
+TEST(HeapRoom, AHeldRoomKeepsWhatIsAllocatedMeanwhileOutUntilItIsLetGo) {
+    const std::size_t blocks[] = {kBlock + 256};
+    // Where the room's block goes, within the few small blocks that the room allocates first: the allocator places it
+    // again where it placed the same block just before.
+    void* probe = OnTheHeap(blocks[0]);
+    const auto room = reinterpret_cast<std::uintptr_t>(probe);
+    std::free(probe);
+    const auto inRoom = [&](const void* block) {
+        const auto at = reinterpret_cast<std::uintptr_t>(block);
+        return at + HeapRoom::kSmallest > room && at < room + kBlock;
+    };
+    HeapRoom held;
+    held.Hold(blocks);
+    ASSERT_TRUE(held.IsOpen());
+    std::vector<void*> meanwhile;
+    {
+        const HeapRoom::Taking taking(&held);
+        for (int scene = 0; scene < 64; ++scene) meanwhile.push_back(std::malloc(HeapRoom::kSmallest));
+    }
+    EXPECT_TRUE(std::ranges::none_of(meanwhile, inRoom)) << "a block allocated meanwhile lies in the room";
+    while (!held.FaultedIn()) {
+    }
+    held.LetHeldGo();
+    const auto [taken, takenApart] = Allocate(&held);
+    EXPECT_FALSE(takenApart);
+    EXPECT_TRUE(inRoom(taken));
+    EXPECT_GT(ResidentShare(taken, kBlock), 0.95);
+    held.Close();
+    std::free(taken);
+    for (void* block : meanwhile) std::free(block);
+}
+
+// The free top of the heap once a large block on it is freed: where the allocator trims its top, past what it keeps.
+std::size_t FreeTopAfterALargeBlock() {
+    std::free(OnTheHeap(HeapRoom::kMost / 2));
+    return mallinfo2().keepcost;
+}
+
+// The room for storage made ahead closes while the next target's is still open: a free onto the heap's top must not
+// then hand back the pages that the other room had faulted in.
+TEST(HeapRoom, TheHeapsFreeTopStaysUntilTheLastOpenRoomCloses) {
+    const std::size_t blocks[] = {2 << 20};
+    HeapRoom first;
+    HeapRoom second;
+    first.Make(blocks);
+    second.Make(blocks);
+    ASSERT_TRUE(first.IsOpen() && second.IsOpen());
+    second.Close();
+    EXPECT_GE(FreeTopAfterALargeBlock(), HeapRoom::kMost / 2) << "another room is open";
+    first.Close();
+    EXPECT_LT(FreeTopAfterALargeBlock(), HeapRoom::kLeast) << "no room is open";
+}
+
+}  // namespace
+}  // namespace qv
