@@ -371,11 +371,15 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
 // targets painted since the rasteriser last finished first lets it finish: its scene then takes the first of them,
 // which most often painted those targets and so holds them no longer. That costs the rasteriser no scene, as the four
 // empty ones that renewed the old scenes did. A pass into a target that waited so for the one before would keep the
-// cuts away too, but costs the frame more time than the cuts do.
+// cuts away too, but costs the frame more time than the cuts do. Where two passes or more came since, the later ones
+// took the scenes after the first, which the pass would not take: a pass of the HUD's kept pictures after the figures'
+// atlas, as in a pan's last frame, whose window then cut its scene after the layers and waited for them to be painted.
+// Those few frames renew the old scenes too, at once, while none has anything to paint.
 void Renderer::Device::FinishScenesBefore(const Batcher& batcher) {
     if (!_pastScenesHoldTargets || _targetPasses == 0 || !ReadsTargets(batcher)) return;
-    _targetPasses = 0;
+    const int passes = std::exchange(_targetPasses, 0);
     glFinish();
+    if (passes > 1) ReleaseOldScenes();
 }
 
 void Renderer::Device::CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions) {
