@@ -237,6 +237,9 @@ public:
     // Composes the regions in memory, where every run reads what is held there, uploads them and copies them into the
     // window; false, painting nothing, where one does not.
     bool ComposeMovers(const DrawList& moving, const Surface& between, const MoverParts& parts);
+    // The picture under what moves read back; where it was painted in this frame, not yet, and memory of its new size
+    // is made ready for the read in the next.
+    bool ReadUnder();
     // Whether the screen is small enough for the memory that its frames so composed hold.
     static constexpr double kMostComposedBytes = 32 << 20;
     bool ComposesMovers() const;
