@@ -143,6 +143,8 @@ void PremultiplyAlpha(Bitmap& bitmap);
 // smaller ones that `levels` lacks are drawn by `drawer`. Where a room is open, the storage is taken from it.
 void UploadLevels(GpuTexture& texture, const std::vector<Bitmap>& levels, int skipped, bool mipmaps, GpuMipmaps* drawer,
                   std::optional<Texels> part = std::nullopt, const HeapRoom* room = nullptr);
+// What the graphics card takes to keep a file's picture read so.
+std::size_t StorageBytes(const TextureState& texture, int skipped, bool mipmaps, const std::optional<Texels>& part);
 
 // A buffer that each list's vertices or indices are streamed into.
 struct StreamedBuffer {
@@ -473,6 +475,17 @@ private:
     void ReadAfterFrame();
     // Whether a draw of the list takes a file's picture read ahead for it, and so uploads it.
     bool TakesReadAhead(const DrawList& list, int width, int height) const;
+    // Room for the storage of the largest file's picture read ahead for a band, which the band's draw uploads; whether
+    // it is ready to be taken, faulted in by a worker. Such a room open for longer than a few frames is closed.
+    void RoomForUpload();
+    bool RoomForUploadFaultedIn() const;
+    void CloseUnusedUploadRoom();
+    // The room for the upload of that picture, where one is open; the one for a new screen's pictures otherwise.
+    HeapRoom* UploadRoom(const TextureState& texture);
+    void UploadTaken(const TextureState& texture);
+    HeapRoom _uploadRoom;
+    const TextureState* _uploadRoomFor = nullptr;  // the last picture made room for, once each
+    std::uint64_t _uploadRoomFrame = 0;
     // Paints over a target's last picture only the runs that its new one adds to it.
     void PaintAdded(const TargetSource& target, const Surface& surface);
     void PrepareCell(TextureState& texture, TargetSource& target);
