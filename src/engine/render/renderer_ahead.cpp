@@ -282,7 +282,8 @@ bool Renderer::Device::TakesReadAhead(const DrawList& list, int width, int heigh
 // one, which it would otherwise take: for the largest picture read ahead for a band, held, so that the frames' own
 // blocks do not land in it. A band that uploads that picture waits until the worker has faulted it in.
 void Renderer::Device::RoomForUpload() {
-    if (_uploadRoom.IsOpen()) return;
+    // Nor while another room lies free in the heap, whose block it would take.
+    if (_uploadRoom.IsOpen() || _room.IsOpen() || _nextTargetRoom.IsOpen()) return;
     const ReadingAhead* largest = nullptr;
     std::size_t most = 0;
     for (const ReadingAhead& ahead : _readAhead) {
