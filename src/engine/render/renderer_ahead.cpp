@@ -10,8 +10,10 @@
 // builds the next one.
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <iterator>
 #include <span>
+#include <tuple>
 #include <utility>
 #include <variant>
 #include <vector>
@@ -92,7 +94,7 @@ bool Renderer::Device::PaintBandAhead(TextureState& texture) {
     if (!FilesReadAhead(picture, texture.width, texture.height)) return false;
     // One whose draw takes such a picture uploads it: a step of its own.
     const bool uploads = PreparedAhead(texture) && TakesReadAhead(picture, texture.width, texture.height);
-    if (uploads && !RoomForStepAhead()) return false;
+    if (uploads && (!RoomForUploadFaultedIn() || !RoomForStepAhead())) return false;
     GpuTexture& gpu = *texture.gpu;
     if (gpu.aheadVersion != texture.version) {
         gpu.aheadVersion = texture.version;
@@ -131,6 +133,7 @@ void Renderer::Device::MemoryForReadBack(GpuTexture& gpu) {
 // Once the frame that asked for them is shown, as a draw within one, so that they count and paint as they did within
 // it. No pass reads what a band paints before the target is whole, so none lets the rasteriser finish them first.
 void Renderer::Device::PaintBandsAfterFrame() {
+    CloseUnusedUploadRoom();
     ReadAfterFrame();
     if (_bandsAfterFrame.empty()) return;
     const double before = paintedIntoTargets;
@@ -222,6 +225,7 @@ bool Renderer::Device::MakeTargetAhead(TextureState& texture) {
         MakeTarget(gpu, texture.width, texture.height);
         if (unseen) TookStepAhead();
     }
+    RoomForUpload();
     // A pan's layers are painted ahead one after another from the back, each a little wider than the one before.
     RoomForNextTarget(texture.width * 5 / 4, texture.height);
     return true;
@@ -271,6 +275,45 @@ bool Renderer::Device::TakesReadAhead(const DrawList& list, int width, int heigh
         return std::ranges::any_of(
             _readAhead, [&](const ReadingAhead& ahead) { return ahead.texture.State() == need.texture.State(); });
     });
+}
+
+// A pan's ground, 12 MB with its levels, took its band's frame 1 to 9 ms of the game's thread in fresh pages, which the
+// rasteriser zeroes as it takes them. Its room is made as a target painted ahead is made, before the room for the next
+// one, which it would otherwise take: for the largest picture read ahead for a band, held, so that the frames' own
+// blocks do not land in it. A band that uploads that picture waits until the worker has faulted it in.
+void Renderer::Device::RoomForUpload() {
+    // Nor while another room lies free in the heap, whose block it would take.
+    if (_uploadRoom.IsOpen() || _room.IsOpen() || _nextTargetRoom.IsOpen()) return;
+    const ReadingAhead* largest = nullptr;
+    std::size_t most = 0;
+    for (const ReadingAhead& ahead : _readAhead) {
+        const TextureState* texture = ahead.texture.State();
+        if (!texture || texture == _uploadRoomFor || !std::holds_alternative<FileSource>(texture->source)) continue;
+        const Reading& reading = ahead.reading;
+        const std::size_t bytes = StorageBytes(*texture, reading.skipped, reading.mipmaps, reading.part);
+        if (bytes > most) std::tie(largest, most) = std::pair(&ahead, bytes);
+    }
+    if (!largest) return;
+    _uploadRoomFor = largest->texture.State();
+    _uploadRoomFrame = _windowFrame;
+    _uploadRoom.Hold(std::span(&most, 1));
+}
+
+bool Renderer::Device::RoomForUploadFaultedIn() const { return !_uploadRoom.IsOpen() || _uploadRoom.FaultedIn(); }
+
+void Renderer::Device::CloseUnusedUploadRoom() {
+    constexpr std::uint64_t kFramesWaiting = 30;
+    if (_windowFrame > _uploadRoomFrame + kFramesWaiting) _uploadRoom.Close();
+}
+
+HeapRoom* Renderer::Device::UploadRoom(const TextureState& texture) {
+    if (!_uploadRoom.IsOpen() || _uploadRoomFor != &texture) return &_room;
+    _uploadRoom.LetHeldGo();
+    return &_uploadRoom;
+}
+
+void Renderer::Device::UploadTaken(const TextureState& texture) {
+    if (_uploadRoomFor == &texture) _uploadRoom.Close();
 }
 
 void Renderer::Device::ReadBackAhead(TextureState& texture) {

@@ -143,6 +143,8 @@ void PremultiplyAlpha(Bitmap& bitmap);
 // smaller ones that `levels` lacks are drawn by `drawer`. Where a room is open, the storage is taken from it.
 void UploadLevels(GpuTexture& texture, const std::vector<Bitmap>& levels, int skipped, bool mipmaps, GpuMipmaps* drawer,
                   std::optional<Texels> part = std::nullopt, const HeapRoom* room = nullptr);
+// What the graphics card takes to keep a file's picture read so.
+std::size_t StorageBytes(const TextureState& texture, int skipped, bool mipmaps, const std::optional<Texels>& part);
 
 // A buffer that each list's vertices or indices are streamed into.
 struct StreamedBuffer {
@@ -237,6 +239,9 @@ public:
     // Composes the regions in memory, where every run reads what is held there, uploads them and copies them into the
     // window; false, painting nothing, where one does not.
     bool ComposeMovers(const DrawList& moving, const Surface& between, const MoverParts& parts);
+    // The picture under what moves read back; where it was painted in this frame, not yet, and memory of its new size
+    // is made ready for the read in the next.
+    bool ReadUnder();
     // Whether the screen is small enough for the memory that its frames so composed hold.
     static constexpr double kMostComposedBytes = 32 << 20;
     bool ComposesMovers() const;
@@ -470,6 +475,17 @@ private:
     void ReadAfterFrame();
     // Whether a draw of the list takes a file's picture read ahead for it, and so uploads it.
     bool TakesReadAhead(const DrawList& list, int width, int height) const;
+    // Room for the storage of the largest file's picture read ahead for a band, which the band's draw uploads; whether
+    // it is ready to be taken, faulted in by a worker. Such a room open for longer than a few frames is closed.
+    void RoomForUpload();
+    bool RoomForUploadFaultedIn() const;
+    void CloseUnusedUploadRoom();
+    // The room for the upload of that picture, where one is open; the one for a new screen's pictures otherwise.
+    HeapRoom* UploadRoom(const TextureState& texture);
+    void UploadTaken(const TextureState& texture);
+    HeapRoom _uploadRoom;
+    const TextureState* _uploadRoomFor = nullptr;  // the last picture made room for, once each
+    std::uint64_t _uploadRoomFrame = 0;
     // Paints over a target's last picture only the runs that its new one adds to it.
     void PaintAdded(const TargetSource& target, const Surface& surface);
     void PrepareCell(TextureState& texture, TargetSource& target);

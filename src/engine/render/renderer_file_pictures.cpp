@@ -67,13 +67,12 @@ std::pair<int, int> KeptSize(const TextureState& texture, int skipped, const std
     return {(kept.right - kept.left) >> skipped, (kept.top - kept.bottom) >> skipped};
 }
 
-// What the graphics card takes to keep a picture read so.
+}  // namespace
+
 std::size_t StorageBytes(const TextureState& texture, int skipped, bool mipmaps, const std::optional<Texels>& part) {
     const auto [width, height] = KeptSize(texture, skipped, part);
     return HeapRoom::PictureBytes(width, height, mipmaps ? MipmapCount(width, height, skipped) : 1);
 }
-
-}  // namespace
 
 // A new screen's pictures are decoded side by side. A picture kept without a level, the mipmaps or a part of it that a
 // draw now reads is read again, before that draw.
@@ -218,7 +217,8 @@ void Renderer::Device::UploadDecoded(Load load, Decoded decoded, std::span<const
 
 void Renderer::Device::Upload(const Pending& picture) {
     UploadLevels(*picture.texture.State()->gpu, picture.levels, picture.skipped, picture.mipmaps, &_mipmaps,
-                 picture.part, &_room);
+                 picture.part, UploadRoom(*picture.texture.State()));
+    UploadTaken(*picture.texture.State());
     budget.NoteUploaded(picture.texture);
 }
 

@@ -310,7 +310,7 @@ private:
 
 bool Renderer::Device::ComposeMovers(const DrawList& moving, const Surface& between, const MoverParts& parts) {
     if (!ComposesMovers() || between.regions.empty() || between.base.picture != _under.get() || !_under ||
-        !ReadPixels(*_under)) {
+        !ReadUnder()) {
         return false;
     }
     const Scissor box = BoundsOf(between.regions);
@@ -346,6 +346,16 @@ bool Renderer::Device::ComposeMovers(const DrawList& moving, const Surface& betw
     }
     if (painted) *painted = {.copied = AreaOf(between.regions), .composed = pixels};
     return true;
+}
+
+// Made anew, as when what changes reaches farther, it would be read into fresh pages, which the game's thread zeroes
+// one at a time: 0.6 to 6 ms for 8 MB at 1920x1080, in the frame after the one that painted it (in a fight, that of a
+// pan's second readying step). A worker makes them ready meanwhile.
+bool Renderer::Device::ReadUnder() {
+    if (ReadPixels(*_under)) return true;
+    const auto bytes = static_cast<std::size_t>(_under->targetWidth) * _under->targetHeight * 4;
+    if (_under->pixels.bytes.size() != bytes) MemoryForReadBack(*_under);
+    return false;
 }
 
 // The band's parts painted in memory: the areas' cells from their slots, elsewhere the picture under what moves, then

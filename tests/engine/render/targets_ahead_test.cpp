@@ -97,6 +97,39 @@ TEST(TargetsPaintedAhead, WithNoRoomOpenWaitAFrameForTheirs) {
     EXPECT_EQ(test::LargestDifference(ShownAtOwnSize(renderer, banded), whole), 0);
 }
 
+// A band whose draw uploads a large file's picture read ahead for it, as a pan's ground's, takes its storage from room
+// made as the next target ahead is made, and waits while a worker faults that in: both targets come whole within a few
+// frames, and show the very pixels of the targets painted whole.
+TEST(TargetsPaintedAhead, ThatUploadAFilesPictureComeWholeAsPaintedWhole) {
+    Window window({.size = {kWindow, kWindow}, .offscreen = true});
+    Renderer& renderer = window.GetRenderer();
+    constexpr int kGround = 1024;
+    const auto shades = [](int x, int y) { return Color{x / 1024.0f, y % 7 / 6.0f, (x ^ y) % 11 / 10.0f, 1}; };
+    const auto grounded = [&](const std::string& name) {
+        const Texture ground = Texture::FromFile(test::SavedPicture(kGround, kGround, shades, name), kGround, kGround);
+        return [ground](DrawList& into) {
+            into.AddQuad(ground, MakeQuad({}, {0, 0, kWidth, kHeight}, test::kWholeTexture, kWhite));
+            PaintBar(into);
+        };
+    };
+    const Bitmap whole = ShownAtOwnSize(renderer, Texture::Target(kWidth, kHeight, grounded("ground-whole")));
+    const Texture ground = Texture::Target(kWidth, kHeight, grounded("ground-ahead"), {.paintedAheadInBands = true});
+    const Texture back = Texture::Target(kWidth, kHeight, PaintLayer, {.paintedAheadInBands = true});
+    renderer.CountPixels(true);
+    DrawList ahead;
+    for (const Texture* layer : {&ground, &back})
+        ahead.AddQuad(*layer, MakeQuad({}, {kWindow / 2, kWindow / 2, 0, 0}, test::kWholeTexture, kWhite));
+    renderer.DrawToWindow({}, kWindow, kWindow);
+    double painted = 0;
+    for (int frame = 0; frame < 16; ++frame) {
+        renderer.DrawToWindow(ahead, kWindow, kWindow);
+        renderer.FrameShown();
+        painted += renderer.LastPainted().targets;
+    }
+    EXPECT_GE(painted, 2.0 * kWidth * kHeight) << "both painted ahead";
+    EXPECT_EQ(test::LargestDifference(ShownAtOwnSize(renderer, ground), whole), 0);
+}
+
 // A frame takes one step ahead of its own on the game's thread at most: of two pictures kept in memory that come whole
 // in one frame, as a pan's layers, one is read back once a frame is shown and the other once the next is, and none once
 // a frame is shown that painted a large picture whole into a target, as the scenery's at a step of its shafts.
