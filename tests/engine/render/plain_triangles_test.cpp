@@ -93,6 +93,47 @@ TEST(PlainTriangles, PaintTheSceneryAsTheRasteriserDoes) {
     }
 }
 
+// The layers under it gaining bands over what they showed, as a pan's once it ends, are read again only where the bands
+// lie, and the rest of the scenery is painted from what was read before: both show through, as the rasteriser paints.
+TEST(PlainTriangles, PaintTheSceneryOverLayersThatGainBandsAsTheRasteriserDoes) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    const Texture ground = test::KeptLayers(kWidth, kHeight);
+    const Texture band = Texture::Generate(
+        kWidth, 64, [](int x, int y) { return Color{0.1f, (x % 50) / 49.0f, 0.3f + (y % 8) / 16.0f, 1}; },
+        {.smooth = false});
+    auto banded = std::make_shared<bool>(false);
+    const Texture layers =
+        Texture::Target(kWidth, kHeight,
+                        [ground, band, banded](DrawList& list) {
+                            list.AddQuad(ground, MakeQuad({}, {0, 0, kWidth, kHeight}, test::kWholeTexture, kWhite));
+                            if (!*banded) return;
+                            for (const float bottom : {0.0f, kHeight - 50.0f})
+                                list.AddQuad(band, MakeQuad({}, {0, bottom, kWidth, 50}, test::kWholeTexture, kWhite));
+                        },
+                        {.smooth = false, .keptInMemory = true});
+    auto alpha = std::make_shared<float>(0.5f);
+    const Texture scenery = Texture::Target(
+        kWidth, kHeight, [layers, alpha](DrawList& list) { list = Scenery(layers, *alpha); }, {.smooth = false});
+    const auto show = [&] {
+        DrawList frame;
+        frame.AddQuad(scenery, MakeQuad({}, {0, 0, kWidth, kHeight}, test::kWholeTexture, kWhite));
+        renderer.DrawToWindow(frame, kWidth, kHeight);
+        return renderer.WindowPicture();
+    };
+    show();
+    for (const auto [step, bands] : {std::pair(0.53f, false), std::pair(0.6f, true)}) {
+        *alpha = step;
+        *banded = bands;
+        const Bitmap shown = show();
+        EXPECT_GT(renderer.LastPainted().composed, 20000) << step;
+        const Bitmap expected = renderer.DrawToBitmap(Scenery(layers, step), kWidth, kHeight);
+        EXPECT_LE(test::LargestDifference(shown, expected), 1) << step;
+        EXPECT_LT(test::DifferentPixels(shown, expected), kWidth * kHeight / 100) << step;
+    }
+}
+
 // Each triangle in a colour of its own, so that every pixel tells which one painted it, opaque and then translucent
 // over opaque black: painted in memory, the very pixels that the rasteriser gives each in a target, whatever the
 // triangles' shapes and wherever they lie, a pixel whose centre lies on a side to one triangle alone.
