@@ -27,10 +27,27 @@ const TextureState* Composable(const Run& run) {
     return run.stencil == DrawList::Stencil::Test && run.maskDepth == 0 ? texture : nullptr;
 }
 
-// Rectangles of a picture in memory into a target kept in the window's order of rows, which are from the top there.
+// What of the regions lies outside all of the holes.
+std::vector<Scissor> Outside(std::span<const Scissor> regions, std::span<const Scissor> holes) {
+    std::vector<Scissor> parts(regions.begin(), regions.end()), left;
+    for (const Scissor& hole : holes) {
+        left.clear();
+        for (const Scissor& part : parts) AddOutside(part, hole, left);
+        std::swap(left, parts);
+    }
+    return parts;
+}
+
+std::vector<Scissor> Moved(std::span<const Scissor> regions, int x, int y) {
+    std::vector<Scissor> moved;
+    for (const Scissor& region : regions)
+        moved.push_back({region.left + x, region.bottom + y, region.right + x, region.top + y});
+    return moved;
+}
 
 }  // namespace
 
+// Rectangles of a picture in memory into a target kept in the window's order of rows, which are from the top there.
 void UploadRows(const GpuTexture& target, const ComposedFrame& frame, std::span<const Scissor> regions) {
     glBindTexture(GL_TEXTURE_2D, target.name);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, frame.width);
@@ -124,14 +141,14 @@ bool Renderer::Device::ComposeTarget(TextureState& texture) {
         Composable(first) ? PlainTriangles(list, 1, whole) : std::nullopt;
     if (!triangles) return false;
     // A picture under it that is painted anew in this frame, as a pan's layers are once it ends with the bands laid
-    // back over them, is painted first and read back at once, the read waiting for its painting: the rasteriser would
-    // otherwise copy it and paint the shafts over it, at 9 to 10 ns of processor time a pixel.
-    if (TextureState& layers = *first.texture.State(); layers.gpu->version != layers.version) Prepare(layers);
+    // back over them, is painted first and read back in this frame, the read waiting for its painting: the rasteriser
+    // would otherwise copy it and paint the shafts over it, at 9 to 10 ns of processor time a pixel.
+    const std::optional<std::vector<Scissor>> unread = PrepareUnder(*first.texture.State());
     const TextureState* under = Composable(first);
     const std::optional<Scissor> placed =
         under && under->gpu->version == under->version ? ShownAtOwnSize(list, first) : std::nullopt;
     if (!placed || !under->rows.IsOpaque() || !Contains(Intersection(*placed, first.scissor), whole)) return false;
-    if (!ReadPixels(*under->gpu, true)) return false;
+    if (!unread && !ReadPixels(*under->gpu, true)) return false;
     ComposedTarget& kept = _composedTarget;
     // The memory holds another target's picture, whose texture catches up before it is painted over.
     if (const std::shared_ptr<GpuTexture> other = kept.target.lock(); other != texture.gpu) {
@@ -149,10 +166,62 @@ bool Renderer::Device::ComposeTarget(TextureState& texture) {
     kept = {std::move(kept.frame), texture.gpu, under->gpu, texture.version,
             under->version,        0,           {},         std::move(kept.lagging)};
     const std::vector<Scissor> regions = changed ? std::move(*changed) : std::vector{whole};
-    const double painted = PaintOver(under->gpu->pixels, placed->left, placed->bottom, *triangles, regions, kept.frame);
+    double painted = 0;
+    if (unread) {
+        // Where the layers' picture is as its memory holds it, the scenery is painted while the rasteriser paints the
+        // rest of that picture, which is read after it: the read waited 1.6 to 1.9 ms at 1920x1080 for the bands.
+        const std::vector<Scissor> reread = Moved(*unread, placed->left, placed->bottom);
+        const auto paint = [&](std::span<const Scissor> parts) {
+            if (!parts.empty())
+                painted += PaintOver(under->gpu->pixels, placed->left, placed->bottom, *triangles, parts, kept.frame);
+        };
+        paint(Outside(regions, reread));
+        ReadRegions(*under->gpu, *unread);
+        paint(Within(regions, reread));
+    } else {
+        painted = PaintOver(under->gpu->pixels, placed->left, placed->bottom, *triangles, regions, kept.frame);
+    }
     kept.Lag(regions);
     if (this->painted) composedIntoTargets += painted;
     return true;
+}
+
+// The layers' picture under the scenery, painted anew if it has changed. Where it only changed within some regions
+// of the picture that its memory holds, as where the bands are laid back over a pan's layers once it ends (half of
+// their rows), those regions, which are then still to be read: the rasteriser is set painting them meanwhile.
+std::optional<std::vector<Scissor>> Renderer::Device::PrepareUnder(TextureState& layers) {
+    const std::shared_ptr<GpuTexture> gpu = layers.gpu;
+    if (gpu->version == layers.version) return std::nullopt;
+    std::optional<std::vector<Scissor>> changed =
+        gpu->pixelsCurrent ? std::get<TargetSource>(layers.source).changes.Between(gpu->version, layers.version)
+                           : std::nullopt;
+    Prepare(layers);
+    const auto bytes = static_cast<std::size_t>(layers.width) * layers.height * 4;
+    if (!changed || layers.gpu != gpu || gpu->version != layers.version || gpu->pixelsMemory.valid() ||
+        gpu->pixels.bytes.size() != bytes || gpu->pixels.width != layers.width || gpu->pixels.height != layers.height) {
+        return std::nullopt;
+    }
+    glFlush();
+    return changed;
+}
+
+// The regions of a target's picture read back into the memory that holds the rest of it as it is.
+void Renderer::Device::ReadRegions(GpuTexture& target, std::span<const Scissor> regions) {
+    CatchUpComposed(target);
+    KeptPixels& pixels = target.pixels;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
+    glPixelStorei(GL_PACK_ROW_LENGTH, pixels.width);
+    for (const Scissor& within : Unbroken(regions)) {
+        const Scissor region = Intersection(within, {0, 0, pixels.width, pixels.height});
+        if (IsEmpty(region)) continue;
+        glReadPixels(
+            region.left, region.bottom, region.right - region.left, region.top - region.bottom, GL_BGRA_EXT,
+            GL_UNSIGNED_BYTE,
+            pixels.bytes.data() + (static_cast<std::ptrdiff_t>(region.bottom) * pixels.width + region.left) * 4);
+    }
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    MeasureRuns(pixels);
+    target.pixelsCurrent = true;
 }
 
 void Renderer::Device::ComposedTarget::Lag(std::span<const Scissor> regions) {
@@ -185,18 +254,11 @@ void Renderer::Device::CatchUpComposed(const GpuTexture& picture) {
 void Renderer::Device::CatchUpComposed(const Base& base, std::span<const Scissor> regions) {
     ComposedTarget& kept = _composedTarget;
     if (kept.lagging.empty() || kept.target.lock().get() != base.picture) return;
-    std::vector<Scissor> read;
-    for (const Scissor& region : regions)
-        read.push_back({region.left - base.x, region.bottom - base.y, region.right - base.x, region.top - base.y});
+    const std::vector<Scissor> read = Moved(regions, -base.x, -base.y);
     const std::vector<Scissor> caught = Within(kept.lagging, read);
     if (caught.empty()) return;
     UploadRows(*base.picture, kept.frame, Unbroken(caught));
-    std::vector<Scissor> left;
-    for (const Scissor& hole : read) {
-        left.clear();
-        for (const Scissor& lag : kept.lagging) AddOutside(lag, hole, left);
-        std::swap(left, kept.lagging);
-    }
+    kept.lagging = Outside(kept.lagging, read);
     kept.HoldPieces();
 }
 

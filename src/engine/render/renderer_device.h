@@ -518,6 +518,11 @@ private:
     // A render target's picture painted in memory, where it is a kept picture that fills it, opaque, with plain-colour
     // triangles over it, and uploaded; false, painting nothing, where it is not, or that picture is not read back yet.
     bool ComposeTarget(TextureState& texture);
+    // The picture under such a target painted anew where it has changed; where its memory holds it as it was but for
+    // some regions, those, which the rasteriser is then painting and are still to be read.
+    std::optional<std::vector<DrawList::Scissor>> PrepareUnder(TextureState& layers);
+    // Only those regions of a target's picture read back, the rest of its memory holding it already.
+    void ReadRegions(GpuTexture& target, std::span<const DrawList::Scissor> regions);
     // The texture of the target painted in memory brought up to date before it is read or painted into: where a copy
     // reads it, the regions of `surface` that it copies into from the picture laid at `base`; all of it otherwise.
     void CatchUpComposed(const GpuTexture& picture);

@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <functional>
 #include <future>
 #include <memory>
 #include <span>
@@ -65,13 +66,13 @@ DrawList Scenery(const Texture& layers, float alpha) {
     return list;
 }
 
-// A target painted from a kept picture and plain triangles over it is painted in memory once that picture is read
-// back, and shows what the rasteriser paints, within a level in a few of its pixels.
-TEST(PlainTriangles, PaintTheSceneryAsTheRasteriserDoes) {
+// The scenery over `layers` shown, then at each strength of its shafts, `step` told of each first: painted in memory
+// once the layers are read back, it shows what the rasteriser paints, within a level in a few of its pixels.
+void ExpectSceneryAsTheRasteriserPaintsIt(const Texture& layers, std::span<const float> strengths,
+                                          const std::function<void(std::size_t)>& step = {}) {
     Window window{{.offscreen = true}};
     Renderer& renderer = window.GetRenderer();
     renderer.CountPixels(true);
-    const Texture layers = test::KeptLayers(kWidth, kHeight);
     auto alpha = std::make_shared<float>(0.5f);
     const Texture scenery = Texture::Target(
         kWidth, kHeight, [layers, alpha](DrawList& list) { list = Scenery(layers, *alpha); }, {.smooth = false});
@@ -83,14 +84,42 @@ TEST(PlainTriangles, PaintTheSceneryAsTheRasteriserDoes) {
     };
     show();
     EXPECT_EQ(renderer.LastPainted().composed, 0);
-    for (const float step : {0.53f, 0.61f, 0.2f}) {
-        *alpha = step;
+    for (std::size_t i = 0; i < strengths.size(); ++i) {
+        *alpha = strengths[i];
+        if (step) step(i);
         const Bitmap shown = show();
-        EXPECT_GT(renderer.LastPainted().composed, 20000) << step;
-        const Bitmap expected = renderer.DrawToBitmap(Scenery(layers, step), kWidth, kHeight);
-        EXPECT_LE(test::LargestDifference(shown, expected), 1) << step;
-        EXPECT_LT(test::DifferentPixels(shown, expected), kWidth * kHeight / 100) << step;
+        EXPECT_GT(renderer.LastPainted().composed, 20000) << i;
+        const Bitmap expected = renderer.DrawToBitmap(Scenery(layers, strengths[i]), kWidth, kHeight);
+        EXPECT_LE(test::LargestDifference(shown, expected), 1) << i;
+        EXPECT_LT(test::DifferentPixels(shown, expected), kWidth * kHeight / 100) << i;
     }
+}
+
+// A target painted from a kept picture and plain triangles over it is painted in memory once that picture is read
+// back.
+TEST(PlainTriangles, PaintTheSceneryAsTheRasteriserDoes) {
+    ExpectSceneryAsTheRasteriserPaintsIt(test::KeptLayers(kWidth, kHeight), std::array{0.53f, 0.61f, 0.2f});
+}
+
+// The layers under it gaining bands over what they showed, as a pan's once it ends, are read again only where the bands
+// lie, and the rest of the scenery is painted from what was read before: both show as the rasteriser paints them.
+TEST(PlainTriangles, PaintTheSceneryOverLayersThatGainBandsAsTheRasteriserDoes) {
+    const Texture ground = test::KeptLayers(kWidth, kHeight);
+    const Texture band = Texture::Generate(
+        kWidth, 64, [](int x, int y) { return Color{0.1f, (x % 50) / 49.0f, 0.3f + (y % 8) / 16.0f, 1}; },
+        {.smooth = false});
+    auto banded = std::make_shared<bool>(false);
+    const Texture layers =
+        Texture::Target(kWidth, kHeight,
+                        [ground, band, banded](DrawList& list) {
+                            list.AddQuad(ground, MakeQuad({}, {0, 0, kWidth, kHeight}, test::kWholeTexture, kWhite));
+                            if (!*banded) return;
+                            for (const float bottom : {0.0f, kHeight - 50.0f})
+                                list.AddQuad(band, MakeQuad({}, {0, bottom, kWidth, 50}, test::kWholeTexture, kWhite));
+                        },
+                        {.smooth = false, .keptInMemory = true});
+    ExpectSceneryAsTheRasteriserPaintsIt(layers, std::array{0.53f, 0.6f},
+                                         [&](std::size_t step) { *banded = step > 0; });
 }
 
 // Each triangle in a colour of its own, so that every pixel tells which one painted it, opaque and then translucent
