@@ -4,6 +4,7 @@
 #include <array>
 #include <bit>
 #include <cmath>
+#include <cstddef>
 #include <cstring>
 #include <limits>
 #include <numeric>
@@ -40,7 +41,26 @@ void Flatten(const DrawList& list, std::vector<Triangle>& out) {
 
 // Kept from one comparison to the next, since the loop compares a frame's list at every step: so that a comparison
 // allocates nothing once the lists have had their size for a frame.
+// What a triangle changes in one band of rows, or in none where the comparison has no bands.
+struct BandPiece {
+    static constexpr std::size_t kNoBand = std::numeric_limits<std::size_t>::max();
+    std::size_t band = kNoBand;
+    Scissor piece;
+};
+
+// Where each triangle of a list, in order, changes what it reaches, its pieces from `first` to `end`; a triangle with
+// a corner beyond any place changes the whole target.
+struct Reaches {
+    struct Of {
+        std::uint32_t first = 0, end = 0;
+        bool anywhere = false;
+    };
+    std::vector<Of> of;
+    std::vector<BandPiece> pieces;
+};
+
 struct Scratch {
+    std::vector<BandPiece> reached;
     std::vector<Triangle> old, now;
     std::vector<std::uint32_t> oldKeys, newKeys;
     std::vector<Scissor> parts, outside;
@@ -99,8 +119,13 @@ public:
     }
 
     std::vector<Scissor> Regions();
+    // As Regions, for lists that differ only in colours, no two of whose triangles stand at the same places: the walk
+    // then pairs each unchanged triangle with itself and counts every other one as replaced, in order.
+    // Each triangle's reaches known.
+    std::vector<Scissor> RegionsOfColours(std::span<const std::uint8_t> unchanged, const Reaches& reaches);
 
 private:
+    std::vector<Scissor> Gathered();
     bool Same(const Triangle& a, const Triangle& b) const;
     bool SameAt(std::size_t i, std::size_t j) const;
     void KeyFirstCorners(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd);
@@ -108,6 +133,7 @@ private:
     std::size_t PairSame(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd);
     bool MayMeetAhead(std::size_t i, std::size_t j, std::size_t oldEnd, std::size_t newEnd) const;
     void Add(const DrawList& list, const Triangle& triangle);
+    void AddPieces(std::span<const BandPiece> pieces);
     void Add(Scissor region);
     void AddApart(Scissor region);
     void AddToBands(Scissor region);
@@ -423,27 +449,50 @@ std::size_t Comparison::PairSame(std::size_t i, std::size_t j, std::size_t oldEn
     return i - start;
 }
 
-// The rectangle round a triangle; with bands of rows, in each band what it reaches across there, a row round it.
-void Comparison::Add(const DrawList& list, const Triangle& triangle) {
-    if (CoversMost()) return;
+// The rectangle round a triangle within the target; with bands of rows, in each band what it reaches across there, a
+// row round it. False for a corner beyond any place.
+bool Reach(const DrawList& list, const Triangle& triangle, const Scissor& screen, int bandRows,
+           std::vector<BandPiece>& pieces) {
     std::array<Vec2, 3> corners;
     for (int corner = 0; corner < 3; ++corner) {
         const auto& vertex = list.Vertices()[triangle.indices[corner]];
-        if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y)) return Add(_screen);
+        if (!std::isfinite(vertex.x) || !std::isfinite(vertex.y)) return false;
         corners[corner] = {vertex.x, vertex.y};
     }
-    const Scissor bounds = Intersection(PixelsRound(corners, triangle.run->scissor), _screen);
-    if (_bandRows <= 0) return Add(bounds);
-    if (IsEmpty(bounds)) return;
+    const Scissor bounds = Intersection(PixelsRound(corners, triangle.run->scissor), screen);
+    if (bandRows <= 0) {
+        pieces.push_back({.piece = bounds});
+        return true;
+    }
+    if (IsEmpty(bounds)) return true;
     // The bounds lie within the target, so its bands from the one that holds their bottom are counted up.
-    auto band = static_cast<std::size_t>(bounds.bottom / _bandRows);
+    auto band = static_cast<std::size_t>(bounds.bottom / bandRows);
     for (int bottom = bounds.bottom; bottom < bounds.top; ++band) {
-        const int top = std::min(bounds.top, static_cast<int>(band + 1) * _bandRows);
+        const int top = std::min(bounds.top, static_cast<int>(band + 1) * bandRows);
         if (const auto across = ReachAcross(corners, static_cast<float>(bottom - 1), static_cast<float>(top + 1))) {
-            AddToBand(band, Intersection(bounds,
-                                         {PixelBelow(across->first) - 1, bottom, PixelBelow(across->second) + 2, top}));
+            const Scissor piece =
+                Intersection(bounds, {PixelBelow(across->first) - 1, bottom, PixelBelow(across->second) + 2, top});
+            if (!IsEmpty(piece)) pieces.push_back({band, piece});
         }
         bottom = top;
+    }
+    return true;
+}
+
+void Comparison::Add(const DrawList& list, const Triangle& triangle) {
+    if (CoversMost()) return;
+    _scratch.reached.clear();
+    if (!Reach(list, triangle, _screen, _bandRows, _scratch.reached)) return Add(_screen);
+    AddPieces(_scratch.reached);
+}
+
+void Comparison::AddPieces(std::span<const BandPiece> pieces) {
+    for (const BandPiece& piece : pieces) {
+        if (piece.band == BandPiece::kNoBand) {
+            Add(piece.piece);
+        } else {
+            AddToBand(piece.band, piece.piece);
+        }
     }
 }
 
@@ -671,6 +720,32 @@ std::vector<Scissor> Comparison::Regions() {
     }
 
     Align(start, start, _old.size() - end, _new.size() - end);
+    return Gathered();
+}
+
+// A triangle replaced at the same places adds what it reaches once in bands, and twice without, as AddReplaced does.
+std::vector<Scissor> Comparison::RegionsOfColours(std::span<const std::uint8_t> unchanged, const Reaches& reaches) {
+    if (_pairs) _pairs->assign(unchanged.size(), -1);
+    const int times = _bandRows > 0 ? 1 : 2;
+    for (std::size_t i = 0; i < unchanged.size(); ++i) {
+        if (unchanged[i] != 0) {
+            Pair(i, i);
+            continue;
+        }
+        const Reaches::Of& of = reaches.of[i];
+        for (int time = 0; time < times && !CoversMost(); ++time) {
+            if (of.anywhere) {
+                Add(_screen);
+            } else {
+                AddPieces(std::span(reaches.pieces).subspan(of.first, of.end - of.first));
+            }
+        }
+    }
+    return Gathered();
+}
+
+// What changed, joined past the most, or the whole target where that covers most of it.
+std::vector<Scissor> Comparison::Gathered() {
     if (CoversMost()) return {_screen};
     _regions.insert(_regions.end(), _apart.begin(), _apart.end());
     StackBands();
@@ -683,6 +758,157 @@ std::vector<Scissor> Comparison::Regions() {
     if (area * 4 > Area(_screen) * 3) return {_screen};
     return std::move(_regions);
 }
+
+// Whether the two corners stand at the same place and show the same texels, whatever their colours.
+bool SamePlace(const DrawList::PackedVertex& a, const DrawList::PackedVertex& b) {
+    using Vertex = DrawList::PackedVertex;
+    static_assert(offsetof(Vertex, color) == 4 * sizeof(float) &&
+                  offsetof(Vertex, sharpness) + sizeof(float) == sizeof(Vertex));
+    return std::memcmp(&a, &b, offsetof(Vertex, color)) == 0 &&
+           std::memcmp(&a.edge, &b.edge, sizeof(Vertex) - offsetof(Vertex, edge)) == 0;
+}
+
+bool SamePlaces(std::span<const DrawList::PackedVertex> a, std::span<const DrawList::PackedVertex> b) {
+    return std::ranges::equal(a, b, SamePlace);
+}
+
+// The runs' states and triangles, whichever textures they show.
+bool SameRunsButTextures(std::span<const Run> a, std::span<const Run> b) {
+    return std::ranges::equal(a, b, [](const Run& x, const Run& y) {
+        return x.textureVersion == y.textureVersion && x.scissor == y.scissor && x.stencil == y.stencil &&
+               x.maskDepth == y.maskDepth && x.firstIndex == y.firstIndex && x.indexCount == y.indexCount;
+    });
+}
+
+// The same runs in the same states, and every corner where it was: only colours may differ.
+bool SameShape(const DrawList& a, const DrawList& b) {
+    return a.Indices() == b.Indices() && SamePlaces(a.Vertices(), b.Vertices()) &&
+           std::ranges::equal(a.Runs(), b.Runs(), [](const Run& x, const Run& y) {
+               return SameState(x, y) && x.firstIndex == y.firstIndex && x.indexCount == y.indexCount;
+           });
+}
+
+// Of each triangle in order, 1 where `before` has it as it is.
+void FindUnchanged(const DrawList& before, const DrawList& after, std::vector<std::uint8_t>& unchanged) {
+    unchanged.clear();
+    for (const Run& run : after.Runs()) {
+        const std::uint32_t* indices = after.Indices().data() + run.firstIndex;
+        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3) {
+            bool same = true;
+            for (std::uint32_t corner = i; corner < i + 3; ++corner) {
+                same &= std::memcmp(&before.Vertices()[indices[corner]], &after.Vertices()[indices[corner]],
+                                    sizeof(DrawList::PackedVertex)) == 0;
+            }
+            unchanged.push_back(same ? 1 : 0);
+        }
+    }
+}
+
+// Whether no two triangles stand at the very same places: one of them may not then pair with the other in the walk.
+// Where two would hash alike, as if they did.
+bool StandApart(const DrawList& list) {
+    std::vector<std::uint64_t> keys;
+    keys.reserve(list.Indices().size() / 3);
+    for (const Run& run : list.Runs()) {
+        const std::uint32_t* indices = list.Indices().data() + run.firstIndex;
+        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3) {
+            std::uint64_t key = 0xCBF29CE484222325ull;
+            for (std::uint32_t corner = i; corner < i + 3; ++corner) {
+                DrawList::PackedVertex place = list.Vertices()[indices[corner]];
+                place.color = {};
+                std::array<std::uint32_t, sizeof(place) / 4> words;
+                std::memcpy(words.data(), &place, sizeof(place));
+                for (const std::uint32_t word : words) key = (key ^ word) * 0x100000001B3ull;
+            }
+            keys.push_back(key);
+        }
+    }
+    std::ranges::sort(keys);
+    return std::ranges::adjacent_find(keys) == keys.end();
+}
+
+void FindReaches(const DrawList& list, const Scissor& screen, int bandRows, Reaches& reaches) {
+    reaches.of.clear();
+    reaches.pieces.clear();
+    for (const Run& run : list.Runs()) {
+        const std::uint32_t* indices = list.Indices().data() + run.firstIndex;
+        for (std::uint32_t i = 0; i + 3 <= run.indexCount; i += 3) {
+            const auto first = static_cast<std::uint32_t>(reaches.pieces.size());
+            const bool anywhere = !Reach(list, {&run, indices + i}, screen, bandRows, reaches.pieces);
+            reaches.of.push_back({first, static_cast<std::uint32_t>(reaches.pieces.size()), anywhere});
+        }
+    }
+}
+
+// Where two lists differ only in colours, the walk pairs each triangle with itself or with none, as it is unchanged or
+// not, and which are unchanged is all that decides its regions: as the light's shaded mesh at each of its steps, whose
+// corners stand still while all its colours step. So the last such comparisons of a few lists are kept, and one whose
+// lists stand as a kept one's did, with the same triangles unchanged, takes its regions and pairs.
+class ColourSteps {
+public:
+    std::vector<Scissor> Regions(const DrawList& before, const DrawList& after, int width, int height,
+                                 std::vector<std::int32_t>* pairs, int bandRows) {
+        FindUnchanged(before, after, _unchanged);
+        Kept* kept = Find(after, width, height, bandRows);
+        if (kept && kept->apart && kept->unchanged == _unchanged) {
+            kept->used = ++_clock;
+            if (pairs) *pairs = kept->pairs;
+            return kept->regions;
+        }
+        const bool apart = kept && kept->apart;
+        if (!kept) kept = &Take(after, width, height, bandRows);
+        Comparison comparison(before, after, width, height, &kept->pairs, bandRows);
+        kept->regions = apart ? comparison.RegionsOfColours(_unchanged, kept->reaches) : comparison.Regions();
+        kept->unchanged.swap(_unchanged);
+        kept->used = ++_clock;
+        if (pairs) *pairs = kept->pairs;
+        return kept->regions;
+    }
+
+private:
+    static constexpr std::size_t kKept = 4;
+
+    struct Kept {
+        // As the list stood, its runs' textures left out so as not to keep them.
+        std::vector<DrawList::PackedVertex> vertices;
+        std::vector<std::uint32_t> indices;
+        std::vector<Run> runs;
+        int width = 0, height = 0, bandRows = 0;
+        bool apart = false;
+        Reaches reaches;
+        std::vector<std::uint8_t> unchanged;
+        std::vector<Scissor> regions;
+        std::vector<std::int32_t> pairs;
+        std::uint64_t used = 0;  // 0 for none kept
+    };
+
+    Kept* Find(const DrawList& list, int width, int height, int bandRows) {
+        for (Kept& kept : _kept) {
+            if (kept.used != 0 && kept.width == width && kept.height == height && kept.bandRows == bandRows &&
+                kept.indices == list.Indices() && SameRunsButTextures(kept.runs, list.Runs()) &&
+                SamePlaces(kept.vertices, list.Vertices()))
+                return &kept;
+        }
+        return nullptr;
+    }
+
+    // The one used longest ago, taken for the list.
+    Kept& Take(const DrawList& list, int width, int height, int bandRows) {
+        Kept& kept = *std::ranges::min_element(_kept, {}, &Kept::used);
+        kept.vertices.assign(list.Vertices().begin(), list.Vertices().end());
+        kept.indices.assign(list.Indices().begin(), list.Indices().end());
+        kept.runs.assign(list.Runs().begin(), list.Runs().end());
+        for (Run& run : kept.runs) run.texture = {};
+        std::tie(kept.width, kept.height, kept.bandRows) = std::tuple(width, height, bandRows);
+        kept.apart = StandApart(list);
+        FindReaches(list, {0, 0, width, height}, bandRows, kept.reaches);
+        return kept;
+    }
+
+    std::array<Kept, kKept> _kept;
+    std::vector<std::uint8_t> _unchanged;
+    std::uint64_t _clock = 0;
+};
 
 }  // namespace
 
@@ -717,8 +943,12 @@ std::vector<Scissor> RoughlyJoinedRegions(std::span<const Scissor> regions, std:
 
 std::vector<Scissor> ChangedRegions(const DrawList& before, const DrawList& after, int width, int height,
                                     std::vector<std::int32_t>* pairs, int bandRows) {
-    if (!before.AddedMovedWhole() || after.AddedMovedWhole())
-        return Comparison(before, after, width, height, pairs, bandRows).Regions();
+    if (!before.AddedMovedWhole() || after.AddedMovedWhole()) {
+        if (after.AddedMovedWhole() || !SameShape(before, after) || before.PaintsSameAs(after))
+            return Comparison(before, after, width, height, pairs, bandRows).Regions();
+        thread_local ColourSteps steps;
+        return steps.Regions(before, after, width, height, pairs, bandRows);
+    }
     // After a list that moved some whole, what shows is that list as it showed, which holds its triangles in order.
     // Its pictures go as the list does.
     thread_local DrawList shown;

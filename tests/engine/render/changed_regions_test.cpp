@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdint>
 #include <functional>
+#include <optional>
+#include <thread>
 #include <tuple>
 
 #include "engine/host/window.h"
@@ -745,6 +747,92 @@ TEST(ChangedRegions, InBandsOfRowsChangesOverMostOfTheTargetRepaintItWholeAndPai
             const auto triangle = static_cast<std::int32_t>(4 + 2 * i);
             EXPECT_EQ(pairs[4 + 2 * i], i % 2 == 0 ? -1 : triangle) << tall << ", mote " << i;
             EXPECT_EQ(pairs[5 + 2 * i], i % 2 == 0 ? -1 : triangle + 1) << tall << ", mote " << i;
+        }
+    }
+}
+
+// A light's shaded mesh whose colours step, a shape beside it, and what each case does to the step after.
+struct ColourStep {
+    int step = 0;
+    int reddened = -1;  // a triangle of the mesh whose colour alone changes, or -1 for all of them stepping
+    bool moved = false, added = false, clipped = false;
+    // A copy of the mesh's first triangle ahead of it, at the same places, in the colours of so many steps later, or
+    // none.
+    std::optional<int> copiedAhead;
+};
+
+DrawList LightMesh(const ColourStep& c) {
+    constexpr int kLarge = 256;
+    const auto lit = [&](int i, int step) {
+        const float level = 0.1f + 0.05f * static_cast<float>((i + step) % 4);
+        if (i == c.reddened) return Color{1, 0.2f, 0.1f, 0.3f + 0.1f * static_cast<float>(step)};
+        return Color{1, 0.9f, 0.6f, c.reddened >= 0 ? 0.3f : level};
+    };
+    const auto place = [](int i, float reach) {
+        const float angle = 0.2f + 0.09f * static_cast<float>(i);
+        return Vec2{120 + reach * std::cos(angle), 20 + reach * std::sin(angle)};
+    };
+    DrawList list;
+    Fill(list, {0, 0, kLarge, kLarge}, {0.2f, 0.3f, 0.4f, 1});
+    std::vector<Vertex> mesh;
+    std::vector<std::uint16_t> indices;
+    for (int i = 0; i <= 14; ++i) {
+        mesh.push_back({.position = place(i, 40), .color = lit(i, c.step)});
+        mesh.push_back({.position = place(i, 200), .color = lit(i, c.step)});
+        if (i > 0) {
+            const auto at = static_cast<std::uint16_t>(2 * i);
+            indices.insert(indices.end(), {static_cast<std::uint16_t>(at - 2), static_cast<std::uint16_t>(at - 1), at,
+                                           static_cast<std::uint16_t>(at - 1), static_cast<std::uint16_t>(at + 1), at});
+        }
+    }
+    if (c.moved) mesh[9].position.x += 3;
+    list.PushClip({0, 0, kLarge, c.clipped ? 160.0f : kLarge});
+    if (c.copiedAhead) {
+        const int later = c.step + *c.copiedAhead;
+        const std::vector<Vertex> copy{{.position = place(0, 40), .color = lit(0, later)},
+                                       {.position = place(0, 200), .color = lit(0, later)},
+                                       {.position = place(1, 40), .color = lit(1, later)}};
+        list.AddTriangles({}, copy, std::vector<std::uint16_t>{0, 1, 2});
+    }
+    list.AddTriangles({}, mesh, indices);
+    list.PopClip();
+    Fill(list, {20, 200, 30, 30}, {0.9f, 0.4f, 0.2f, 0.7f});
+    if (c.added) Fill(list, {200, 220, 12, 12}, kGreen);
+    return list;
+}
+
+TEST(ChangedRegions, AListWhoseColoursAloneChangeFindsWhatTheWholeComparisonFinds) {
+    constexpr int kLarge = 256;
+    const struct Case {
+        const char* what;
+        ColourStep before, after;
+    } cases[] = {
+        {"the first list", {.step = 0}, {.step = 1}},
+        {"only colours changed", {.step = 1}, {.step = 2}},
+        {"only colours changed, again", {.step = 2}, {.step = 3}},
+        {"one corner moved", {.step = 3}, {.step = 4, .moved = true}},
+        {"colours after it moved", {.step = 4, .moved = true}, {.step = 5, .moved = true}},
+        {"a run added", {.step = 5}, {.step = 6, .added = true}},
+        {"a state changed", {.step = 6}, {.step = 7, .clipped = true}},
+        {"another triangle's colour changed", {.step = 1, .reddened = 3}, {.step = 2, .reddened = 3}},
+        {"one more triangle's colour changed", {.step = 1, .reddened = 5}, {.step = 2, .reddened = 5}},
+        // The copy in the colours that the first triangle takes next pairs with it.
+        {"two triangles at the same places", {.step = 1, .copiedAhead = 0}, {.step = 2, .copiedAhead = 0}},
+        {"and one pairs with the other", {.step = 2, .copiedAhead = 1}, {.step = 3, .copiedAhead = 1}},
+        {"only colours changed, once more", {.step = 8}, {.step = 9}},
+    };
+    for (const int bandRows : {0, 16}) {
+        for (const Case& c : cases) {
+            const DrawList before = LightMesh(c.before), after = LightMesh(c.after);
+            std::vector<std::int32_t> pairs;
+            const std::vector<Scissor> regions = ChangedRegions(before, after, kLarge, kLarge, &pairs, bandRows);
+            // A thread of its own has compared nothing before.
+            std::vector<std::int32_t> wholePairs;
+            std::vector<Scissor> whole;
+            std::thread([&] { whole = ChangedRegions(before, after, kLarge, kLarge, &wholePairs, bandRows); }).join();
+            EXPECT_FALSE(whole.empty()) << c.what;
+            EXPECT_EQ(regions, whole) << c.what << ", bands of " << bandRows;
+            EXPECT_EQ(pairs, wholePairs) << c.what << ", bands of " << bandRows;
         }
     }
 }
