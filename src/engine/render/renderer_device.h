@@ -318,6 +318,11 @@ public:
     void CopyToWindow(const Base& base, std::span<const Scissor> regions);
     // The same by rows, from a target kept in the window's format and order of rows: false for any other picture.
     bool CopyRowsToWindow(const Base& base, std::span<const Scissor> regions);
+    // Into a target, from the target painted in memory where its texture lags: the lagging rows uploaded straight
+    // from memory, and the regions that the texture holds left in `rest` to be copied; false, doing nothing, from any
+    // other picture or into the window.
+    bool UploadHeldInto(const Base& base, const Surface& surface, std::span<const Scissor> regions,
+                        std::vector<Scissor>& rest);
     // Starts reading on the workers what the game asked to be read ahead of the frames that draw it.
     void ReadAsked();
     // A frame of the window's is over.

@@ -383,6 +383,8 @@ void Renderer::Device::FinishScenesBefore(const Batcher& batcher) {
 }
 
 void Renderer::Device::CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions) {
+    std::vector<Scissor> rest;
+    if (UploadHeldInto(base, surface, regions, rest)) regions = rest;
     CatchUpComposed(base, regions);
     if (surface.target) return CopyBase(base, surface, regions);
     if (!CopyRowsToWindow(base, regions)) CopyToWindow(base, regions);

@@ -200,5 +200,31 @@ TEST(ComposedTarget, PaintsWhatItsListAddsOverItsLastStep) {
     EXPECT_EQ(test::DifferentPixels(shown[0], shown[1]), 0);
 }
 
+// A target that copies the stepped scenery while the scenery's texture lags behind its memory, as the picture under
+// what moves is made over it, takes the last step's rows, laid where its list lays them: as one does over a twin
+// whose texture was read at every step.
+TEST(ComposedTarget, IsCopiedIntoAnotherTargetAsItsLastStep) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    const Rect whole{0, 0, kWidth, kHeight}, half{40, 30, kWidth / 2, kHeight / 2};
+    const DrawList::Scissor corner{0, 0, 40, 30};
+    for (const Rect& at : {whole, Rect{-30, 20, kWidth, kHeight}}) {
+        std::vector<Bitmap> shown;
+        for (const bool readEachStep : {false, true}) {
+            const SteppedScenery stepped;
+            const Texture scenery = stepped.Target();
+            const Texture copy = Texture::Target(
+                kWidth, kHeight, [scenery, at](DrawList& list) { list = Showing(scenery, at); }, {.smooth = false});
+            renderer.DrawToWindow(Showing(scenery, whole), kWidth, kHeight);
+            *stepped.alpha = 0.45f;
+            renderer.DrawToWindow(Showing(scenery, readEachStep ? half : whole), kWidth, kHeight,
+                                  std::span(&corner, 1));
+            renderer.DrawToWindow(Showing(copy, half), kWidth, kHeight);
+            shown.push_back(renderer.WindowPicture());
+        }
+        EXPECT_EQ(test::DifferentPixels(shown[0], shown[1]), 0) << at.x;
+    }
+}
+
 }  // namespace
 }  // namespace qv
