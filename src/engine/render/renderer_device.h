@@ -421,6 +421,7 @@ private:
     // Starts reading on the workers what the list's draws need of files' pictures and the graphics card does not keep,
     // for a draw in a later frame: true once all of it is read, or none is needed.
     bool FilesReadAhead(const DrawList& list, int width, int height);
+    bool ReadAhead(const Texture& texture, const Reading& reading);
     // What a draw that needs `reading` of a picture reads: one begun ahead for it that holds all of that, as a picture
     // asked for at the largest size that it will grow to, or its own.
     Reading Taken(const TextureState& texture, const Reading& reading) const;

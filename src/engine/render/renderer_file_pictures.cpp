@@ -141,21 +141,31 @@ bool Renderer::Device::FilesReadAhead(const DrawList& list, int width, int heigh
     for (const LevelNeed& need : FileLevelNeeds(list, width, height)) {
         const std::optional<Reading> reading = ReadingFor(need);
         if (!reading) continue;
-        auto ahead = std::ranges::find(_readAhead, need.texture.State(),
-                                       [](const ReadingAhead& ahead) { return ahead.texture.State(); });
-        if (ahead == _readAhead.end() || ahead->reading != *reading) {
-            if (ahead != _readAhead.end()) _readAhead.erase(ahead);
-            _readAhead.push_back({need.texture, *reading, StartReading(*need.texture.State(), *reading)});
-            ahead = std::prev(_readAhead.end());
-        }
-        ahead->age = 0;
-        read = read && ahead->levels.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        read = ReadAhead(need.texture, *reading) && read;
     }
     return read;
 }
 
+// Begun unless a reading of the same is under way. True once it is read.
+bool Renderer::Device::ReadAhead(const Texture& texture, const Reading& reading) {
+    auto ahead =
+        std::ranges::find(_readAhead, texture.State(), [](const ReadingAhead& ahead) { return ahead.texture.State(); });
+    if (ahead == _readAhead.end() || ahead->reading != reading) {
+        if (ahead != _readAhead.end()) _readAhead.erase(ahead);
+        _readAhead.push_back({texture, reading, StartReading(*texture.State(), reading)});
+        ahead = std::prev(_readAhead.end());
+    }
+    ahead->age = 0;
+    return ahead->levels.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// Those that a new screen will read again smaller once it settles are read ahead in its last frames before, as the
+// frame after would read them, so that it waits for none of them.
 void Renderer::Device::ReadAsked() {
     for (const PicturesAhead& ahead : TakePicturesAhead()) FilesReadAhead(ahead.picture, ahead.width, ahead.height);
+    constexpr int kFramesReadingAhead = 3;
+    for (const LevelNeed& need : budget.ReadAgainSoon(kFramesReadingAhead))
+        ReadAhead(need.texture, Reading{need.skippable, need.shrunk, need.part});
 }
 
 Reading Renderer::Device::Taken(const TextureState& texture, const Reading& reading) const {
