@@ -421,6 +421,8 @@ private:
     // Starts reading on the workers what the list's draws need of files' pictures and the graphics card does not keep,
     // for a draw in a later frame: true once all of it is read, or none is needed.
     bool FilesReadAhead(const DrawList& list, int width, int height);
+    // Begun unless a reading of the same is under way, among those for a settle or the others. True once it is read.
+    bool ReadAhead(const Texture& texture, const Reading& reading, bool forSettle);
     // What a draw that needs `reading` of a picture reads: one begun ahead for it that holds all of that, as a picture
     // asked for at the largest size that it will grow to, or its own.
     Reading Taken(const TextureState& texture, const Reading& reading) const;
@@ -561,6 +563,9 @@ private:
         int age = 0;
     };
     std::vector<ReadingAhead> _readAhead;
+    // Read ahead for the frame after a new screen settles, which takes them or lets them go: no readying of pictures
+    // to come, for which the allocator's free memory would be kept.
+    std::vector<ReadingAhead> _readAgainAhead;
     // For the storage that the driver takes for a new screen's pictures, open until its first frame is drawn. Later
     // frames read few pictures, and those it leaves mapped apart, so that the memory of one that it lets go goes back
     // at once.

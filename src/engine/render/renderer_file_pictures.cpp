@@ -67,6 +67,12 @@ std::pair<int, int> KeptSize(const TextureState& texture, int skipped, const std
     return {(kept.right - kept.left) >> skipped, (kept.top - kept.bottom) >> skipped};
 }
 
+// The reading begun ahead for a picture, if any.
+template <typename Readings>
+auto FindAhead(Readings& readings, const TextureState& texture) {
+    return std::ranges::find(readings, &texture, [](const auto& ahead) { return ahead.texture.State(); });
+}
+
 }  // namespace
 
 std::size_t StorageBytes(const TextureState& texture, int skipped, bool mipmaps, const std::optional<Texels>& part) {
@@ -141,46 +147,61 @@ bool Renderer::Device::FilesReadAhead(const DrawList& list, int width, int heigh
     for (const LevelNeed& need : FileLevelNeeds(list, width, height)) {
         const std::optional<Reading> reading = ReadingFor(need);
         if (!reading) continue;
-        auto ahead = std::ranges::find(_readAhead, need.texture.State(),
-                                       [](const ReadingAhead& ahead) { return ahead.texture.State(); });
-        if (ahead == _readAhead.end() || ahead->reading != *reading) {
-            if (ahead != _readAhead.end()) _readAhead.erase(ahead);
-            _readAhead.push_back({need.texture, *reading, StartReading(*need.texture.State(), *reading)});
-            ahead = std::prev(_readAhead.end());
-        }
-        ahead->age = 0;
-        read = read && ahead->levels.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+        read = ReadAhead(need.texture, *reading, false) && read;
     }
     return read;
 }
 
+bool Renderer::Device::ReadAhead(const Texture& texture, const Reading& reading, bool forSettle) {
+    std::vector<ReadingAhead>& readings = forSettle ? _readAgainAhead : _readAhead;
+    auto ahead = FindAhead(readings, *texture.State());
+    if (ahead == readings.end() || ahead->reading != reading) {
+        if (ahead != readings.end()) readings.erase(ahead);
+        readings.push_back({texture, reading, StartReading(*texture.State(), reading)});
+        ahead = std::prev(readings.end());
+    }
+    ahead->age = 0;
+    return ahead->levels.wait_for(std::chrono::seconds(0)) == std::future_status::ready;
+}
+
+// Those that a new screen will read again smaller once it settles are read ahead in its last frames before, as the
+// frame after would read them, so that it waits for none of them.
 void Renderer::Device::ReadAsked() {
     for (const PicturesAhead& ahead : TakePicturesAhead()) FilesReadAhead(ahead.picture, ahead.width, ahead.height);
+    constexpr int kFramesReadingAhead = 3;
+    for (const LevelNeed& need : budget.ReadAgainSoon(kFramesReadingAhead))
+        ReadAhead(need.texture, Reading{need.skippable, need.shrunk, need.part}, true);
 }
 
 Reading Renderer::Device::Taken(const TextureState& texture, const Reading& reading) const {
-    const auto ahead =
-        std::ranges::find(_readAhead, &texture, [](const ReadingAhead& ahead) { return ahead.texture.State(); });
-    if (ahead == _readAhead.end()) return reading;
-    const Reading& read = ahead->reading;
-    const bool holds =
-        read.skipped <= reading.skipped && (read.mipmaps || !reading.mipmaps) && Holds(read.part, reading.part);
-    return holds ? read : reading;
+    for (const auto* readings : {&_readAhead, &_readAgainAhead}) {
+        const auto ahead = FindAhead(*readings, texture);
+        if (ahead == readings->end()) continue;
+        const Reading& read = ahead->reading;
+        const bool holds =
+            read.skipped <= reading.skipped && (read.mipmaps || !reading.mipmaps) && Holds(read.part, reading.part);
+        return holds ? read : reading;
+    }
+    return reading;
 }
 
 std::future<Decoded> Renderer::Device::Read(const TextureState& texture, const Reading& reading) {
-    const auto ahead =
-        std::ranges::find(_readAhead, &texture, [](const ReadingAhead& ahead) { return ahead.texture.State(); });
-    if (ahead == _readAhead.end()) return StartReading(texture, reading);
-    std::future<Decoded> levels = std::move(ahead->levels);
-    const bool same = ahead->reading == reading;
-    _readAhead.erase(ahead);
-    return same ? std::move(levels) : StartReading(texture, reading);
+    for (auto* readings : {&_readAhead, &_readAgainAhead}) {
+        const auto ahead = FindAhead(*readings, texture);
+        if (ahead == readings->end()) continue;
+        std::future<Decoded> levels = std::move(ahead->levels);
+        const bool same = ahead->reading == reading;
+        readings->erase(ahead);
+        return same ? std::move(levels) : StartReading(texture, reading);
+    }
+    return StartReading(texture, reading);
 }
 
 void Renderer::Device::LetReadAheadGo() {
     constexpr int kFramesWaiting = 60;
     std::erase_if(_readAhead, [](ReadingAhead& ahead) { return ++ahead.age > kFramesWaiting; });
+    // The frame after the settle took what it draws.
+    if (!budget.Settling()) _readAgainAhead.clear();
 }
 
 void Renderer::Device::UploadDecoded(Load load, Decoded decoded, std::span<const Load> others) {

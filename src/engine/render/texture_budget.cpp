@@ -1,6 +1,7 @@
 #include "engine/render/texture_budget.h"
 
 #include <algorithm>
+#include <iterator>
 #include <variant>
 
 #include "engine/render/gpu.h"
@@ -43,6 +44,12 @@ std::size_t BytesFor(const LevelNeed& need) {
     return need.shrunk ? bytes * 4 / 3 : bytes;
 }
 
+// Kept an eighth larger or more than the need asks.
+bool KeptLarger(const LevelNeed& need) {
+    const GpuTexture* kept = need.texture.State()->gpu.get();
+    return kept && !kept->unreadable && BytesOf(need.texture) * 7 > BytesFor(need) * 8;
+}
+
 }  // namespace
 
 void TextureBudget::NoteUploaded(const Texture& texture) {
@@ -80,13 +87,19 @@ void TextureBudget::NoteNeed(const LevelNeed& need) {
 bool TextureBudget::DropLarger() {
     const std::size_t before = _resident.size();
     for (const LevelNeed& need : _needs) {
-        std::shared_ptr<GpuTexture>& kept = need.texture.State()->gpu;
-        if (!kept || kept->unreadable || BytesOf(need.texture) * 7 <= BytesFor(need) * 8) continue;
-        kept.reset();
+        if (!KeptLarger(need)) continue;
+        need.texture.State()->gpu.reset();
         std::erase(_resident, need.texture);
     }
     _needs.clear();
     return _resident.size() < before;
+}
+
+std::vector<LevelNeed> TextureBudget::ReadAgainSoon(int frames) const {
+    std::vector<LevelNeed> soon;
+    if (!Settling() || _frame + static_cast<std::uint64_t>(frames) <= _screenSettled) return soon;
+    std::ranges::copy_if(_needs, std::back_inserter(soon), KeptLarger);
+    return soon;
 }
 
 bool TextureBudget::EndFrame() {

@@ -29,6 +29,9 @@ public:
     // The frame that ended last was the one after which the new screen's pictures are known.
     bool JustSettled() const { return _frame == _screenSettled + 1; }
     void NoteNeed(const LevelNeed& need);
+    // In the last `frames` frames before the new screen settles: the pictures that will be read again smaller once it
+    // has, as the frames so far need them, so that they may be read ahead.
+    std::vector<LevelNeed> ReadAgainSoon(int frames) const;
 
 private:
     bool DropUntil(std::size_t bytes, std::uint64_t drawnBefore);

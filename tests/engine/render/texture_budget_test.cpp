@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "engine/host/window.h"
@@ -48,6 +49,42 @@ TEST(TextureBudget, GivesUpTheSamePicturesWhicheverWasUploadedFirst) {
         EXPECT_EQ(kept(false, c.limit), c.held) << c.limit;
         EXPECT_EQ(kept(true, c.limit), c.held) << c.limit << ", uploaded the other way";
     }
+}
+
+// In its last frames before a new screen settles, the budget tells ahead the very pictures that the settle lets go to
+// read them again smaller, and only those: one kept a level larger than the screen draws it, not one kept as drawn.
+TEST(TextureBudget, TellsAheadWhatTheSettleReadsAgain) {
+    const Window window{{.offscreen = true}};
+    Texture larger = Texture::FromFile("larger.png", 64, 64);
+    Texture asDrawn = Texture::FromFile("as_drawn.png", 64, 64);
+    TextureBudget budget(std::size_t{1} << 30);
+    for (Texture* picture : {&larger, &asDrawn}) {
+        picture->State()->gpu = std::make_shared<GpuTexture>(std::weak_ptr<GpuContext>{});
+        budget.NoteUploaded(*picture);
+    }
+    asDrawn.State()->gpu->skippedLevels = 1;
+    constexpr int kSettling = 8;
+    constexpr int kAhead = 3;
+    budget.NewScreen(kSettling);
+    for (int frame = 0; frame < kSettling; ++frame) {
+        const std::vector<LevelNeed> soon = budget.ReadAgainSoon(kAhead);
+        if (frame < kSettling - kAhead) {
+            EXPECT_TRUE(soon.empty()) << frame;
+        } else {
+            ASSERT_EQ(soon.size(), 1u) << frame;
+            EXPECT_EQ(soon.front().texture, larger) << frame;
+            EXPECT_EQ(soon.front().skippable, 1) << frame;
+        }
+        for (Texture* picture : {&larger, &asDrawn}) {
+            budget.NoteDrawn(*picture->State());
+            if (budget.Settling()) budget.NoteNeed({*picture, 1, false, std::nullopt});
+        }
+        EXPECT_TRUE(larger.State()->gpu) << frame;
+        budget.EndFrame();
+    }
+    EXPECT_FALSE(larger.State()->gpu);
+    EXPECT_TRUE(asDrawn.State()->gpu);
+    EXPECT_TRUE(budget.ReadAgainSoon(kAhead).empty());
 }
 
 }  // namespace
