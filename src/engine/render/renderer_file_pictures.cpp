@@ -178,6 +178,9 @@ Reading Renderer::Device::Taken(const TextureState& texture, const Reading& read
         const auto ahead = FindAhead(*readings, texture);
         if (ahead == readings->end()) continue;
         const Reading& read = ahead->reading;
+        // What the settle reads again is taken only as it stands: a larger level would draw other pixels than the
+        // frame after the settle draws on its own.
+        if (readings == &_readAgainAhead) return reading;
         const bool holds =
             read.skipped <= reading.skipped && (read.mipmaps || !reading.mipmaps) && Holds(read.part, reading.part);
         return holds ? read : reading;
