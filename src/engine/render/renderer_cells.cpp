@@ -109,16 +109,18 @@ PictureTexels Renderer::Device::HeldTexels(const TextureState& texture, int leve
         if (held == _heldTexels.end())
             held = _heldTexels.insert(_heldTexels.end(), {gpu, gpu.get(), 0, level, 0, 0, {}, _windowFrame});
         const auto bytes = static_cast<std::size_t>(width) * height * 4;
+        // Bound for reading alone: a software rasteriser takes a picture bound to be drawn into for one that its
+        // queued scenes paint, and the read would wait for all of them, though none paints the pictures read here.
         GLint bound = 0;
-        glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
         GLuint reading = 0;
         glGenFramebuffers(1, &reading);
-        glBindFramebuffer(GL_FRAMEBUFFER, reading);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu->name, level);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, reading);
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, gpu->name, level);
         held->rgba.assign(bytes, 0);
-        if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+        if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
             glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, held->rgba.data());
-        glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound));
         glDeleteFramebuffers(1, &reading);
         held->skipped = gpu->skippedLevels;
         held->width = width;
