@@ -80,7 +80,8 @@ constexpr const char* kUsage =
 With --detail, QV_BENCH_FRAMES=FILE in the environment writes each of the fight's frames to FILE, one a line: its
 number, kind (pan, shake, shaft step, other, round a pan's ends, readying a pan: 0 to 5), wall clock, processor time
 and the game's thread in ms, then 1 or 0 for a step of the light's shafts, its draw calls, then 1 or 0 for a volley's
-vignette and for the units' resting step, and when it began by the monotonic clock in ms.
+vignette and for the units' resting step, when it began by the monotonic clock in ms, and the pages that the game's
+thread and the whole process faulted in.
 )";
 
 bool IsFigure(const std::string& only) {

@@ -73,6 +73,13 @@ long PagesFaultedIn() {
     return usage.ru_minflt;
 }
 
+// Pages that the kernel handed any of the process's threads at their first touch.
+long ProcessPagesFaultedIn() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 double ResidentMib() {
     double total = 0, resident = 0;
     std::ifstream("/proc/self/statm") >> total >> resident;
@@ -267,6 +274,8 @@ struct BattleFrameTimes {
     bool vignette = false;     // a volley's darkening shown over the whole screen
     bool restingStep = false;  // the units at rest step their breath
     double start = 0;          // by the monotonic clock, ms, to find the frame in a profile's timeline
+    long gameFaults = 0;       // pages that the game's thread faulted in
+    long faults = 0;           // pages that the whole process faulted in
 };
 
 // Where a pan begins and ends, the kept pictures of the backdrop change their roles; before it begins, they are
@@ -355,16 +364,18 @@ void PrintOtherFrames(const std::vector<BattleFrameTimes>& frames) {
 
 // Each frame of the fight, one a line, into the file that QV_BENCH_FRAMES names, if it does: its number, its kind (as
 // BattleFrame counts them), its wall clock, processor time and the game thread's in ms, whether it stepped the light's
-// shafts, its draw calls, whether it showed a volley's vignette and whether the units at rest stepped.
+// shafts, its draw calls, whether it showed a volley's vignette, whether the units at rest stepped, when it began, and
+// the pages that the game's thread and the whole process faulted in.
 void WriteFrames(const std::vector<BattleFrameTimes>& frames) {
     const char* path = std::getenv("QV_BENCH_FRAMES");
     if (path == nullptr) return;
     std::ofstream out(path);
     for (std::size_t i = 0; i < frames.size(); ++i) {
         const BattleFrameTimes& frame = frames[i];
-        out << fmt::format("{} {} {:.2f} {:.2f} {:.2f} {:d} {} {:d} {:d} {:.3f}\n", i, static_cast<int>(frame.kind),
-                           frame.wall, frame.cpu, frame.game, frame.shaftStep, frame.drawCalls, frame.vignette,
-                           frame.restingStep, frame.start);
+        out << fmt::format("{} {} {:.2f} {:.2f} {:.2f} {:d} {} {:d} {:d} {:.3f} {} {}\n", i,
+                           static_cast<int>(frame.kind), frame.wall, frame.cpu, frame.game, frame.shaftStep,
+                           frame.drawCalls, frame.vignette, frame.restingStep, frame.start, frame.gameFaults,
+                           frame.faults);
     }
 }
 
@@ -390,12 +401,14 @@ void MeasureBossFight(FrameLoop& loop, Window& window, bool detail) {
     bool shook = false;
     for (int frame = 0; frame < 40 * 60; ++frame) {
         const double cpuBefore = Milliseconds(CLOCK_PROCESS_CPUTIME_ID), gameBefore = WorkMilliseconds();
+        const long gameFaultsBefore = PagesFaultedIn(), faultsBefore = ProcessPagesFaultedIn();
         const double start = WallMilliseconds();
         frames.push_back(TimedFrame(loop));
         const double cpu = Milliseconds(CLOCK_PROCESS_CPUTIME_ID) - cpuBefore, game = WorkMilliseconds() - gameBefore;
         const int calls = window.GetRenderer().DrawCalls();
         kinds.push_back({KindOfBattleFrame(shook), frames.back(), cpu, game, Time::Ticks(GodRayShafts{}.frameRate),
-                         calls, detail && Scenes::Find("VolleyVignette"), RestingStep(), start});
+                         calls, detail && Scenes::Find("VolleyVignette"), RestingStep(), start,
+                         PagesFaultedIn() - gameFaultsBefore, ProcessPagesFaultedIn() - faultsBefore});
         shook = Shaken();
         drawCalls = std::max(drawCalls, calls);
         KeepFighting(loop);

@@ -17,11 +17,13 @@ private:
     void OnFirstFrame() override;
     void Update() override;
     void OnDisable() override;
+    void StillPictureAhead();
 
     Ref<Canvas> _canvas;
     float _magnitude = 0;
     float _duration = 0;
     float _elapsed = 0;
+    bool _stillPictureAsked = false;
 };
 
 }  // namespace qv

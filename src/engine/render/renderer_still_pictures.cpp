@@ -118,6 +118,10 @@ void Renderer::Device::PaintStillPictures(const Scissor& box) {
         targetsDropped = targetsDropped || _under;
         _under = NewTexture({.smooth = false});
         _under->windowOrder = _windowOrder;
+        // Made in storage made ahead for it (`KeepStorageAhead`), as a fight's is, it is kept once dropped for a frame
+        // that moves whole or paints whole, for the next repaint of that size: made anew, its pages were faulted in
+        // on this thread, 2 to 4 ms at 1920x1080.
+        _under->keptOnceGivenUp = _context->Holds(boxWidth, boxHeight, _windowOrder);
         _under->MakeTarget(boxWidth, boxHeight);
     }
     Draw(_still.Under(), {.target = _under.get(),

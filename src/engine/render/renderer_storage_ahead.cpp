@@ -14,6 +14,9 @@
 namespace qv {
 
 void Renderer::Device::MakeStorageAhead() {
+    // An ask waits out a new screen's first frame, whose pictures and targets take the free pages that its room made
+    // in the heap: a room held there then would leave the frames after it to fault theirs in anew.
+    if (budget.FirstOfScreen()) return;
     const std::optional<TargetSizes::Size> asked = TakeStorageAhead();
     if (_storageAhead && _storageAheadScreen != _context->screens) LetStorageAheadGo();
     if (asked && !_storageAhead) return AskStorageAhead(*asked);

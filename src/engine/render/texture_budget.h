@@ -26,6 +26,8 @@ public:
     // While a new screen's first frames but the very first are drawn, which costs the most already: what each of their
     // draws asks of a picture is noted.
     bool Settling() const { return _frame > _screenFrom && _frame <= _screenSettled; }
+    // The new screen's very first frame is being drawn.
+    bool FirstOfScreen() const { return _frame == _screenFrom; }
     // The frame that ended last was the one after which the new screen's pictures are known.
     bool JustSettled() const { return _frame == _screenSettled + 1; }
     void NoteNeed(const LevelNeed& need);

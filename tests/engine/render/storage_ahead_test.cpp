@@ -90,6 +90,22 @@ TEST(StorageAhead, TheNextTargetOfItsSizeTakesItAndShowsItsOwnPixelsWithinTheScr
     }
 }
 
+// An ask that comes with a new screen waits out the screen's first frame, whose pictures take the free pages that its
+// room made in the heap, and is made after it.
+TEST(StorageAhead, AnAskWithANewScreenIsMadeAfterTheScreensFirstFrame) {
+    Window window({.size = {kWindow, kWindow}, .offscreen = true});
+    Renderer& renderer = window.GetRenderer();
+    renderer.NewScreen();
+    KeepStorageAhead(kWidth, kHeight);
+    // Taken at the first frame's end, the room would be faulted in by the second's, which would make the storage.
+    renderer.DrawToWindow({}, kWindow, kWindow);
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    renderer.DrawToWindow({}, kWindow, kWindow);
+    EXPECT_TRUE(TexturesOfSize(kWidth, kHeight).empty());
+    FramesAfterAsking(renderer);
+    EXPECT_EQ(TexturesOfSize(kWidth, kHeight).size(), 1U);
+}
+
 // A picture read back into memory that its target's storage is kept with: the next target of its size takes both.
 TEST(StorageAhead, KeptStorageHandsOverTheMemoryThatItsPictureWasReadBackInto) {
     Window window({.size = {kWindow, kWindow}, .offscreen = true});
