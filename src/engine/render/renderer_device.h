@@ -741,13 +741,10 @@ private:
         void HoldPieces();
     };
     ComposedTarget _composedTarget;
-    // The scenery's picture being painted in memory on the workers, over the layers' picture that it reads, and the
-    // pixels that it paints; awaited by whatever reads either picture first, or as the frame's draw ends.
-    struct ComposedAside {
-        std::shared_ptr<GpuTexture> under;
-        std::future<double> painted;
-    };
-    ComposedAside _composedAside;
+    // The scenery's picture being painted in memory on the workers, in bands, over the layers' picture that it reads;
+    // awaited by whatever reads either picture first, or as the frame's draw ends.
+    struct AsidePainting;
+    std::shared_ptr<AsidePainting> _composedAside;
     // While a frame's draw is open, so that its end awaits the scenery's painting.
     bool _composesAside = false;
     Batcher _batcher{_slotCount};
