@@ -346,6 +346,32 @@ double PaintPlainTriangles(std::span<const PlainTriangle> triangles, ComposedFra
     return PaintEach<false>(triangles, frame, within);
 }
 
+double PaintBandOver(const KeptPixels& under, int x, int y, std::span<const PlainTriangle> triangles,
+                     std::span<const Scissor> regions, ComposedFrame& frame, int bottom, int top,
+                     std::vector<Scissor>* pieces) {
+    double pixels = 0;
+    for (const Scissor& region : regions) {
+        const Scissor band = Intersection(region, {region.left, bottom, region.right, top});
+        if (IsEmpty(band)) continue;
+        for (int row = band.bottom; row < band.top; ++row) {
+            std::memcpy(frame.Row(row) + static_cast<std::ptrdiff_t>(band.left) * 4,
+                        under.Row(row - y) + static_cast<std::ptrdiff_t>(band.left - x) * 4,
+                        static_cast<std::size_t>(band.right - band.left) * 4);
+        }
+        pixels += PaintPlainTriangles(triangles, frame, band);
+        if (pieces) pieces->push_back(band);
+    }
+    return pixels;
+}
+
+int BandsOver(std::span<const PlainTriangle> triangles, const Scissor& bounds) {
+    // A pixel of triangles costs some eight times a copied one: the battle's scenery at a step of its shafts in a
+    // window of 1280x720, under a million pixels, painted on this thread alone took 2.1 ms of it.
+    constexpr std::size_t kPaintingWeight = 8;
+    const std::size_t work = static_cast<std::size_t>(Area(bounds)) * (triangles.empty() ? 1 : kPaintingWeight);
+    return std::min(PartsToSplit(work), bounds.top - bounds.bottom);
+}
+
 namespace {
 
 // Which bands of a painting over have been begun, and which ended. The workers' jobs share it and may outlive the
@@ -398,26 +424,13 @@ double PaintOver(const KeptPixels& under, int x, int y, std::span<const PlainTri
     const Scissor bounds = BoundsOf(regions);
     const int rows = bounds.top - bounds.bottom;
     if (rows <= 0) return 0;
-    // A pixel of triangles costs some eight times a copied one: the battle's scenery at a step of its shafts in a
-    // window of 1280x720, under a million pixels, painted on this thread alone took 2.1 ms of it.
-    constexpr std::size_t kPaintingWeight = 8;
-    const std::size_t work = static_cast<std::size_t>(Area(bounds)) * (triangles.empty() ? 1 : kPaintingWeight);
-    const int parts = std::min(PartsToSplit(work), rows);
+    const int parts = BandsOver(triangles, bounds);
     std::vector<double> pixels(static_cast<std::size_t>(parts));
     std::vector<std::vector<Scissor>> pieces(static_cast<std::size_t>(parts));
     const auto paint = [&](int part) {
         const int bottom = bounds.bottom + rows * part / parts, top = bounds.bottom + rows * (part + 1) / parts;
-        for (const Scissor& region : regions) {
-            const Scissor band = Intersection(region, {region.left, bottom, region.right, top});
-            if (IsEmpty(band)) continue;
-            for (int row = band.bottom; row < band.top; ++row) {
-                std::memcpy(frame.Row(row) + static_cast<std::ptrdiff_t>(band.left) * 4,
-                            under.Row(row - y) + static_cast<std::ptrdiff_t>(band.left - x) * 4,
-                            static_cast<std::size_t>(band.right - band.left) * 4);
-            }
-            pixels[static_cast<std::size_t>(part)] += PaintPlainTriangles(triangles, frame, band);
-            pieces[static_cast<std::size_t>(part)].push_back(band);
-        }
+        pixels[static_cast<std::size_t>(part)] =
+            PaintBandOver(under, x, y, triangles, regions, frame, bottom, top, &pieces[static_cast<std::size_t>(part)]);
     };
     // The workers take the bands that this thread has not begun, from the second on. While it waits for theirs it
     // runs none of the workers' other jobs, of which the heaviest come first: a file's picture read whole, or the

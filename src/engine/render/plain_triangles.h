@@ -42,5 +42,11 @@ using BandPainted = std::function<void(std::span<const DrawList::Scissor>)>;
 // them, and the triangles over it, on the workers' threads in bands of rows; returns the pixels of triangles painted.
 double PaintOver(const KeptPixels& under, int x, int y, std::span<const PlainTriangle> triangles,
                  std::span<const DrawList::Scissor> regions, ComposedFrame& frame, const BandPainted& painted = {});
+// Of that painting, the rows from `bottom` to `top`, adding the parts of the regions painted to `pieces` where given;
+// and into how many such bands of about as many rows a painting within `bounds` is parted.
+double PaintBandOver(const KeptPixels& under, int x, int y, std::span<const PlainTriangle> triangles,
+                     std::span<const DrawList::Scissor> regions, ComposedFrame& frame, int bottom, int top,
+                     std::vector<DrawList::Scissor>* pieces = nullptr);
+int BandsOver(std::span<const PlainTriangle> triangles, const DrawList::Scissor& bounds);
 
 }  // namespace qv

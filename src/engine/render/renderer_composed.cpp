@@ -137,9 +137,10 @@ bool Renderer::Device::ComposeTarget(TextureState& texture) {
     if (!_windowOrder || !target.windowOrder || list.Runs().empty()) return false;
     const Run& first = list.Runs().front();
     const Scissor whole{0, 0, target.targetWidth, target.targetHeight};
-    const std::optional<std::vector<PlainTriangle>> triangles =
+    std::optional<std::vector<PlainTriangle>> triangles =
         Composable(first) ? PlainTriangles(list, 1, whole) : std::nullopt;
     if (!triangles) return false;
+    FinishComposing();
     // A picture under it that is painted anew in this frame, as a pan's layers are once it ends with the bands laid
     // back over them, is painted first and read back in this frame, the read waiting for its painting: the rasteriser
     // would otherwise copy it and paint the shafts over it, at 9 to 10 ns of processor time a pixel.
@@ -178,6 +179,8 @@ bool Renderer::Device::ComposeTarget(TextureState& texture) {
         paint(Outside(regions, reread));
         ReadRegions(*under->gpu, *unread);
         paint(Within(regions, reread));
+    } else if (_composesAside) {
+        PaintComposedAside(under->gpu, placed->left, placed->bottom, std::move(*triangles), regions);
     } else {
         painted = PaintOver(under->gpu->pixels, placed->left, placed->bottom, *triangles, regions, kept.frame);
     }
@@ -245,6 +248,7 @@ void Renderer::Device::ComposedTarget::HoldPieces() {
 }
 
 void Renderer::Device::CatchUpComposed(const GpuTexture& picture) {
+    FinishComposingFor(picture);
     ComposedTarget& kept = _composedTarget;
     if (kept.lagging.empty() || kept.target.lock().get() != &picture) return;
     UploadRows(picture, kept.frame, Unbroken(kept.lagging));
@@ -252,6 +256,7 @@ void Renderer::Device::CatchUpComposed(const GpuTexture& picture) {
 }
 
 void Renderer::Device::CatchUpComposed(const Base& base, std::span<const Scissor> regions) {
+    FinishComposingFor(*base.picture);
     ComposedTarget& kept = _composedTarget;
     if (kept.lagging.empty() || kept.target.lock().get() != base.picture) return;
     const std::vector<Scissor> read = Moved(regions, -base.x, -base.y);
@@ -346,6 +351,7 @@ void Renderer::Device::LetComposedGo() {
     constexpr int kUnusedFramesKeepingTarget = 180;
     if ((!_composedTarget.frame.bytes.empty() || _composedTarget.memory.valid()) &&
         ++_composedTarget.unused > kUnusedFramesKeepingTarget) {
+        FinishComposing();
         if (const std::shared_ptr<GpuTexture> target = _composedTarget.target.lock()) CatchUpComposed(*target);
         _composedTarget = {};
     }

@@ -525,6 +525,13 @@ private:
     // A render target's picture painted in memory, where it is a kept picture that fills it, opaque, with plain-colour
     // triangles over it, and uploaded; false, painting nothing, where it is not, or that picture is not read back yet.
     bool ComposeTarget(TextureState& texture);
+    // The regions of the target painted in memory over the layers' picture `under`, laid at (x, y), on a worker.
+    void PaintComposedAside(std::shared_ptr<GpuTexture> under, int x, int y, std::vector<PlainTriangle> triangles,
+                            std::vector<DrawList::Scissor> regions);
+    // Waits for the painting of the target in memory, where it goes on; before `picture`'s pixels are read or
+    // changed, where it is that target or the picture under it.
+    void FinishComposing();
+    void FinishComposingFor(const GpuTexture& picture);
     // The picture under such a target painted anew where it has changed; where its memory holds it as it was but for
     // some regions, those, which the rasteriser is then painting and are still to be read.
     std::optional<std::vector<DrawList::Scissor>> PrepareUnder(TextureState& layers);
@@ -734,6 +741,12 @@ private:
         void HoldPieces();
     };
     ComposedTarget _composedTarget;
+    // The scenery's picture being painted in memory on the workers, in bands, over the layers' picture that it reads;
+    // awaited by whatever reads either picture first, or as the frame's draw ends.
+    struct AsidePainting;
+    std::shared_ptr<AsidePainting> _composedAside;
+    // While a frame's draw is open, so that its end awaits the scenery's painting.
+    bool _composesAside = false;
     Batcher _batcher{_slotCount};
     RegionBatches _pieces;
     std::shared_ptr<GpuTexture> _screen;

@@ -256,11 +256,14 @@ const GpuProgram& Renderer::Device::ProgramFor(const Batch& batch) const {
 
 void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::optional<Vec2> blurStep) {
     {
+        if (_drawDepth == 0) _composesAside = true;
         ++_drawDepth;
         const ScopeExit left([this] { --_drawDepth; });
         DrawOne(list, surface, blurStep);
     }
     if (_drawDepth > 0) return;
+    _composesAside = false;
+    FinishComposing();
     UploadRest();
     _room.Close();
     _roomForNewScreen = false;
@@ -384,6 +387,7 @@ void Renderer::Device::FinishScenesBefore(const Batcher& batcher) {
 
 void Renderer::Device::CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions) {
     std::vector<Scissor> rest;
+    FinishComposingFor(*base.picture);
     if (UploadHeldInto(base, surface, regions, rest)) regions = rest;
     CatchUpComposed(base, regions);
     if (surface.target) return CopyBase(base, surface, regions);
