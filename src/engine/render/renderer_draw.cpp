@@ -261,6 +261,7 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
         DrawOne(list, surface, blurStep);
     }
     if (_drawDepth > 0) return;
+    EndComposedFrame();
     UploadRest();
     _room.Close();
     _roomForNewScreen = false;
@@ -271,6 +272,8 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     if (_roomForNewScreen) _room.Make(FreshTargetBytes(list));
     if (surface.target) CatchUpComposed(*surface.target);
     LoadFiles(list, surface.width, surface.height);
+    // What a target painted in memory waits for is finished once read, or at the draw's end.
+    if (_drawDepth == 1) _composedRestWaits = true;
     // Render targets draw lists of their own, so they go before any state is set for this one.
     for (const Run& run : list.Runs()) {
         if (!run.texture) continue;
