@@ -171,8 +171,8 @@ bool Renderer::Device::ComposeTarget(TextureState& texture) {
     if (unread) {
         // Where the layers' picture is as its memory holds it, the scenery is painted while the rasteriser paints the
         // rest of that picture, which the read waited for (1.6 to 1.9 ms at 1920x1080, the bands). Those rows are read
-        // and the scenery's over them painted only once something reads either picture, or the draw ends, so that the
-        // targets prepared after it and the window's sorting fill the rest of that wait.
+        // and the scenery's over them painted only once something reads either picture, or the window's draw has
+        // prepared its other targets, which so fill the rest of that wait.
         const std::vector<Scissor> reread = Moved(*unread, placed->left, placed->bottom);
         const auto paint = [&](std::span<const Scissor> parts) {
             if (!parts.empty())
@@ -224,11 +224,7 @@ void Renderer::Device::FinishComposedReading(const GpuTexture& picture) {
     if (rest && (rest->under.get() == &picture || _composedTarget.target.lock().get() == &picture)) FinishComposed();
 }
 
-void Renderer::Device::FinishComposedUnder(const GpuTexture& picture) {
-    if (_composedTarget.rest && _composedTarget.rest->under.get() == &picture) FinishComposed();
-}
-
-void Renderer::Device::EndComposedFrame() {
+void Renderer::Device::TargetsPrepared() {
     _composedRestWaits = false;
     FinishComposed();
 }

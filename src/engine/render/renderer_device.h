@@ -534,10 +534,8 @@ private:
     void FinishComposed();
     // Before `picture`'s pixels are read, in memory or from its texture.
     void FinishComposedReading(const GpuTexture& picture);
-    // Before it is asked whether memory holds `picture`'s pixels, where it is the layers' picture.
-    void FinishComposedUnder(const GpuTexture& picture);
-    // As a draw that is no other's ends.
-    void EndComposedFrame();
+    // As a window's draw has prepared its targets.
+    void TargetsPrepared();
     // The texture of the target painted in memory brought up to date before it is read or painted into: where a copy
     // reads it, the regions of `surface` that it copies into from the picture laid at `base`; all of it otherwise.
     void CatchUpComposed(const GpuTexture& picture);
@@ -735,7 +733,8 @@ private:
         // from the texture since. They do not overlap.
         std::vector<DrawList::Scissor> lagging;
         // The rows of the layers' picture that the rasteriser was still painting as the target was painted, and the
-        // target's regions over them: read and painted once something reads either picture, or the draw ends.
+        // target's regions over them: read and painted once something reads either picture, or the window's draw has
+        // prepared its targets.
         struct Rest {
             std::shared_ptr<GpuTexture> under;
             std::vector<DrawList::Scissor> unread, over;
@@ -751,7 +750,7 @@ private:
         void HoldPieces();
     };
     ComposedTarget _composedTarget;
-    // Within a window's draw, whose end finishes what its targets leave to finish.
+    // While a window's draw prepares its targets, which finishes what they leave to finish.
     bool _composedRestWaits = false;
     Batcher _batcher{_slotCount};
     RegionBatches _pieces;

@@ -390,7 +390,6 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::PaintFirstInMemo
     const bool moved = surface.target && surface.target == _moved.get() && _moved->windowOrder;
     const bool screen = surface.target == _screen.get() && _windowOrder;
     if ((!moved && !screen) || regions.empty() || list.IsEmpty()) return std::nullopt;
-    FinishComposedUnder(*base.picture);
     const std::optional<HeldRows> under = HeldPictureRows(*base.picture);
     if (!under) return std::nullopt;
     PaintedFirst painted;
@@ -456,7 +455,6 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::PaintFirstInMemo
         UploadRows(into, frame, rows);
         if (!moved) CopyInto({&into, 0, 0}, surface, rows);
     };
-    FinishComposedReading(*base.picture);
     painted.pixels = PaintShapes(*under, base, shapes, painted.regions, inMemoryFirst, frame,
                                  {.meanwhile = copiesAside ? copyAsBefore : std::function<void(std::size_t)>(),
                                   .pieces = pieces.size(),
