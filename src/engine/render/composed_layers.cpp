@@ -242,28 +242,88 @@ void BlendRow(std::uint8_t* under, const std::uint8_t* over, int count) {
     BlendGroups<4>(under, over, count);
 }
 
-void MeasureRuns(KeptPixels& pixels) {
-    const int parts = std::min(PartsToSplit(pixels.bytes.size() / 4), std::max(pixels.height, 1));
-    std::vector<std::vector<KeptPixels::Run>> runs(static_cast<std::size_t>(parts));
-    std::vector<std::vector<int>> ends(static_cast<std::size_t>(parts));
+namespace {
+
+// The runs of some rows, in their order: the i-th row's run from ends[i - 1], or 0, to before ends[i].
+struct MeasuredRows {
+    std::vector<KeptPixels::Run> runs;
+    std::vector<int> ends;
+};
+
+// Of the rows listed, in bands on the workers' threads: each band's rows in order.
+std::vector<MeasuredRows> MeasureRows(const KeptPixels& pixels, std::span<const int> rows) {
+    const int count = static_cast<int>(rows.size());
+    const auto bytes = static_cast<std::size_t>(count) * pixels.width * 4;
+    const int parts = std::min(PartsToSplit(bytes / 4), std::max(count, 1));
+    std::vector<MeasuredRows> measured(static_cast<std::size_t>(parts));
     WorkerPool::Shared().Split(
         parts,
         [&](int part) {
             std::vector<Stretch> stretches;
-            for (int y = pixels.height * part / parts; y < pixels.height * (part + 1) / parts; ++y) {
-                MeasureRow(pixels.Row(y), pixels.width, stretches, runs[part]);
-                ends[part].push_back(static_cast<int>(runs[part].size()));
+            MeasuredRows& band = measured[part];
+            for (int i = count * part / parts; i < count * (part + 1) / parts; ++i) {
+                MeasureRow(pixels.Row(rows[i]), pixels.width, stretches, band.runs);
+                band.ends.push_back(static_cast<int>(band.runs.size()));
             }
         },
-        static_cast<double>(pixels.bytes.size()));
+        static_cast<double>(bytes));
+    return measured;
+}
+
+// Each row's runs: those measured for the rows listed, in order, the others' as they were.
+void TakeRuns(KeptPixels& pixels, std::span<const int> rows, const std::vector<MeasuredRows>& measured) {
+    std::vector<KeptPixels::Run> runs;
+    std::vector<int> starts(1, 0);
+    std::size_t next = 0;
+    const auto keep = [&](int to) {
+        for (int y = static_cast<int>(starts.size()) - 1; y < to; ++y) {
+            const std::span<const KeptPixels::Run> kept = pixels.RunsOf(y);
+            runs.insert(runs.end(), kept.begin(), kept.end());
+            starts.push_back(static_cast<int>(runs.size()));
+        }
+    };
+    for (const MeasuredRows& band : measured) {
+        int from = 0;
+        for (const int end : band.ends) {
+            keep(rows[next++]);
+            runs.insert(runs.end(), band.runs.begin() + from, band.runs.begin() + end);
+            starts.push_back(static_cast<int>(runs.size()));
+            from = end;
+        }
+    }
+    keep(pixels.height);
+    pixels.runs = std::move(runs);
+    pixels.runStarts = std::move(starts);
+}
+
+}  // namespace
+
+void MeasureRuns(KeptPixels& pixels) {
+    std::vector<int> rows(static_cast<std::size_t>(std::max(pixels.height, 0)));
+    for (int y = 0; y < pixels.height; ++y) rows[y] = y;
+    const std::vector<MeasuredRows> measured = MeasureRows(pixels, rows);
     pixels.runs.clear();
     pixels.runStarts.assign(1, 0);
-    for (int part = 0; part < parts; ++part) {
+    for (const MeasuredRows& band : measured) {
         const int before = static_cast<int>(pixels.runs.size());
-        pixels.runs.insert(pixels.runs.end(), runs[part].begin(), runs[part].end());
-        for (const int end : ends[part]) pixels.runStarts.push_back(before + end);
+        pixels.runs.insert(pixels.runs.end(), band.runs.begin(), band.runs.end());
+        for (const int end : band.ends) pixels.runStarts.push_back(before + end);
     }
     pixels.runStarts.resize(static_cast<std::size_t>(pixels.height) + 1, static_cast<int>(pixels.runs.size()));
+}
+
+void MeasureRuns(KeptPixels& pixels, std::span<const Scissor> regions) {
+    if (pixels.runStarts.size() != static_cast<std::size_t>(pixels.height) + 1) return MeasureRuns(pixels);
+    std::vector<bool> changed(static_cast<std::size_t>(pixels.height));
+    for (const Scissor& region : regions) {
+        if (region.left >= region.right) continue;
+        for (int y = std::max(region.bottom, 0); y < std::min(region.top, pixels.height); ++y) changed[y] = true;
+    }
+    std::vector<int> rows;
+    for (int y = 0; y < pixels.height; ++y) {
+        if (changed[y]) rows.push_back(y);
+    }
+    if (!rows.empty()) TakeRuns(pixels, rows, MeasureRows(pixels, rows));
 }
 
 double ComposeLayers(std::span<const ComposedLayer> layers, std::span<const Scissor> regions, ComposedFrame& frame) {

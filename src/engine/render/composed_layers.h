@@ -38,6 +38,8 @@ struct KeptPixels {
 
 // Each row's runs, on the workers' threads.
 void MeasureRuns(KeptPixels& pixels);
+// Only the runs of the rows that the regions reach, where the others' were measured already and stand.
+void MeasureRuns(KeptPixels& pixels, std::span<const DrawList::Scissor> regions);
 
 // A picture laid with its bottom left corner at (x, y), painting only within `clip`.
 struct ComposedLayer {

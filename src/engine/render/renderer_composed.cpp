@@ -150,6 +150,7 @@ bool Renderer::Device::ComposeTarget(TextureState& texture) {
         under && under->gpu->version == under->version ? ShownAtOwnSize(list, first) : std::nullopt;
     if (!placed || !under->rows.IsOpaque() || !Contains(Intersection(*placed, first.scissor), whole)) return false;
     if (!unread && !ReadPixels(*under->gpu, true)) return false;
+    FinishComposed();
     ComposedTarget& kept = _composedTarget;
     // The memory holds another target's picture, whose texture catches up before it is painted over.
     if (const std::shared_ptr<GpuTexture> other = kept.target.lock(); other != texture.gpu) {
@@ -164,21 +165,24 @@ bool Renderer::Device::ComposeTarget(TextureState& texture) {
         if (kept.frame.bytes.size() != bytes) kept.frame.bytes = std::vector<std::uint8_t>(bytes);
         changed.reset();
     }
-    kept = {std::move(kept.frame), texture.gpu, under->gpu, texture.version,
-            under->version,        0,           {},         std::move(kept.lagging)};
+    kept = {std::move(kept.frame),   texture.gpu, under->gpu, texture.version, under->version, 0, {},
+            std::move(kept.lagging), {}};
     const std::vector<Scissor> regions = changed ? std::move(*changed) : std::vector{whole};
     double painted = 0;
     if (unread) {
         // Where the layers' picture is as its memory holds it, the scenery is painted while the rasteriser paints the
-        // rest of that picture, which is read after it: the read waited 1.6 to 1.9 ms at 1920x1080 for the bands.
+        // rest of that picture, which the read waited for (1.6 to 1.9 ms at 1920x1080, the bands). Those rows are read
+        // and the scenery's over them painted only once something reads either picture, or the window's draw has
+        // prepared its other targets, which so fill the rest of that wait.
         const std::vector<Scissor> reread = Moved(*unread, placed->left, placed->bottom);
         const auto paint = [&](std::span<const Scissor> parts) {
             if (!parts.empty())
                 painted += PaintOver(under->gpu->pixels, placed->left, placed->bottom, *triangles, parts, kept.frame);
         };
         paint(Outside(regions, reread));
-        ReadRegions(*under->gpu, *unread);
-        paint(Within(regions, reread));
+        kept.rest = {under->gpu,   std::move(*unread), Within(regions, reread), std::move(*triangles),
+                     placed->left, placed->bottom};
+        if (!_composedRestWaits) FinishComposed();
     } else if (_composesAside) {
         PaintComposedAside(under->gpu, placed->left, placed->bottom, std::move(*triangles), regions);
     } else {
@@ -208,6 +212,26 @@ std::optional<std::vector<Scissor>> Renderer::Device::PrepareUnder(TextureState&
     return changed;
 }
 
+void Renderer::Device::FinishComposed() {
+    const std::optional<ComposedTarget::Rest> rest = std::exchange(_composedTarget.rest, std::nullopt);
+    if (!rest) return;
+    ReadRegions(*rest->under, rest->unread);
+    if (rest->over.empty()) return;
+    const double painted =
+        PaintOver(rest->under->pixels, rest->x, rest->y, rest->triangles, rest->over, _composedTarget.frame);
+    if (this->painted) composedIntoTargets += painted;
+}
+
+void Renderer::Device::FinishComposedReading(const GpuTexture& picture) {
+    const std::optional<ComposedTarget::Rest>& rest = _composedTarget.rest;
+    if (rest && (rest->under.get() == &picture || _composedTarget.target.lock().get() == &picture)) FinishComposed();
+}
+
+void Renderer::Device::TargetsPrepared() {
+    _composedRestWaits = false;
+    FinishComposed();
+}
+
 // The regions of a target's picture read back into the memory that holds the rest of it as it is.
 void Renderer::Device::ReadRegions(GpuTexture& target, std::span<const Scissor> regions) {
     CatchUpComposed(target);
@@ -223,7 +247,7 @@ void Renderer::Device::ReadRegions(GpuTexture& target, std::span<const Scissor> 
             pixels.bytes.data() + (static_cast<std::ptrdiff_t>(region.bottom) * pixels.width + region.left) * 4);
     }
     glPixelStorei(GL_PACK_ROW_LENGTH, 0);
-    MeasureRuns(pixels);
+    MeasureRuns(pixels, regions);
     target.pixelsCurrent = true;
 }
 
@@ -249,6 +273,7 @@ void Renderer::Device::ComposedTarget::HoldPieces() {
 
 void Renderer::Device::CatchUpComposed(const GpuTexture& picture) {
     FinishComposingFor(picture);
+    FinishComposedReading(picture);
     ComposedTarget& kept = _composedTarget;
     if (kept.lagging.empty() || kept.target.lock().get() != &picture) return;
     UploadRows(picture, kept.frame, Unbroken(kept.lagging));
@@ -257,6 +282,7 @@ void Renderer::Device::CatchUpComposed(const GpuTexture& picture) {
 
 void Renderer::Device::CatchUpComposed(const Base& base, std::span<const Scissor> regions) {
     FinishComposingFor(*base.picture);
+    FinishComposedReading(*base.picture);
     ComposedTarget& kept = _composedTarget;
     if (kept.lagging.empty() || kept.target.lock().get() != base.picture) return;
     const std::vector<Scissor> read = Moved(regions, -base.x, -base.y);
@@ -314,6 +340,8 @@ void Renderer::Device::ReadAgain(GpuTexture& target) {
 }
 
 bool Renderer::Device::ReadPixels(GpuTexture& target, bool waiting) {
+    FinishComposingFor(target);
+    FinishComposedReading(target);
     if (target.pixelsCurrent) return true;
     if (target.paintedFrame == _windowFrame && !waiting) return false;
     CatchUpComposed(target);
@@ -352,6 +380,7 @@ void Renderer::Device::LetComposedGo() {
     if ((!_composedTarget.frame.bytes.empty() || _composedTarget.memory.valid()) &&
         ++_composedTarget.unused > kUnusedFramesKeepingTarget) {
         FinishComposing();
+        FinishComposed();
         if (const std::shared_ptr<GpuTexture> target = _composedTarget.target.lock()) CatchUpComposed(*target);
         _composedTarget = {};
     }

@@ -537,6 +537,12 @@ private:
     std::optional<std::vector<DrawList::Scissor>> PrepareUnder(TextureState& layers);
     // Only those regions of a target's picture read back, the rest of its memory holding it already.
     void ReadRegions(GpuTexture& target, std::span<const DrawList::Scissor> regions);
+    // The target painted in memory finished where it waits for the layers' rows still to be read.
+    void FinishComposed();
+    // Before `picture`'s pixels are read, in memory or from its texture.
+    void FinishComposedReading(const GpuTexture& picture);
+    // As a window's draw has prepared its targets.
+    void TargetsPrepared();
     // The texture of the target painted in memory brought up to date before it is read or painted into: where a copy
     // reads it, the regions of `surface` that it copies into from the picture laid at `base`; all of it otherwise.
     void CatchUpComposed(const GpuTexture& picture);
@@ -733,6 +739,16 @@ private:
         // Where its texture lags behind the memory, in the target's pixels: rows painted there that nothing has read
         // from the texture since. They do not overlap.
         std::vector<DrawList::Scissor> lagging;
+        // The rows of the layers' picture that the rasteriser was still painting as the target was painted, and the
+        // target's regions over them: read and painted once something reads either picture, or the window's draw has
+        // prepared its targets.
+        struct Rest {
+            std::shared_ptr<GpuTexture> under;
+            std::vector<DrawList::Scissor> unread, over;
+            std::vector<PlainTriangle> triangles;
+            int x = 0, y = 0;
+        };
+        std::optional<Rest> rest;
 
         // Where the target's picture now differs from the one in memory, where that was painted over the same layers.
         std::optional<std::vector<DrawList::Scissor>> ChangedSince(const TextureState& texture,
@@ -747,6 +763,8 @@ private:
     std::shared_ptr<AsidePainting> _composedAside;
     // While a frame's draw is open, so that its end awaits the scenery's painting.
     bool _composesAside = false;
+    // While a window's draw prepares its targets, which finishes what they leave to finish.
+    bool _composedRestWaits = false;
     Batcher _batcher{_slotCount};
     RegionBatches _pieces;
     std::shared_ptr<GpuTexture> _screen;

@@ -274,6 +274,8 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     if (_roomForNewScreen) _room.Make(FreshTargetBytes(list));
     if (surface.target) CatchUpComposed(*surface.target);
     LoadFiles(list, surface.width, surface.height);
+    // What a target painted in memory waits for is finished once read, or once the others are prepared.
+    if (_drawDepth == 1) _composedRestWaits = true;
     // Render targets draw lists of their own, so they go before any state is set for this one.
     for (const Run& run : list.Runs()) {
         if (!run.texture) continue;
@@ -284,6 +286,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
             Prepare(texture);
         }
     }
+    if (_drawDepth == 1) TargetsPrepared();
     PaintCells();
     const Scissor whole{0, 0, surface.width, surface.height};
     const std::span<const Scissor> regions = surface.regions.empty() ? std::span(&whole, 1) : surface.regions;

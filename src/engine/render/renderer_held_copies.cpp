@@ -15,6 +15,7 @@ namespace qv {
 // regions left, which the texture holds, are copied as before.
 bool Renderer::Device::UploadHeldInto(const Base& base, const Surface& surface, std::span<const Scissor> regions,
                                       std::vector<Scissor>& rest) {
+    FinishComposedReading(*base.picture);
     const ComposedTarget& kept = _composedTarget;
     if (!surface.target || surface.target == base.picture || !surface.target->windowOrder || kept.lagging.empty() ||
         kept.target.lock().get() != base.picture)

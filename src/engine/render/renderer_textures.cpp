@@ -218,6 +218,8 @@ void Renderer::Device::Prepare(TextureState& texture, bool ahead) {
         if (!made && gpu.version == texture.version) {
             // Read back in the frame after the one that painted it, though no frame composes it yet, as a pan's
             // layers painted ahead of it: the first frame that composes them then reads none.
+            FinishComposingFor(gpu);
+            FinishComposedReading(gpu);
             if (texture.options.keptInMemory && gpu.windowOrder) ReadBackAhead(texture);
             return;
         }

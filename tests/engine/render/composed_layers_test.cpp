@@ -305,5 +305,41 @@ TEST(ComposedLayers, OnlyPicturesLaidAtTheirOwnSizeOverAnOpaqueOneCompose) {
     }
 }
 
+// Rows changed within some regions and measured again there alone come out with the runs that measuring every row
+// gives, the other rows' as they were.
+TEST(ComposedLayers, RowsMeasuredAgainWithinRegionsAsEveryRowIs) {
+    constexpr int kWidth = 96, kHeight = 40;
+    const auto before = [](int x, int y) { return "chonfg"[(x / 11 + y) % 6]; };
+    const auto after = [](int x, int y) { return "ocgh"[(x / 7 + y / 3) % 4]; };
+    using Regions = std::vector<DrawList::Scissor>;
+    const std::pair<const char*, Regions> cases[] = {
+        {"none", {}},
+        {"the bottom rows", {{0, 0, kWidth, 9}}},
+        {"two bands, as a pan's", {{0, 0, kWidth, 12}, {0, 25, kWidth, kHeight}}},
+        {"overlapping, narrow", {{30, 5, 40, 20}, {0, 15, 10, 22}}},
+        {"the top row alone", {{0, kHeight - 1, kWidth, kHeight}}},
+        {"reaching beyond the picture", {{-5, -3, kWidth + 5, 4}, {10, 36, 20, kHeight + 10}}},
+        {"empty ones", {{5, 10, 5, 30}, {0, 20, kWidth, 20}}},
+    };
+    for (const auto& [name, regions] : cases) {
+        KeptPixels pixels = Striped(kWidth, kHeight, before);
+        const KeptPixels changed = Striped(kWidth, kHeight, [&](int x, int y) {
+            const bool within = std::ranges::any_of(regions, [&](const DrawList::Scissor& region) {
+                return region.left < region.right && y >= region.bottom && y < region.top;
+            });
+            return within ? after(x, y) : before(x, y);
+        });
+        pixels.bytes = changed.bytes;
+        MeasureRuns(pixels, regions);
+        ASSERT_EQ(pixels.runStarts, changed.runStarts) << name;
+        for (std::size_t i = 0; i < changed.runs.size(); ++i) {
+            const KeptPixels::Run& run = pixels.runs[i];
+            const KeptPixels::Run& expected = changed.runs[i];
+            ASSERT_EQ(std::tie(run.from, run.to, run.opaque), std::tie(expected.from, expected.to, expected.opaque))
+                << name << " " << i;
+        }
+    }
+}
+
 }  // namespace
 }  // namespace qv

@@ -226,5 +226,69 @@ TEST(ComposedTarget, IsCopiedIntoAnotherTargetAsItsLastStep) {
     }
 }
 
+// Layers kept in memory whose list adds bands at its top and bottom once `banded`, as they are laid back over a pan's
+// layers once it ends.
+Texture BandedLayers(const std::shared_ptr<bool>& banded) {
+    const Texture picture = test::KeptLayers(kWidth, kHeight);
+    const Texture band = Texture::Generate(8, 8, [](int x, int y) { return Color{0.1f * y, 0.4f, 0.05f * x, 0.6f}; });
+    return Texture::Target(kWidth, kHeight,
+                           [picture, band, banded](DrawList& list) {
+                               list = Showing(picture, {0, 0, kWidth, kHeight});
+                               if (!*banded) return;
+                               list.AddQuad(band, MakeQuad({}, {0, 0, kWidth, 50}, test::kWholeTexture, kWhite));
+                               list.AddQuad(band, MakeQuad({}, {0, 170, kWidth, 70}, test::kWholeTexture, kWhite));
+                           },
+                           {.smooth = false, .keptInMemory = true});
+}
+
+// The scenery painted in memory over layers whose bands are laid back in the frame, while the rasteriser still paints
+// them, and another target prepared after it in that frame, which reads the scenery or not: the window shows what it
+// shows over layers painted with their bands from the first.
+TEST(ComposedTarget, PaintsOverBandsLaidBackAsOverLayersPaintedWhole) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    const Rect whole{0, 0, kWidth, kHeight};
+    for (const bool copied : {false, true}) {
+        std::vector<Bitmap> shown;
+        for (const bool laidBack : {true, false}) {
+            const auto banded = std::make_shared<bool>(!laidBack);
+            const auto alpha = std::make_shared<float>(0.9f);
+            const Texture layers = BandedLayers(banded);
+            const Texture scenery =
+                Texture::Target(kWidth, kHeight, [layers, alpha](DrawList& list) { list = Scenery(layers, *alpha); },
+                                {.smooth = false});
+            const Texture plate =
+                Texture::Generate(8, 8, [](int x, int y) { return Color{0.3f, 0.1f * x, 0.2f, 0.4f + 0.05f * y}; });
+            const Texture after = Texture::Target(
+                kWidth / 2, kHeight / 2,
+                [&, copied](DrawList& list) {
+                    list = copied ? Showing(scenery, {-20, -10, kWidth, kHeight})
+                                  : Showing(plate, {0, 0, kWidth / 2, kHeight / 2});
+                    list.AddQuad(plate, MakeQuad({}, {10, 10, 30 + 10 * *alpha, 20}, test::kWholeTexture, kWhite));
+                },
+                {.smooth = false});
+            const auto frame = [&] {
+                DrawList list = Showing(scenery, whole);
+                list.AddQuad(after, MakeQuad({}, {200, 20, kWidth / 2, kHeight / 2}, test::kWholeTexture, kWhite));
+                renderer.DrawToWindow(list, kWidth, kHeight);
+            };
+            // Stepped, the scenery is painted in memory over the layers read back.
+            for (const float step : {0.9f, 0.8f, 0.7f}) {
+                *alpha = step;
+                frame();
+            }
+            *banded = true;
+            *alpha = 0.5f;
+            frame();
+            shown.push_back(renderer.WindowPicture());
+            EXPECT_GT(renderer.LastPainted().composed, 0) << copied;
+            frame();
+            EXPECT_EQ(test::DifferentPixels(shown.back(), renderer.WindowPicture()), 0) << copied;
+        }
+        EXPECT_EQ(test::DifferentPixels(shown[0], shown[1]), 0) << copied;
+    }
+}
+
 }  // namespace
 }  // namespace qv
