@@ -274,6 +274,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     if (_roomForNewScreen) _room.Make(FreshTargetBytes(list));
     if (surface.target) CatchUpComposed(*surface.target);
     LoadFiles(list, surface.width, surface.height);
+    const int passesBefore = _targetPasses;
     // Render targets draw lists of their own, so they go before any state is set for this one.
     for (const Run& run : list.Runs()) {
         if (!run.texture) continue;
@@ -285,6 +286,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
         }
     }
     PaintCells();
+    HandOverPrepared(surface, passesBefore);
     const Scissor whole{0, 0, surface.width, surface.height};
     const std::span<const Scissor> regions = surface.regions.empty() ? std::span(&whole, 1) : surface.regions;
     // What nothing shows is left out, the parts of pictures that paint nothing and of what an opaque picture hides.
@@ -383,6 +385,16 @@ void Renderer::Device::FinishScenesBefore(const Batcher& batcher) {
     const int passes = std::exchange(_targetPasses, 0);
     glFinish();
     if (passes > 1) ReleaseOldScenes();
+}
+
+// The passes into targets that the window's pass prepares wait in the rasteriser's scene until something hands them
+// over: the finish before its first draw that reads a target, which then waits for all of their painting, as for the
+// figures' atlas and the HUD's kept pictures in a pan's last frame (0.5 to 1.9 ms at a fight's second pan). Handed over
+// once they are made, they are painted while the frame composes its first layers in memory and copies them into the
+// window. That makes no scene more: the finish or the window's first draw would hand over the same one.
+void Renderer::Device::HandOverPrepared(const Surface& surface, int passesBefore) {
+    if (_pastScenesHoldTargets && _drawDepth == 1 && surface.target == _screen.get() && _targetPasses > passesBefore)
+        glFlush();
 }
 
 void Renderer::Device::CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions) {
