@@ -314,6 +314,9 @@ public:
     void CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions);
     // Before a pass whose batches those are, into a target or the screen.
     void FinishScenesBefore(const Batcher& batcher);
+    // Once the window's pass has composed its first layers: the targets painted since `passesBefore` handed to the
+    // rasteriser.
+    void HandOverPrepared(int passesBefore);
     // Copies the regions of a picture into the window's framebuffer.
     void CopyToWindow(const Base& base, std::span<const Scissor> regions);
     // The same by rows, from a target kept in the window's format and order of rows: false for any other picture.

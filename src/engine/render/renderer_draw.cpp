@@ -276,6 +276,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     LoadFiles(list, surface.width, surface.height);
     // What a target painted in memory waits for is finished once read, or once the others are prepared.
     if (_drawDepth == 1) _composedRestWaits = true;
+    const int passesBefore = _targetPasses;
     // Render targets draw lists of their own, so they go before any state is set for this one.
     for (const Run& run : list.Runs()) {
         if (!run.texture) continue;
@@ -297,6 +298,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     const bool composes = _drawDepth == 1 && surface.target == _screen.get() && !blurStep && !surface.filled &&
                           !overHeld && (surface.target || windowStencil || !Masks(list));
     const std::optional<Composed> composed = composes ? ComposeFirst(list, regions) : std::nullopt;
+    if (composed) HandOverPrepared(passesBefore);
     const std::optional<CopiedPicture> copied = composed
                                                     ? std::optional(CopiedPicture{composed->picture, BoundsOf(regions)})
                                                 : blurStep || surface.filled || overHeld ? std::nullopt
@@ -386,6 +388,17 @@ void Renderer::Device::FinishScenesBefore(const Batcher& batcher) {
     const int passes = std::exchange(_targetPasses, 0);
     glFinish();
     if (passes > 1) ReleaseOldScenes();
+}
+
+// The passes into targets that the window's pass prepares wait in the rasteriser's scene until something hands them
+// over: the finish before its first draw that reads a target, which then waits for all of their painting, as for the
+// figures' atlas and the HUD's kept pictures in a pan's last frame (0.5 to 1.9 ms at a fight's second pan). Where the
+// pass composes its first layers in memory, they are handed over once those are composed, and painted while the runs
+// over them are painted there and the picture is uploaded and copied into the window. That makes no scene more: the
+// finish or the window's first draw would hand over the same one. Handed over in every window's pass that prepared
+// targets, the menu after the screens held about 1.3 MiB more.
+void Renderer::Device::HandOverPrepared(int passesBefore) {
+    if (_pastScenesHoldTargets && _targetPasses > passesBefore) glFlush();
 }
 
 void Renderer::Device::CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions) {
