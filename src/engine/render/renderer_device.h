@@ -468,6 +468,8 @@ private:
     // The storage of a target painted ahead in bands, where it has none: the kept one of its size, or that of a room
     // made for it a frame before, in which it waits without any. True where it is made now.
     bool MakeTargetAhead(TextureState& texture);
+    // A file's picture asked for ahead that the graphics card keeps already, as a draw of `need` would read it anew.
+    void KeptAhead(const LevelNeed& need);
     // Opens the room for the next target, of that size; false where it is too small for one.
     bool RoomForTarget(int width, int height);
     // What the frame may still paint into targets ahead of the frames that show them, and what it paints.

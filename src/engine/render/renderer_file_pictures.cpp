@@ -146,6 +146,7 @@ bool Renderer::Device::FilesReadAhead(const DrawList& list, int width, int heigh
     bool read = true;
     for (const LevelNeed& need : FileLevelNeeds(list, width, height)) {
         const std::optional<Reading> reading = ReadingFor(need);
+        if (!reading) KeptAhead(need);
         if (!reading) continue;
         read = ReadAhead(need.texture, *reading, false) && read;
     }

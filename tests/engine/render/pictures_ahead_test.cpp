@@ -91,26 +91,55 @@ TEST(PicturesReadAhead, AReadingThatHoldsMoreThanADrawNeedsIsTakenByIt) {
               1);
 }
 
+Color Before(int x, int) { return Color{x / 64.0f, 0, 0, 1}; }
+Color After(int, int y) { return Color{0, y / 64.0f, 1, 1}; }
+
+// A picture's file, first of `Before`'s pixels, and written anew with `After`'s while a test runs.
+struct RewrittenFile {
+    explicit RewrittenFile(const std::string& name)
+        : name(name),
+          file(test::SavedPicture(kSize, kSize, Before, name)),
+          picture(Texture::FromFile(file, kSize, kSize)) {}
+    ~RewrittenFile() { std::filesystem::remove(file); }
+    void Rewrite() const { test::SavedPicture(kSize, kSize, After, name); }
+    // How far the picture drawn whole lies from `shades`' pixels.
+    int ApartFrom(const Texture::PixelFunction& shades) {
+        return test::LargestDifference(
+            renderer.DrawToBitmap(Showing(picture, whole), kSize, kSize),
+            renderer.DrawToBitmap(Showing(Texture::Generate(kSize, kSize, shades), whole), kSize, kSize));
+    }
+
+    Window window{{.size = {kSize, kSize}, .offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    const Rect whole{0, 0, kSize, kSize};
+    std::string name;
+    std::filesystem::path file;
+    Texture picture;
+};
+
 // Read for a screen that is left before any draw takes the reading, as a fight given up while its next wave is read,
 // the picture is not held on into the next screen: drawn there, it is read from its file as it stands then.
 TEST(PicturesReadAhead, GoWithTheScreenThatAskedForThem) {
-    Window window({.size = {kSize, kSize}, .offscreen = true});
-    Renderer& renderer = window.GetRenderer();
-    const auto before = [](int x, int) { return Color{x / 64.0f, 0, 0, 1}; };
-    const auto after = [](int, int y) { return Color{0, y / 64.0f, 1, 1}; };
-    const Rect whole{0, 0, kSize, kSize};
-    const std::filesystem::path file = test::SavedPicture(kSize, kSize, before, "screen-ahead");
-    const Texture picture = Texture::FromFile(file, kSize, kSize);
-    ReadPicturesAhead(Showing(picture, whole), kSize, kSize);
-    renderer.DrawToWindow({}, kSize, kSize);
+    RewrittenFile read("screen-ahead");
+    ReadPicturesAhead(Showing(read.picture, read.whole), kSize, kSize);
+    read.renderer.DrawToWindow({}, kSize, kSize);
     AwaitWorkers();
-    renderer.NewScreen();
-    test::SavedPicture(kSize, kSize, after, "screen-ahead");
-    EXPECT_LE(test::LargestDifference(
-                  renderer.DrawToBitmap(Showing(picture, whole), kSize, kSize),
-                  renderer.DrawToBitmap(Showing(Texture::Generate(kSize, kSize, after), whole), kSize, kSize)),
-              1);
-    std::filesystem::remove(file);
+    read.renderer.NewScreen();
+    read.Rewrite();
+    EXPECT_LE(read.ApartFrom(After), 1);
+}
+
+// Kept from the screen before and asked for ahead as it is kept, while a new screen that has not drawn it yet settles,
+// as the squad's figures while a march is readied: the settle keeps it, and the draw after it reads no file.
+TEST(PicturesReadAhead, KeptAsAskedForStayThroughANewScreensSettle) {
+    RewrittenFile kept("kept-ahead");
+    (void)kept.ApartFrom(Before);
+    kept.renderer.NewScreen();
+    ReadPicturesAhead(Showing(kept.picture, kept.whole), kSize, kSize);
+    constexpr int kBeyondTheSettle = 80;
+    for (int frame = 0; frame < kBeyondTheSettle; ++frame) kept.renderer.DrawToWindow({}, kSize, kSize);
+    kept.Rewrite();
+    EXPECT_LE(kept.ApartFrom(Before), 1);
 }
 
 // Asked for in steps that draw no frame, as a fight played with no window, they are not kept for a later frame, which

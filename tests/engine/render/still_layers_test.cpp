@@ -51,6 +51,8 @@ struct Scene {
     bool masked = false;        // a masked shape moving over the button
     bool popup = false;
     bool whole = false;  // the frame paints the whole window
+    Color backdropTint = kWhite;
+    bool backdropBlinks = false;  // changes its colour in every frame
     // Where the shade is drawn in two parts clipped side by side, the one right of it first, as the menu's bottom
     // shade beside its motes; 0 for one part.
     int seam = 0;
@@ -59,7 +61,8 @@ struct Scene {
 
 DrawList Frame(const Scene& scene, int frame) {
     DrawList list;
-    list.AddQuad(scene.backdrop, MakeQuad({}, {0, 0, kSide, kSide}, kWholeTexture, kWhite));
+    const Color tint = scene.backdropBlinks && frame % 2 == 0 ? Color{0.9f, 0.9f, 0.9f, 1} : scene.backdropTint;
+    list.AddQuad(scene.backdrop, MakeQuad({}, {0, 0, kSide, kSide}, kWholeTexture, tint));
     if (scene.motes)
         list.AddSprite({}, {}, {scene.moteX, static_cast<float>(10 + frame % 60), 6, 6}, kWhite.WithAlpha(0.6f));
     for (const Rect clip : scene.seam == 0 ? std::vector<Rect>{{0, 0, kSide, kSide}}
@@ -185,6 +188,13 @@ const Attack kAttacks[] = {
      }},
     {"PopupOverTheGlow", 40, [](Scene& s) { s.popup = true; }, [](Scene& s) { s.popup = false; }},
     {"WholeFrames", 2, [](Scene& s) { s.whole = true; }, [](Scene& s) { s.whole = false; }},
+    // Nothing stands still for a while, and the picture under what moves is given up; it comes back at its size
+    // once all has settled again, to hold what changed meanwhile.
+    {"EverythingChangesAWhile", 20, [](Scene& s) { s.backdropBlinks = true; },
+     [](Scene& s) {
+         s.backdropBlinks = false;
+         s.backdropTint = Color{0.8f, 0.7f, 0.9f, 1};
+     }},
     // The shade's two parts, the left one settled under what moves though the right one shares a cell of the sort's
     // grid with it; once they have settled, their seam moves, or the mote drifts from under the right part to under
     // the left one.

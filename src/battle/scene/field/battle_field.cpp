@@ -151,6 +151,14 @@ void BattleField::MarkActiveUnit(const BattleUnit* unit) {
     }
 }
 
+// Its figures stand still in kept pictures until the march moves them: a new screen's settle would let go the pictures
+// that they draw from, drawn last in the fight before, and the march's first frame would read them again.
+void BattleField::ReadHeroesAhead() const {
+    for (const Ref<HeroUnitView>& view : _playerViews) {
+        if (view && view->Unit()) HeroUnitView::ReadFigureAhead(*view->Unit());
+    }
+}
+
 Routine BattleField::AnimateHeroesRunning(float duration) {
     const Vec2 home = playerContainer->Position();
     co_await Animate(duration, [this, home](float p) {

@@ -36,6 +36,8 @@ public:
     void MarkActiveUnit(const BattleUnit* unit);
     // The squad's march to the next wave.
     Routine AnimateHeroesRunning(float duration);
+    // The squad's figures, as the march will draw them anew.
+    void ReadHeroesAhead() const;
 
 private:
     Views _playerViews;

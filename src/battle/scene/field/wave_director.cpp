@@ -73,6 +73,7 @@ Routine WaveDirector::SafeWaveTransition() {
 Routine WaveDirector::MarchOn() {
     BattleField& field = _screen.Field();
     field.MarkActiveUnit(nullptr);
+    field.ReadHeroesAhead();
     _screen.Backdrop().ReadyPan(_panAmount, kFadeSeconds);
     co_await Seconds(kFadeSeconds);
     _screen.ShowTurnLabel("", kWhite);
