@@ -207,10 +207,6 @@ bool Renderer::Device::TakeKeptTarget(TextureState& texture) {
     return true;
 }
 
-// Its storage is taken from a room whose pages a worker has faulted in, since fresh pages the rasteriser zeroes on the
-// game's thread one at a time: 6 to 7 ms for a pan's back layer, 2,025 by 1,152 pixels, which no room waits for where
-// no storage is kept, as at a fight's first pan. So one that finds neither makes its room and waits a frame for it, and
-// one whose room was made in this frame waits too. Only while no frame shows it: one that does is made at once.
 // Counted as drawn, so that a new screen's settle that comes before the draw does not let it go, to be read again just
 // as it is kept: the squad's figures, asked for as a march is readied, stand still in kept pictures meanwhile. Only
 // where the reading would be the same, so that the draw shows the very texels that it would have read.
@@ -222,6 +218,10 @@ void Renderer::Device::KeptAhead(const LevelNeed& need) {
         budget.NoteDrawn(texture);
 }
 
+// Its storage is taken from a room whose pages a worker has faulted in, since fresh pages the rasteriser zeroes on the
+// game's thread one at a time: 6 to 7 ms for a pan's back layer, 2,025 by 1,152 pixels, which no room waits for where
+// no storage is kept, as at a fight's first pan. So one that finds neither makes its room and waits a frame for it, and
+// one whose room was made in this frame waits too. Only while no frame shows it: one that does is made at once.
 bool Renderer::Device::MakeTargetAhead(TextureState& texture) {
     GpuTexture& gpu = *texture.gpu;
     if (gpu.targetWidth > 0) return false;
