@@ -229,17 +229,20 @@ double PaintShapes(const HeldRows& under, const Base& base, std::span<const Pain
 
 }  // namespace
 
-// A target's picture in the order of its texture's rows, as a picture painted in memory is uploaded.
+// A target's picture in the order of its texture's rows, as a picture painted in memory is uploaded. Bound for reading
+// alone, as a held level is: bound to be drawn into, a software rasteriser takes the target for one that its scenes
+// paint, and the read waited for every scene queued, as the bands laid back over a pan's layers in the frame after its
+// last (1.2 to 2.6 ms at 1920x1080), though none of them paints the figures' atlas that it reads.
 void Renderer::Device::ReadBack(const GpuTexture& target, ComposedFrame& frame) {
     GLint bound = 0;
-    glGetIntegerv(GL_FRAMEBUFFER_BINDING, &bound);
+    glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
     GLuint reading = 0;
     glGenFramebuffers(1, &reading);
-    glBindFramebuffer(GL_FRAMEBUFFER, reading);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.name, 0);
-    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, reading);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.name, 0);
+    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
         glReadPixels(0, 0, frame.width, frame.height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, frame.bytes.data());
-    glBindFramebuffer(GL_FRAMEBUFFER, static_cast<GLuint>(bound));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound));
     glDeleteFramebuffers(1, &reading);
 }
 
