@@ -11,7 +11,7 @@
 #include <string>
 #include <utility>
 
-#include "engine/async/worker_pool.h"
+#include "engine/render/read_back_memory.h"
 
 namespace qv {
 namespace {
@@ -185,7 +185,8 @@ std::future<std::vector<std::uint8_t>> GpuTexture::MemoryToKeep(std::size_t byte
 }
 
 void GpuTexture::FreeBeside(std::future<std::vector<std::uint8_t>> memory) {
-    WorkerPool::Shared().Run([bytes = std::move(pixels.bytes), memory = std::move(memory)] {});
+    ReadBackMemory::Shared().Give(static_cast<std::size_t>(targetWidth) * targetHeight * 4, std::move(memory));
+    ReadBackMemory::Shared().Give(std::move(pixels.bytes));
 }
 
 GpuContext::~GpuContext() {
@@ -243,9 +244,10 @@ void GpuContext::GiveUp(Kept& storage) {
     GiveUp(storage.objects);
 }
 
-// Beside the game's thread, which the kernel's taking back its pages would hold up.
+// Kept for another picture of its size, or freed beside the game's thread.
 void GpuContext::FreeMemory(Kept& storage) {
-    if (storage.memory.valid()) WorkerPool::Shared().Run([memory = std::move(storage.memory)] {});
+    ReadBackMemory::Shared().Give(static_cast<std::size_t>(storage.width) * storage.height * 4,
+                                  std::move(storage.memory));
 }
 
 void GpuContext::GiveUp(const Objects& objects) {

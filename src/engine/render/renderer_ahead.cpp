@@ -19,8 +19,8 @@
 #include <vector>
 
 #include "base/scope_exit.h"
-#include "engine/async/worker_pool.h"
 #include "engine/render/heap_room.h"
+#include "engine/render/read_back_memory.h"
 #include "engine/render/renderer.h"
 #include "engine/render/renderer_device.h"
 #include "engine/render/texture_levels.h"
@@ -121,18 +121,18 @@ bool Renderer::Device::PaintBandAhead(TextureState& texture) {
     return false;
 }
 
-// The memory that a picture kept in memory is read back into is made ready on a worker from its first band on: its new
-// pages cost the worker more than a frame, and asked for with the last band, the read in the frame after waited for
-// them (2 to 8 ms).
+// The memory that a picture kept in memory is read back into is made ready from its first band on, where the last
+// picture of its size left it or else on a worker: its new pages cost the worker more than a frame, and asked for with
+// the last band, the read in the frame after waited for them (2 to 8 ms).
 void Renderer::Device::MemoryForReadBack(GpuTexture& gpu) {
     if (gpu.pixelsMemory.valid()) return;
-    const auto bytes = static_cast<std::size_t>(gpu.targetWidth) * gpu.targetHeight * 4;
-    gpu.pixelsMemory = WorkerPool::Shared().Run([bytes] { return std::vector<std::uint8_t>(bytes); });
+    gpu.pixelsMemory = ReadBackMemory::Shared().Take(static_cast<std::size_t>(gpu.targetWidth) * gpu.targetHeight * 4);
 }
 
 // Once the frame that asked for them is shown, as a draw within one, so that they count and paint as they did within
 // it. No pass reads what a band paints before the target is whole, so none lets the rasteriser finish them first.
 void Renderer::Device::PaintBandsAfterFrame() {
+    ReadBackMemory::Shared().Keep(_keptFree.Keeping());
     CloseUnusedUploadRoom();
     ReadAfterFrame();
     if (_bandsAfterFrame.empty()) return;

@@ -5,9 +5,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <span>
+#include <utility>
 #include <vector>
 
-#include "engine/async/worker_pool.h"
+#include "engine/render/read_back_memory.h"
 #include "engine/render/renderer_device.h"
 #include "engine/render/storage_ahead.h"
 
@@ -43,15 +44,18 @@ void Renderer::Device::AskStorageAhead(const TargetSizes::Size& asked) {
     _storageAhead = asked;
     _storageAheadScreen = _context->screens;
     const auto pixels = static_cast<std::size_t>(asked.width) * asked.height * 4;
-    _storageAheadMemory = WorkerPool::Shared().Run([pixels] { return std::vector<std::uint8_t>(pixels); });
+    _storageAheadMemory = ReadBackMemory::Shared().Take(pixels);
 }
 
 void Renderer::Device::ForgetStorageAhead() { TakeStorageAhead(); }
 
 void Renderer::Device::LetStorageAheadGo() {
     _storageAheadRoom.Close();
+    if (_storageAhead) {
+        const auto pixels = static_cast<std::size_t>(_storageAhead->width) * _storageAhead->height * 4;
+        ReadBackMemory::Shared().Give(pixels, std::move(_storageAheadMemory));
+    }
     _storageAhead.reset();
-    if (_storageAheadMemory.valid()) WorkerPool::Shared().Run([memory = std::move(_storageAheadMemory)] {});
 }
 
 }  // namespace qv
