@@ -35,11 +35,12 @@ void Renderer::Device::ReadyTargetDraws(bool quiet) {
     }
     const unsigned left = ~_targetDrawKinds & ((1U << kTargetDrawKinds) - 1);
     if (left == 0 || !quiet) return;
+    // The first kind is a target's without storage, which a fight's first pan draws.
     const int kind = std::countr_zero(left);
     _targetDrawKinds |= 1U << kind;
     constexpr int kPowerOfTwo = 4, kOtherSide = 3;
     const int across = (kind & 1) != 0 ? kPowerOfTwo : kOtherSide, up = (kind & 2) != 0 ? kPowerOfTwo : kOtherSide;
-    DrawTargetOverWindow(kind == kTargetDrawKinds - 1 ? std::nullopt : std::optional(std::pair(across, up)));
+    DrawTargetOverWindow(kind == 0 ? std::nullopt : std::optional(std::pair(across, up)));
 }
 
 // With the state of a draw that lays such a picture over the window (`DrawBatches`), its one triangle of no size
