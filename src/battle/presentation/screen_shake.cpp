@@ -5,6 +5,7 @@
 
 #include "base/random.h"
 #include "base/time.h"
+#include "engine/render/draws_ahead.h"
 #include "engine/render/storage_ahead.h"
 #include "engine/scene/scenes.h"
 #include "engine/scene_file/component_type.h"
@@ -31,7 +32,7 @@ void ScreenShake::Update() {
     if (!_canvas) return;
     // A hit-stop jitters at full strength, but the pause menu must stand still.
     if (_elapsed >= _duration || Time::Scale() == 0) {
-        if (_elapsed >= _duration && _duration > 0) StillPictureAhead();
+        if (_elapsed >= _duration && _duration > 0) ReadyAfterFirstShake();
         return _canvas->SetOffset({});
     }
     const float strength = (1 - _elapsed / _duration) * _magnitude;
@@ -45,11 +46,13 @@ void ScreenShake::Update() {
 // A frame that moves the screen whole lets the field's kept picture of what stands still go, and the frames after the
 // fight's first shake paint it whole again: its storage is made in the frames between, which have time to spare, and
 // kept for each repaint after it (`Renderer::Device::PaintStillPictures`). Asked for once: made again while the
-// picture stands, it would only be held twice.
-void ScreenShake::StillPictureAhead() {
-    if (std::exchange(_stillPictureAsked, true)) return;
+// picture stands, it would only be held twice. Those frames also make the draws that the first pan is the first to
+// make, whose code the graphics driver may compile as they are made.
+void ScreenShake::ReadyAfterFirstShake() {
+    if (std::exchange(_readied, true)) return;
     const Vec2 screen = Screen::Size();
     KeepStorageAhead(static_cast<int>(screen.x), static_cast<int>(screen.y));
+    ReadyTargetDrawsAhead();
 }
 
 void ScreenShake::OnDisable() {

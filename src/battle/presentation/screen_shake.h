@@ -17,13 +17,13 @@ private:
     void OnFirstFrame() override;
     void Update() override;
     void OnDisable() override;
-    void StillPictureAhead();
+    void ReadyAfterFirstShake();
 
     Ref<Canvas> _canvas;
     float _magnitude = 0;
     float _duration = 0;
     float _elapsed = 0;
-    bool _stillPictureAsked = false;
+    bool _readied = false;
 };
 
 }  // namespace qv

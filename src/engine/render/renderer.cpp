@@ -108,6 +108,8 @@ void Renderer::NewScreen() {
 
 int Renderer::DrawCalls() const { return _device->drawCalls; }
 
+int Renderer::DrawsMadeAhead() const { return _device->DrawsMadeAhead(); }
+
 void Renderer::CountPixels(bool on) { _device->painted = on ? std::optional(PaintedPixels()) : std::nullopt; }
 
 const PaintedPixels& Renderer::LastPainted() const {

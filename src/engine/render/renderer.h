@@ -68,6 +68,8 @@ public:
     std::string ApiName() const;
     // Of the last list, its render targets included.
     int DrawCalls() const;
+    // The kinds of draws made ahead of the frames that would first make them (`ReadyTargetDrawsAhead`), so far.
+    int DrawsMadeAhead() const;
     // While on, what each frame painted into the window is counted, at some cost to the game's thread.
     void CountPixels(bool on);
     // Of the last frame, while counting.

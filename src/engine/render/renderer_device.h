@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
@@ -345,6 +346,11 @@ public:
         _roomWasOpen = _nextTargetRoom.IsOpen();
     }
     void RestoreCompilerCode();
+    // Once a frame, before the window's frame is handed to the driver: the next kind of draw of a target's picture
+    // over the window asked for ahead (`ReadyTargetDrawsAhead`), where the driver compiles its draws by a library, in
+    // a `quiet` frame.
+    void ReadyTargetDraws(bool quiet);
+    int DrawsMadeAhead() const { return std::popcount(_targetDrawKinds); }
     void MakeRoomForNewScreen() { _roomForNewScreen = true; }
     // Readings begun ahead for the screen before, as a fight left while its next wave is read, go with it.
     void ForgetReadAhead() { _readAhead.clear(); }
@@ -678,6 +684,12 @@ private:
     const bool _pastScenesHoldTargets = PastScenesHoldTargets();
     int _targetPasses = 0;  // since the rasteriser was last let finish before a pass that reads targets
     std::shared_ptr<LibraryCode> _compilerCode = SoftwareCompilerCode();
+    // The kinds of draws of a target's picture over the window made ahead so far, a bit for each, and whether the rest
+    // are asked for.
+    unsigned _targetDrawKinds = 0;
+    bool _targetDrawsAsked = false;
+    // Such a draw from a target of that size, or one whose storage is not made, which paints nothing.
+    void DrawTargetOverWindow(std::optional<std::pair<int, int>> size);
     std::shared_ptr<LibraryCode> _allCode = std::make_shared<LibraryCode>("");  // of the program and every library
     int _framesSinceCodeReleased = 0;
     // The free memory that pictures readied ahead of their frames left, kept for the next ones.

@@ -76,6 +76,7 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
         _device->painted->targets = _device->paintedIntoTargets;
         _device->painted->composed += _device->composedIntoTargets;
     }
+    _device->ReadyTargetDraws(!anew);
     // The rasteriser paints the frame while the pictures that it no longer needs are let go.
     glFlush();
     _device->EndWindowFrame();
