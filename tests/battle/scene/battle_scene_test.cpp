@@ -1,3 +1,6 @@
+#include <algorithm>
+#include <vector>
+
 #include "base/collections.h"
 #include "base/format.h"
 #include "base/strings.h"
@@ -21,6 +24,7 @@
 #include "economy/player_level_popup_controller.h"
 #include "economy/rules/player_level_data.h"
 #include "engine/assets/assets.h"
+#include "engine/render/pictures_ahead.h"
 #include "engine/ui/ui.h"
 #include "events/boss/boss_context.h"
 #include "events/boss/boss_database.h"
@@ -118,6 +122,42 @@ TEST_F(BattleScene, TheSocketsKeepTheWaitingHerosSkillsThroughTheEnemysTurn) {
     const Node* first = Scenes::Find("Socket1/WaitingSkill");
     AwaitInput();
     EXPECT_FALSE(first->IsActive());
+}
+
+// As a turn begins, the bust and skills of the hero who acts after it are asked for ahead, so that the frame that shows
+// that hero's bar decodes none of them.
+TEST_F(BattleScene, ATurnReadsTheBarOfTheHeroWhoActsNextAhead) {
+    SignInOffline(10);
+    Enter(2, 5);
+    Toughen(Battle().turnOrder);
+    const Lifetime listener;
+    std::vector<std::string> heroesNext;
+    Battle().OnTurnStart.Subscribe(listener, [&] {
+        const BattleUnits next = Battle().GetTurnOrderPreview(2);
+        if (next.size() < 2 || !next[1]->IsPlayer()) return;
+        std::vector<Texture> asked;
+        for (const PicturesAhead& ahead : TakePicturesAhead()) {
+            for (const DrawList::Run& run : ahead.picture.Runs()) asked.push_back(run.texture);
+        }
+        const auto holds = [&](const Sprite& sprite) {
+            return std::ranges::find(asked, sprite.GetTexture()) != asked.end();
+        };
+        const BattleUnit& hero = *next[1];
+        EXPECT_TRUE(holds(Assets::TryLoadSprite("bust/" + hero.data->battlePrefab))) << hero.unitName;
+        for (int index = 0; index < 3; ++index) {
+            if (const SkillData* skill = hero.GetSkill(index))
+                EXPECT_TRUE(holds(Assets::TryLoadSprite(skill->icon))) << hero.unitName << " " << index;
+        }
+        heroesNext.push_back(hero.unitName);
+    });
+    for (int frame = 0; frame < 3600 && heroesNext.size() < 4 && !HasFailure(); ++frame) {
+        if (Battle().IsPlayerInputReadyForInput()) game.Tap("@Slot1");
+        game.Wait(1 / 30.0);
+    }
+    EXPECT_GE(heroesNext.size(), 4u);
+    // Not only the hero who acts now: the next one is another hero too.
+    EXPECT_GT(std::ranges::count_if(heroesNext, [&](const std::string& name) { return name != heroesNext.front(); }),
+              0);
 }
 
 TEST_F(BattleScene, AHealWaitsForATapOnAnAlly) {

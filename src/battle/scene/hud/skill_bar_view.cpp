@@ -1,10 +1,13 @@
 #include "battle/scene/hud/skill_bar_view.h"
 
+#include "base/math.h"
 #include "battle/fight/battle_manager.h"
 #include "battle/fight/skill_bar.h"
 #include "battle/rules/fight/battle_unit.h"
 #include "core/definitions/hero_data.h"
 #include "engine/assets/assets.h"
+#include "engine/render/pictures_ahead.h"
+#include "engine/ui/screen.h"
 #include "engine/ui/ui.h"
 
 namespace qv {
@@ -20,6 +23,7 @@ constexpr Color kWaitingHeroTint{0.42f, 0.38f, 0.52f};
 void SkillBarView::OnFirstFrame() {
     _bar = Widget(BattleManager::Instance());
     BattleManager::Instance()->OnBattleStarted.Subscribe(this, &SkillBarView::ShowActiveHero);
+    BattleManager::Instance()->OnTurnStart.Subscribe(this, [this] { ReadNextHeroAhead(); });
     _bar->OnDisplayChanged.Subscribe(this, &SkillBarView::Refresh);
     _bar->OnInputAllowedChanged.Subscribe(this, [this](bool allowed) {
         for (const Ref<SkillButtonSlot>& slot : Slots()) slot->SetInputAllowed(allowed);
@@ -62,6 +66,16 @@ void SkillBarView::DrawHeroAhead(DrawList& picture, const BattleUnit& hero) cons
         if (const SkillData* skill = hero.GetSkill(index))
             slots[index]->iconImage->DrawAhead(picture, Assets::TryLoadSprite(skill->icon));
     }
+}
+
+// As a turn begins, the pictures of the hero who acts after it are read: a new hero's bust and skills would
+// otherwise be decoded in the very frame that shows them, and a turn ends within the second that a reading is kept.
+void SkillBarView::ReadNextHeroAhead() const {
+    const BattleUnits next = BattleManager::Instance()->GetTurnOrderPreview(2);
+    if (next.size() < 2 || !next[1]->IsPlayer()) return;
+    DrawList picture;
+    DrawHeroAhead(picture, *next[1]);
+    ReadPicturesAhead(std::move(picture), RoundToInt(Screen::Width()), RoundToInt(Screen::Height()));
 }
 
 // Between the squad's turns the last hero stays, dimmed, with its skills; before the first, the leader.

@@ -31,6 +31,7 @@ private:
     void Refresh();
     void ShowActiveHero();
     void ShowWaitingSkills(const BattleUnit* unit);
+    void ReadNextHeroAhead() const;
 
     Ref<SkillBar> _bar;
     // In each empty socket, dimmed, the skill that the waiting hero will have there.
