@@ -88,6 +88,10 @@ float Text::PreferredHeight() const {
     return cache.preferredHeight;
 }
 
+void Text::AskForGlyphs(std::string_view text, float pixelsPerUnit) const {
+    TextLayout::AskForGlyphs(text, FormatOf(_style), pixelsPerUnit);
+}
+
 const TextLayout& Text::Typeset() const {
     Cache& cache = FreshCache();
     const Rect box = GetNode().LocalRect();
