@@ -157,13 +157,11 @@ Routine FloatingTexts::AskForFiguresWhenLaidOut() {
     const Text& text = node.With<Text>();
     if (_ftBaseFontSize < 0) _ftBaseFontSize = text.Style().size;
     _floatingTextPool.push_back(node.Hidden());
-    const Transform2D& world = GetNode().WorldTransform();
-    const float pixelsPerUnit = std::sqrt(std::abs(world.a * world.d - world.b * world.c));
     for (const Look& look : FigureLooks()) {
         const float ink = text.PreferredSize(look.text).y * look.fontFactor;
         const float tallest = GetNode().Size().y * kTallestPop / std::max(ink, 1.0f);
         const float peak = Clamp(tallest, 1.0f, FloatingTextPopOvershoot[look.tier]);
-        text.AskForGlyphs(look.text, pixelsPerUnit * look.fontFactor * peak);
+        text.AskForGlyphs(look.text, look.fontFactor * peak);
     }
 }
 
