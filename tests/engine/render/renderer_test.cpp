@@ -930,6 +930,11 @@ TEST(GlyphPages, GlyphsAskedForAheadTakeTheirPlacesAsTheyAreFirstDrawn) {
     EXPECT_GT(std::ranges::count_if(picture.bytes, [](std::uint8_t byte) { return byte > 128; }), 2000);
     TextLayout::AskForGlyphs("W", format, 1);
     EXPECT_TRUE(window.GetRenderer().DrawToBitmap(drawn("W"), 256, 128).bytes == picture.bytes);
+    // One let go of before it was drawn is made again when it is.
+    TextLayout::AskForGlyphs("M", format, 1);
+    TextLayout::ForgetAskedGlyphs();
+    const Bitmap forgotten = window.GetRenderer().DrawToBitmap(drawn("M"), 256, 128);
+    EXPECT_GT(std::ranges::count_if(forgotten.bytes, [](std::uint8_t byte) { return byte > 128; }), 2000);
 }
 
 TEST_F(RendererTest, APngKeepsItsWayUp) {

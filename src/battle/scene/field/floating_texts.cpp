@@ -9,6 +9,7 @@
 #include "battle/presentation/hero_unit_view.h"
 #include "battle/presentation/unit_plate.h"
 #include "battle/scene/battle_ui.h"
+#include "engine/render/text/text_layout.h"
 #include "engine/ui/ui.h"
 
 namespace qv {
@@ -147,22 +148,28 @@ std::vector<FloatingTexts::Look> FloatingTexts::FigureLooks() {
 
 void FloatingTexts::OnFirstFrame() { StartRoutine(AskForFiguresWhenLaidOut()); }
 
+// What the fight asked for and never showed goes with it.
+void FloatingTexts::OnDestroy() { TextLayout::ForgetAskedGlyphs(); }
+
 // A text larger than its field's coarse size takes a fine field, which a worker makes in 2 to 6 ms: the frame in which
 // a text first pops up past that size would wait for it. So their glyphs at their pop's peak are made while the fight
-// begins; the coarse fields, which are made within the frame, are left to their first drawing. The text taken from the
-// pool to measure them is the first to pop.
+// begins, a text a frame, for their outlines are drawn on the game's thread (2 to 6 ms for all of them at once); the
+// coarse fields, which are made within the frame, are left to their first drawing. The text that measures them goes
+// to the pool once they are asked for.
 Routine FloatingTexts::AskForFiguresWhenLaidOut() {
     co_await NextFrame();
     const Widget node = GetFloatingText();
     const Text& text = node.With<Text>();
     if (_ftBaseFontSize < 0) _ftBaseFontSize = text.Style().size;
-    _floatingTextPool.push_back(node.Hidden());
+    node.Hidden();
     for (const Look& look : FigureLooks()) {
         const float ink = text.PreferredSize(look.text).y * look.fontFactor;
         const float tallest = GetNode().Size().y * kTallestPop / std::max(ink, 1.0f);
         const float peak = Clamp(tallest, 1.0f, FloatingTextPopOvershoot[look.tier]);
         text.AskForGlyphs(look.text, look.fontFactor * peak);
+        co_await NextFrame();
     }
+    _floatingTextPool.push_back(node);
 }
 
 void FloatingTexts::ShowFloatingDamage(const Widget& anchor, int damage, int tier, std::optional<Element> element,

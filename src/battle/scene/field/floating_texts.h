@@ -65,6 +65,7 @@ private:
     static std::vector<Look> FigureLooks();
 
     void OnFirstFrame() override;
+    void OnDestroy() override;
     Routine AskForFiguresWhenLaidOut();
     void Show(const Widget& anchor, const Look& look);
     Widget GetFloatingText();

@@ -235,4 +235,6 @@ void AskForField(FontFace& face, unsigned glyph, float pixelSize) {
     glyphs.asked.emplace(key, MakeAside(face, glyph, std::get<int>(key)));
 }
 
+void ForgetAskedFields() { TheGlyphs().asked.clear(); }
+
 }  // namespace qv

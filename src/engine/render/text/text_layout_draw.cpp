@@ -109,6 +109,8 @@ void TextLayout::AskForGlyphs(std::string_view text, const TextFormat& format, f
     }
 }
 
+void TextLayout::ForgetAskedGlyphs() { ForgetAskedFields(); }
+
 void TextLayout::Draw(DrawList& list, const Transform2D& transform, const TextPaint& paint) const {
     if (_glyphs.empty() || paint.color.a * paint.tint.a <= 0) return;
     if (list.IsClippedAway(transform.Bounds(_bounds.Expanded(_fontSize)))) return;
