@@ -71,6 +71,7 @@ void UnitPlate::Setup(BattleUnitPtr unit, bool hardBoss) {
 }
 
 void UnitPlate::DrawAhead(DrawList& picture, const BattleUnit& coming) const {
+    if (_nameText) _nameText->AskForGlyphs(coming.unitName);
     const std::optional<Element> element = ElementOf(coming);
     const Ref<Image> badge = _elementBadge;
     if (element && badge) badge->DrawAhead(picture, ElementBadge::GetGemSprite(*element));

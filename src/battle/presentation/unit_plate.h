@@ -15,7 +15,8 @@ public:
     void UpdateHPBar();
     // Empties the bar and takes the plate away for good.
     void ShowDead();
-    // Adds to `picture` what this plate's badges would show first of a unit that comes in: its element's gem.
+    // Adds to `picture` what this plate's badges would show first of a unit that comes in, its element's gem, and asks
+    // for the glyphs of its name.
     void DrawAhead(DrawList& picture, const BattleUnit& coming) const;
 
     QV_RECORD(_nameText, _hpBarFill, _shieldBarFill, _hpText, _classIcon, _elementBadge, _statusRow)

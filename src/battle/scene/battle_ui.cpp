@@ -167,6 +167,7 @@ void BattleUI::ShowTurnLabel(const std::string& text, Color color) {
 Routine BattleUI::ShowEndLabel(std::string text, Color color) {
     constexpr double kLongestWait = 2;
     ShowTurnLabel("", color);
+    turnLabel->AskForGlyphs(text);
     const double giveUpAt = Time::UnscaledNow() + kLongestWait;
     while (_combat && _combat->IsShowingBlows() && Time::UnscaledNow() < giveUpAt) co_await Frames(1);
     ShowTurnLabel(text, color);

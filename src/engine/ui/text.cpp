@@ -88,6 +88,12 @@ float Text::PreferredHeight() const {
     return cache.preferredHeight;
 }
 
+void Text::AskForGlyphs(std::string_view text, float scale) const {
+    const Transform2D& world = GetNode().WorldTransform();
+    const float pixelsPerUnit = std::sqrt(std::abs(world.a * world.d - world.b * world.c));
+    TextLayout::AskForGlyphs(text, FormatOf(_style), pixelsPerUnit * scale);
+}
+
 const TextLayout& Text::Typeset() const {
     Cache& cache = FreshCache();
     const Rect box = GetNode().LocalRect();

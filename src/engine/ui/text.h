@@ -60,6 +60,9 @@ public:
     float PreferredWidth() const;
     // At the node's present width.
     float PreferredHeight() const;
+    // Asks for the glyphs of a text that this label will show, in its style and at its scale on screen times `scale`,
+    // to be made before it is first drawn.
+    void AskForGlyphs(std::string_view text, float scale = 1) const;
     // The text as it is set now: its size in use, line count, bounds, whether it was cut.
     const TextLayout& Typeset() const;
 

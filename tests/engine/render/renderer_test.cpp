@@ -907,6 +907,36 @@ TEST(GlyphPages, GlyphsAddedLaterShowAsThePageTakenWhole) {
     EXPECT_TRUE(Window({.offscreen = true}).GetRenderer().DrawToBitmap(text("Wv Qz#"), 256, 64).bytes == later.bytes);
 }
 
+// A glyph asked for ahead is made at once but takes its place in a page only when it is first drawn, as though it had
+// not been asked for, and shows as one that was not.
+TEST(GlyphPages, GlyphsAskedForAheadTakeTheirPlacesAsTheyAreFirstDrawn) {
+    const TextFormat format = {.size = 80};
+    const auto drawn = [&](const char* words) {
+        DrawList list;
+        TextLayout(words, format, {0, 0, 256, 128}).Draw(list, {}, {});
+        return list;
+    };
+    // Shelves are stacked upwards and filled from the left.
+    const auto place = [](const DrawList& list) {
+        const auto corner = [](const DrawList::PackedVertex& v) { return std::pair(v.v, v.u); };
+        return corner(std::ranges::min(list.Vertices(), {}, corner));
+    };
+    TextLayout::AskForGlyphs("W", format, 1);
+    const DrawList first = drawn("H");
+    const DrawList asked = drawn("W");
+    EXPECT_GT(place(asked), place(first));
+    Window window({.offscreen = true});
+    const Bitmap picture = window.GetRenderer().DrawToBitmap(asked, 256, 128);
+    EXPECT_GT(std::ranges::count_if(picture.bytes, [](std::uint8_t byte) { return byte > 128; }), 2000);
+    TextLayout::AskForGlyphs("W", format, 1);
+    EXPECT_TRUE(window.GetRenderer().DrawToBitmap(drawn("W"), 256, 128).bytes == picture.bytes);
+    // One let go of before it was drawn is made again when it is.
+    TextLayout::AskForGlyphs("M", format, 1);
+    TextLayout::ForgetAskedGlyphs();
+    const Bitmap forgotten = window.GetRenderer().DrawToBitmap(drawn("M"), 256, 128);
+    EXPECT_GT(std::ranges::count_if(forgotten.bytes, [](std::uint8_t byte) { return byte > 128; }), 2000);
+}
+
 TEST_F(RendererTest, APngKeepsItsWayUp) {
     Fill({0, 0, 64, 32}, kRed);
     const std::filesystem::path file = std::filesystem::path(testing::TempDir()) / fmt::format("qv-{}.png", getpid());

@@ -9,6 +9,7 @@
 #include "battle/presentation/hero_unit_view.h"
 #include "battle/presentation/unit_plate.h"
 #include "battle/scene/battle_ui.h"
+#include "engine/render/text/text_layout.h"
 #include "engine/ui/ui.h"
 
 namespace qv {
@@ -92,8 +93,8 @@ std::string FloatingTexts::DamageLabel(int damage, int tier, const HitFlags& fla
                        tier == 2 && !flags.critical ? "!" : "");
 }
 
-void FloatingTexts::ShowFloatingDamage(const Widget& anchor, int damage, int tier, std::optional<Element> element,
-                                       const HitFlags& flags) {
+FloatingTexts::Look FloatingTexts::DamageLook(int damage, int tier, std::optional<Element> element,
+                                              const HitFlags& flags) {
     const bool tagged = !ElementTag(flags).empty();
     const bool emphasized = tagged || flags.critical;
     Color color = flags.critical ? kCriticalColor : FloatingDamageTierColors[tier];
@@ -104,34 +105,87 @@ void FloatingTexts::ShowFloatingDamage(const Widget& anchor, int damage, int tie
     } else if (flags.critical) {
         fontFactor = std::max(fontFactor, 1.55f);
     }
-    Show(anchor, {.text = DamageLabel(damage, tier, flags),
-                  .color = color,
-                  .fontFactor = fontFactor,
-                  .spreadX = 25,
-                  .liftY = emphasized ? 112.0f : 58.0f,
-                  .tier = tier,
-                  .clampMargin = emphasized ? 275.0f : 200.0f});
+    return {.text = DamageLabel(damage, tier, flags),
+            .color = color,
+            .fontFactor = fontFactor,
+            .spreadX = 25,
+            .liftY = emphasized ? 112.0f : 58.0f,
+            .tier = tier,
+            .clampMargin = emphasized ? 275.0f : 200.0f};
+}
+
+FloatingTexts::Look FloatingTexts::HealLook(int amount) {
+    return {.text = "+" + Grouped(amount), .color = {0.45f, 1, 0.5f}, .fontFactor = 1.05f, .liftY = 60};
+}
+
+FloatingTexts::Look FloatingTexts::BuffLook(const std::string& label, bool isBuff) {
+    const Color color = isBuff ? Color{0.55f, 0.85f, 1} : Color{1, 0.45f, 0.45f};
+    return {.text = label, .color = color, .fontFactor = 0.95f, .liftY = 80};
+}
+
+FloatingTexts::Look FloatingTexts::BurnLook(int damage) {
+    return {.text = "<size=58%><color=#FFD05A>BURN</color></size>\n-" + Grouped(damage),
+            .color = {1, 0.34f, 0.08f},
+            .fontFactor = 1.1f,
+            .spreadX = 14,
+            .liftY = 82,
+            .clampMargin = 220,
+            .outlineColor = Color::Bytes(45, 8, 3, 245)};
+}
+
+// A blow's figures at each of its weights, a heal's, and the statuses' short labels: the texts that pop up most. The
+// rare statuses that show their whole name are left to be made as they come.
+std::vector<FloatingTexts::Look> FloatingTexts::FigureLooks() {
+    constexpr int kEveryFigure = 1234567890;
+    std::vector<Look> looks = {HealLook(kEveryFigure)};
+    for (int tier = 0; tier <= kHeaviestTier; ++tier) looks.push_back(DamageLook(kEveryFigure, tier, std::nullopt, {}));
+    for (const StatusEffectType type : EnumValues<StatusEffectType>()) {
+        const std::string label = ShortStatusLabel(type, 0.35f);
+        if (label != ToString(type)) looks.push_back(BuffLook(label, true));
+    }
+    return looks;
+}
+
+void FloatingTexts::OnFirstFrame() { StartRoutine(AskForFiguresWhenLaidOut()); }
+
+// What the fight asked for and never showed goes with it.
+void FloatingTexts::OnDestroy() { TextLayout::ForgetAskedGlyphs(); }
+
+// A text larger than its field's coarse size takes a fine field, which a worker makes in 2 to 6 ms: the frame in which
+// a text first pops up past that size would wait for it. So their glyphs at their pop's peak are made while the fight
+// begins, a text a frame, for their outlines are drawn on the game's thread (2 to 6 ms for all of them at once); the
+// coarse fields, which are made within the frame, are left to their first drawing. The text that measures them goes
+// to the pool once they are asked for.
+Routine FloatingTexts::AskForFiguresWhenLaidOut() {
+    co_await NextFrame();
+    const Widget node = GetFloatingText();
+    const Text& text = node.With<Text>();
+    if (_ftBaseFontSize < 0) _ftBaseFontSize = text.Style().size;
+    node.Hidden();
+    for (const Look& look : FigureLooks()) {
+        const float ink = text.PreferredSize(look.text).y * look.fontFactor;
+        const float tallest = GetNode().Size().y * kTallestPop / std::max(ink, 1.0f);
+        const float peak = Clamp(tallest, 1.0f, FloatingTextPopOvershoot[look.tier]);
+        text.AskForGlyphs(look.text, look.fontFactor * peak);
+        co_await NextFrame();
+    }
+    _floatingTextPool.push_back(node);
+}
+
+void FloatingTexts::ShowFloatingDamage(const Widget& anchor, int damage, int tier, std::optional<Element> element,
+                                       const HitFlags& flags) {
+    Show(anchor, DamageLook(damage, tier, element, flags));
 }
 
 void FloatingTexts::ShowFloatingHeal(const Widget& anchor, int amount) {
-    if (amount < 1) return;
-    Show(anchor, {.text = "+" + Grouped(amount), .color = {0.45f, 1, 0.5f}, .fontFactor = 1.05f, .liftY = 60});
+    if (amount >= 1) Show(anchor, HealLook(amount));
 }
 
 void FloatingTexts::ShowFloatingBuff(const Widget& anchor, const std::string& label, bool isBuff) {
-    const Color color = isBuff ? Color{0.55f, 0.85f, 1} : Color{1, 0.45f, 0.45f};
-    Show(anchor, {.text = label, .color = color, .fontFactor = 0.95f, .liftY = 80});
+    Show(anchor, BuffLook(label, isBuff));
 }
 
-void FloatingTexts::ShowFloatingBurn(const Widget& anchor, int damage) {
-    Show(anchor, {.text = "<size=58%><color=#FFD05A>BURN</color></size>\n-" + Grouped(damage),
-                  .color = {1, 0.34f, 0.08f},
-                  .fontFactor = 1.1f,
-                  .spreadX = 14,
-                  .liftY = 82,
-                  .clampMargin = 220,
-                  .outlineColor = Color::Bytes(45, 8, 3, 245)});
-}
+void FloatingTexts::ShowFloatingBurn(const Widget& anchor, int damage) { Show(anchor, BurnLook(damage)); }
 
 Widget FloatingTexts::GetFloatingText() {
     if (_floatingTextPool.empty()) return Widget(this).AddTemplate(kTemplate);

@@ -58,6 +58,15 @@ private:
         float Covers(Rect still) const;
     };
 
+    static Look DamageLook(int damage, int tier, std::optional<Element> element, const HitFlags& flags);
+    static Look HealLook(int amount);
+    static Look BuffLook(const std::string& label, bool isBuff);
+    static Look BurnLook(int damage);
+    static std::vector<Look> FigureLooks();
+
+    void OnFirstFrame() override;
+    void OnDestroy() override;
+    Routine AskForFiguresWhenLaidOut();
     void Show(const Widget& anchor, const Look& look);
     Widget GetFloatingText();
     Vec2 ClampFloatingTextSpawn(Vec2 place, float horizontalMargin) const;

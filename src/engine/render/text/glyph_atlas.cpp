@@ -125,15 +125,35 @@ std::vector<std::uint8_t> MakeField(const GlyphCoverage& coverage, int reach) {
     return field;
 }
 
+int ReachOf(int em) { return static_cast<int>(std::lround(static_cast<float>(em) * kFieldReach)); }
+
+// A field being worked out, which takes its place in a page only when it is first drawn, so that the pages are filled
+// in the order that the glyphs are first drawn in, whenever their fields are made.
+struct FieldMade {
+    GlyphCoverage shape;                                  // its bytes given to the work
+    std::future<std::vector<std::uint8_t>> writing = {};  // none for a glyph with no ink, or too large
+};
+
+// Worked out beside the game's thread; the page waits for it before its upload.
+FieldMade MakeAside(FontFace& face, unsigned glyph, int em) {
+    GlyphCoverage coverage = face.Rasterise(glyph, em * kOversampling);
+    FieldMade made = {.shape = {coverage.left, coverage.bottom, coverage.width, coverage.height, {}}};
+    const int reach = ReachOf(em);
+    const FieldSize size = SizeOfField(coverage, reach);
+    if (coverage.bytes.empty() || size.width > kPageWidth || size.height > kPageHeight) return made;
+    made.writing =
+        WorkerPool::Shared().Run([coverage = std::move(coverage), reach] { return MakeField(coverage, reach); });
+    return made;
+}
+
 // Fills pages shelf by shelf. A full page lives on in the glyphs that use it.
 class Atlas {
 public:
-    GlyphField Add(FontFace& face, unsigned glyph, int em) {
-        GlyphCoverage coverage = face.Rasterise(glyph, em * kOversampling);
-        if (coverage.bytes.empty()) return {};
-        const int reach = static_cast<int>(std::lround(static_cast<float>(em) * kFieldReach));
+    GlyphField Add(FieldMade made, int em) {
+        if (!made.writing.valid()) return {};
+        const GlyphCoverage& coverage = made.shape;
+        const int reach = ReachOf(em);
         const FieldSize size = SizeOfField(coverage, reach);
-        if (size.width > kPageWidth || size.height > kPageHeight) return {};
 
         const Shelf& shelf = ShelfFor(size);
         const int x = shelf.used - size.width;
@@ -147,13 +167,8 @@ public:
         GlyphField field = {_page, scaled(static_cast<float>(x), static_cast<float>(shelf.y), kPageWidth, kPageHeight),
                             scaled(corner(coverage.left), corner(coverage.bottom), em, em)};
         auto& page = std::get<FieldSource>(_page.State()->source);
-        // Worked out beside the game's thread while the frame goes on; the page waits for it before its upload.
-        page.pieces.push_back({.x = x,
-                               .y = shelf.y,
-                               .width = size.width,
-                               .height = size.height,
-                               .writing = WorkerPool::Shared().Run(
-                                   [coverage = std::move(coverage), reach] { return MakeField(coverage, reach); })});
+        page.pieces.push_back(
+            {.x = x, .y = shelf.y, .width = size.width, .height = size.height, .writing = std::move(made.writing)});
         return field;
     }
 
@@ -183,15 +198,43 @@ private:
     std::vector<Shelf> _shelves;
 };
 
+using GlyphKey = std::tuple<const FontFace*, unsigned, int>;
+
+struct Glyphs {
+    Atlas atlas;
+    std::map<GlyphKey, GlyphField> fields;
+    std::map<GlyphKey, FieldMade> asked;  // made ahead, not drawn yet
+
+    static GlyphKey KeyOf(FontFace& face, unsigned glyph, float pixelSize) {
+        return {&face, glyph, pixelSize > kLargestCoarseText ? kFineEm : kCoarseEm};
+    }
+};
+
+Glyphs& TheGlyphs() {
+    static Glyphs glyphs;
+    return glyphs;
+}
+
 }  // namespace
 
 const GlyphField& FieldOf(FontFace& face, unsigned glyph, float pixelSize) {
-    static Atlas atlas;
-    static std::map<std::tuple<const FontFace*, unsigned, int>, GlyphField> fields;
-    const int em = pixelSize > kLargestCoarseText ? kFineEm : kCoarseEm;
-    const auto [entry, isNew] = fields.try_emplace({&face, glyph, em});
-    if (isNew) entry->second = atlas.Add(face, glyph, em);
+    Glyphs& glyphs = TheGlyphs();
+    const GlyphKey key = Glyphs::KeyOf(face, glyph, pixelSize);
+    const auto [entry, isNew] = glyphs.fields.try_emplace(key);
+    if (!isNew) return entry->second;
+    const int em = std::get<int>(key);
+    auto asked = glyphs.asked.extract(key);
+    entry->second = glyphs.atlas.Add(asked ? std::move(asked.mapped()) : MakeAside(face, glyph, em), em);
     return entry->second;
 }
+
+void AskForField(FontFace& face, unsigned glyph, float pixelSize) {
+    Glyphs& glyphs = TheGlyphs();
+    const GlyphKey key = Glyphs::KeyOf(face, glyph, pixelSize);
+    if (glyphs.fields.contains(key) || glyphs.asked.contains(key)) return;
+    glyphs.asked.emplace(key, MakeAside(face, glyph, std::get<int>(key)));
+}
+
+void ForgetAskedFields() { TheGlyphs().asked.clear(); }
 
 }  // namespace qv

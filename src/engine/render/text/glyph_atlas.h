@@ -20,5 +20,10 @@ struct GlyphField {
 
 // Large text gets a finer field, so that its corners stay sharp.
 const GlyphField& FieldOf(FontFace& face, unsigned glyph, float pixelSize);
+// The field that FieldOf will give, worked out now on the workers so that its first drawing waits for nothing. It takes
+// its place in a page only then, as it would have.
+void AskForField(FontFace& face, unsigned glyph, float pixelSize);
+// Lets go of the fields asked for that were never drawn.
+void ForgetAskedFields();
 
 }  // namespace qv

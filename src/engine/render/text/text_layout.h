@@ -37,6 +37,12 @@ public:
     // Auto-sized text is measured at its largest.
     static Vec2 PreferredSize(std::string_view text, const TextFormat& format, float width = 0);
 
+    // The fields of a text's glyphs at that many pixels a unit, worked out on the workers now, so that the frame that
+    // first draws it waits for none: for a screen that knows what it will show.
+    static void AskForGlyphs(std::string_view text, const TextFormat& format, float pixelsPerUnit);
+    // Lets go of the glyphs asked for that were never drawn: for a screen that is left.
+    static void ForgetAskedGlyphs();
+
     // `transform` takes the box's units to the list's pixels.
     void Draw(DrawList& list, const Transform2D& transform, const TextPaint& paint) const;
 

@@ -100,6 +100,17 @@ private:
 
 }  // namespace
 
+void TextLayout::AskForGlyphs(std::string_view text, const TextFormat& format, float pixelsPerUnit) {
+    constexpr float kRoomy = 1e6f;
+    const TextLayout layout(text, format, {0, 0, kRoomy, kRoomy});
+    for (const PlacedGlyph& glyph : layout._glyphs) {
+        const float pixelSize = glyph.size * pixelsPerUnit;
+        if (glyph.visible && glyph.face && pixelSize >= 1) AskForField(*glyph.face, glyph.glyph, pixelSize);
+    }
+}
+
+void TextLayout::ForgetAskedGlyphs() { ForgetAskedFields(); }
+
 void TextLayout::Draw(DrawList& list, const Transform2D& transform, const TextPaint& paint) const {
     if (_glyphs.empty() || paint.color.a * paint.tint.a <= 0) return;
     if (list.IsClippedAway(transform.Bounds(_bounds.Expanded(_fontSize)))) return;
