@@ -1,5 +1,5 @@
 // The layers' picture under the battle's scenery read back in bands, one a frame once the frame is shown, from the
-// frame after the rasteriser painted the scenery whole (as a fight begins) to the first step of its light shafts,
+// second frame after the rasteriser painted the scenery whole (as a fight begins) to the first step of its shafts,
 // which paints the scenery in memory over it: read there whole, that picture took 1.3 to 1.8 ms of the step's thread
 // (1992x1152 at 1920x1080), in a frame that stepped the shafts and shook the screen too.
 #include <algorithm>
@@ -28,7 +28,9 @@ void Renderer::Device::AskUnderAhead(const std::shared_ptr<GpuTexture>& painted)
     _underAhead = {painted, painted->version, 0};
 }
 
-// Where it is still as painted, in a frame whose end no other step takes, nor its painting or another picture's whole.
+// Where it is still as painted, in a frame whose end no other step takes, nor its painting or another picture's whole,
+// nor the frame after its painting: a fight's first frame, which prepares what the fight shows first, took 7.5 to 8 ms
+// of the game's thread already.
 void Renderer::Device::ReadUnderAhead() {
     const std::shared_ptr<GpuTexture> under = _underAhead.under.lock();
     if (!under) return;
@@ -38,7 +40,7 @@ void Renderer::Device::ReadUnderAhead() {
         return;
     }
     const std::uint64_t shown = _windowFrame - 1;
-    if (gpu.paintedFrame >= shown || _paintedWholeFrame == shown || _stepAheadFrame == shown ||
+    if (gpu.paintedFrame + 1 >= shown || _paintedWholeFrame == shown || _stepAheadFrame == shown ||
         !_bandsAfterFrame.empty())
         return;
     KeptPixels& pixels = gpu.pixels;

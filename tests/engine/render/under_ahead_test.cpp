@@ -32,16 +32,21 @@ TEST(UnderReadAhead, StepsShowAsOverLayersReadWholeAtTheFirst) {
     renderer.CountPixels(true);
     DrawList plain;
     plain.AddQuad({}, MakeQuad({}, {0, 0, 40, 30}, {}, kWhite));
+    // Compared with the first case whose layers end in the same tone.
     struct Case {
         const char* name;
         int framesShown;
-        bool repainted;
+        float tone;
+        float repaintedTone;
     };
-    const std::vector<Case> cases = {
-        {"none shown", 0, false}, {"a band", 1, false}, {"all", 3, false}, {"repainted", 2, true}};
+    const std::vector<Case> cases = {{"none shown", 0, 1, 1},
+                                     {"a band", 2, 1, 1},
+                                     {"all", 4, 1, 1},
+                                     {"none shown, darker", 0, 0.5f, 0.5f},
+                                     {"repainted darker after a band", 3, 1, 0.5f}};
     std::vector<std::vector<Bitmap>> shown;
     for (const Case& between : cases) {
-        const auto tone = std::make_shared<float>(1.0f);
+        const auto tone = std::make_shared<float>(between.tone);
         const Texture file = test::KeptLayers(kWidth, kHeight);
         const Texture layers =
             Texture::Target(kWidth, kHeight,
@@ -58,8 +63,8 @@ TEST(UnderReadAhead, StepsShowAsOverLayersReadWholeAtTheFirst) {
         renderer.DrawToWindow(Showing(scenery), kWidth, kHeight);
         renderer.FrameShown();
         for (int frame = 0; frame < between.framesShown; ++frame) {
-            if (between.repainted && frame == 1) {
-                *tone = 0.5f;
+            if (between.repaintedTone != between.tone && frame + 1 == between.framesShown) {
+                *tone = between.repaintedTone;
                 *alpha = 0.85f;
                 renderer.DrawToWindow(Showing(scenery), kWidth, kHeight);
             } else {
@@ -67,7 +72,6 @@ TEST(UnderReadAhead, StepsShowAsOverLayersReadWholeAtTheFirst) {
             }
             renderer.FrameShown();
         }
-        if (between.repainted) *tone = 1;
         shown.emplace_back();
         for (const float step : {0.7f, 0.4f}) {
             *alpha = step;
@@ -78,8 +82,10 @@ TEST(UnderReadAhead, StepsShowAsOverLayersReadWholeAtTheFirst) {
         }
     }
     for (std::size_t i = 1; i < cases.size(); ++i) {
+        const std::size_t same = cases[i].repaintedTone == 1 ? 0 : 3;
+        if (same == i) continue;
         for (std::size_t step = 0; step < 2; ++step)
-            EXPECT_EQ(test::DifferentPixels(shown[0][step], shown[i][step]), 0) << cases[i].name << " " << step;
+            EXPECT_EQ(test::DifferentPixels(shown[same][step], shown[i][step]), 0) << cases[i].name << " " << step;
     }
 }
 
