@@ -792,6 +792,8 @@ private:
         std::weak_ptr<GpuTexture> under;
         std::uint32_t version = 0;
         int rows = 0;
+        // The game's thread's clock as the last frame ended, in ms.
+        double frameEnd = 0;
     };
     UnderAhead _underAhead;
     // While a window's draw prepares its targets, which finishes what they leave to finish.

@@ -3,6 +3,8 @@
 // which paints the scenery in memory over it: read there whole, that picture took 1.3 to 1.8 ms of the step's thread
 // (1992x1152 at 1920x1080), in a frame that stepped the shafts and shook the screen too.
 #include <algorithm>
+#include <ctime>
+#include <utility>
 
 #include "engine/async/worker_pool.h"
 #include "engine/render/renderer_device.h"
@@ -10,8 +12,17 @@
 namespace qv {
 namespace {
 
-// About a quarter of the scenery's picture at 1920x1080 a frame: the fight's first shaft step comes a few frames in.
-constexpr double kUnderPixelsAFrame = 6e5;
+// Half of the scenery's picture at 1920x1080 a frame (0.6 to 1.2 ms of the thread), in frames that took little of the
+// game's thread: the fight's first shaft step comes a few frames in, after shaken frames of 4 to 6 ms, and a band
+// after each of those took the heavier ones to 6 or 7.
+constexpr double kUnderPixelsAFrame = 1.2e6;
+constexpr double kMostFrameMs = 4.5;
+
+double ThreadMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
 
 // Its memory still holds the rows read so far, not handed on to another picture since.
 bool HoldsItsRows(const GpuTexture& gpu) {
@@ -25,24 +36,27 @@ bool HoldsItsRows(const GpuTexture& gpu) {
 
 void Renderer::Device::AskUnderAhead(const std::shared_ptr<GpuTexture>& painted) {
     if (_drawDepth < 2 || painted->cell || painted->pixelsCurrent) return;
-    _underAhead = {painted, painted->version, 0};
+    _underAhead = {painted, painted->version, 0, _underAhead.frameEnd};
 }
 
 // Where it is still as painted, in a frame whose end no other step takes, nor its painting or another picture's whole,
 // nor the frame after its painting: a fight's first frame, which prepares what the fight shows first, took 7.5 to 8 ms
 // of the game's thread already.
 void Renderer::Device::ReadUnderAhead() {
+    // The game's thread's time since the last frame's end, this frame's own.
+    const double frameMs = ThreadMs() - std::exchange(_underAhead.frameEnd, ThreadMs());
     const std::shared_ptr<GpuTexture> under = _underAhead.under.lock();
     if (!under) return;
     GpuTexture& gpu = *under;
     if (gpu.version != _underAhead.version || gpu.pixelsCurrent || (_underAhead.rows > 0 && !HoldsItsRows(gpu))) {
-        _underAhead = {};
+        _underAhead = {.frameEnd = _underAhead.frameEnd};
         return;
     }
     const std::uint64_t shown = _windowFrame - 1;
     if (gpu.paintedFrame + 1 >= shown || _paintedWholeFrame == shown || _stepAheadFrame == shown ||
-        !_bandsAfterFrame.empty())
+        !_bandsAfterFrame.empty() || frameMs > kMostFrameMs) {
         return;
+    }
     KeptPixels& pixels = gpu.pixels;
     if (_underAhead.rows == 0) {
         pixels.width = gpu.targetWidth;
@@ -61,12 +75,13 @@ void Renderer::Device::ReadUnderAhead() {
     ReadUnderRows(gpu, from, to);
     // As the frame left it.
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    _underAhead.frameEnd = ThreadMs();
 }
 
 bool Renderer::Device::ReadRestOfUnderAhead(GpuTexture& target) {
     if (_underAhead.under.lock().get() != &target || _underAhead.rows == 0) return false;
     if (target.version != _underAhead.version || !HoldsItsRows(target)) {
-        _underAhead = {};
+        _underAhead = {.frameEnd = _underAhead.frameEnd};
         return false;
     }
     ReadUnderRows(target, _underAhead.rows, target.pixels.height);
@@ -78,7 +93,7 @@ void Renderer::Device::ReadUnderRows(GpuTexture& target, int from, int to) {
     ReadRegions(target, std::span(&band, 1));
     _underAhead.rows = to;
     target.pixelsCurrent = to == target.pixels.height;
-    if (target.pixelsCurrent) _underAhead = {};
+    if (target.pixelsCurrent) _underAhead = {.frameEnd = _underAhead.frameEnd};
 }
 
 }  // namespace qv

@@ -14,8 +14,8 @@ namespace qv {
 namespace {
 
 // Large enough that its layers are read back ahead in two bands, a frame each.
-constexpr int kWidth = 1280;
-constexpr int kHeight = 720;
+constexpr int kWidth = 1600;
+constexpr int kHeight = 900;
 
 DrawList Showing(const Texture& picture) {
     DrawList list;
