@@ -13,11 +13,12 @@ namespace qv {
 namespace {
 
 // Near half of the scenery's picture at 1920x1080 a frame, in frames that took little of the game's thread: the
-// fight's first shaft step comes a few frames in, after shaken frames of 4 to 6 ms, and a band after each of those
-// took the heavier ones to 6 or 7. Under the million pixels from which the pool splits the runs' measure, whose parts
-// wait at a frame's end for workers paging in fresh memory.
+// fight's first shaft step comes a few frames in, after shaken frames of 4 to 7 ms, and a band after each of those
+// took the heaviest over 8 by the wall clock on a busy machine, whose load takes the lightest from 3.8 to 5. Under the
+// million pixels from which the pool splits the runs' measure, whose parts wait at a frame's end for workers paging in
+// fresh memory.
 constexpr double kUnderPixelsAFrame = 1e6;
-constexpr double kMostFrameMs = 4.5;
+constexpr double kMostFrameMs = 5.5;
 
 double ThreadMs() {
     timespec now{};
