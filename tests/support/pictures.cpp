@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <utility>
+
+#include "base/math.h"
 #include "engine/render/changed_regions.h"
 #include "engine/render/renderer.h"
 
@@ -49,6 +52,34 @@ int DifferentPixels(const Bitmap& a, const Bitmap& b, int levels) {
                      Apart(first[2], second[2]) > levels;
     }
     return different;
+}
+
+DrawList BeamOverLayers(const Texture& layers, float alpha, int width, int height) {
+    DrawList list;
+    const auto [wide, high] = std::pair(static_cast<float>(width), static_cast<float>(height));
+    list.AddQuad(layers, MakeQuad({}, {0, 0, wide, high}, kWholeTexture, kWhite));
+    const float across = wide / 320, up = high / 240;
+    constexpr int kRows = 9;
+    std::vector<Vertex> corners;
+    for (int row = 0; row < kRows; ++row) {
+        const auto along = static_cast<float>(row);
+        const float middle = (60 + 19.5f * along) * across, half = (40 + 9 * along) * across;
+        const float y = (5 + 28.7f * along) * up;
+        for (const float side : {-1.0f, 0.0f, 1.0f}) {
+            const float strength = side == 0 ? alpha * (1 - along / kRows) : 0;
+            corners.push_back({{middle + side * half, y}, {}, Color{1, 0.92f, 0.55f, strength}});
+        }
+    }
+    std::vector<std::uint16_t> indices;
+    for (int row = 0; row + 1 < kRows; ++row) {
+        const auto at = [row](int next, int side) { return static_cast<std::uint16_t>((row + next) * 3 + side); };
+        for (int side = 0; side < 2; ++side) {
+            indices.insert(indices.end(),
+                           {at(0, side), at(0, side + 1), at(1, side + 1), at(0, side), at(1, side + 1), at(1, side)});
+        }
+    }
+    list.AddTriangles({}, corners, indices);
+    return list;
 }
 
 Texture KeptLayers(int width, int height) {

@@ -57,6 +57,10 @@ inline float AreaShowing(const DrawList& list, const Texture& texture) {
 // An opaque picture of many levels in a target kept in memory, as the battle's layers are.
 Texture KeptLayers(int width, int height);
 
+// A light's beam over kept layers laid over all of a picture of that size, brightest along its middle and fading along
+// it, as the battle's scenery is painted at each step of its shafts; its corners laid for 320x240 and stretched.
+DrawList BeamOverLayers(const Texture& layers, float alpha, int width, int height);
+
 // The picture in a file of the test's own, named after `name`, removed as the tests' process ends.
 std::filesystem::path SavedPicture(int width, int height, const Texture::PixelFunction& pixel, const std::string& name);
 

@@ -77,6 +77,7 @@ void Renderer::Device::PaintTarget(TextureState& texture, bool fresh) {
     gpu.paintedFrame = _windowFrame;
     // A picture painted over its last is read back into the memory that held that one.
     if (texture.options.keptInMemory && _windowOrder) added ? ReadAgain(gpu) : ReadAhead(gpu);
+    if (texture.options.keptInMemory && _windowOrder && from == 0) AskUnderAhead(texture.gpu);
     texture.rows = PaintedRows(picture, texture.width, texture.height);
 }
 
@@ -135,6 +136,7 @@ void Renderer::Device::PaintBandsAfterFrame() {
     ReadBackMemory::Shared().Keep(_keptFree.Keeping());
     CloseUnusedUploadRoom();
     ReadAfterFrame();
+    ReadUnderAhead();
     if (_bandsAfterFrame.empty()) return;
     const double before = paintedIntoTargets;
     const int passes = _targetPasses;

@@ -342,7 +342,7 @@ void Renderer::Device::ReadAgain(GpuTexture& target) {
 bool Renderer::Device::ReadPixels(GpuTexture& target, bool waiting) {
     FinishComposingFor(target);
     FinishComposedReading(target);
-    if (target.pixelsCurrent) return true;
+    if (target.pixelsCurrent || ReadRestOfUnderAhead(target)) return true;
     if (target.paintedFrame == _windowFrame && !waiting) return false;
     CatchUpComposed(target);
     KeptPixels& pixels = target.pixels;

@@ -543,6 +543,13 @@ private:
     // changed, where it is that target or the picture under it.
     void FinishComposing();
     void FinishComposingFor(const GpuTexture& picture);
+    // A target kept in memory and painted whole within another's picture, as the layers' under the battle's scenery,
+    // which no frame reads until that picture is painted again: read back a band a frame once frames are shown
+    // (`ReadUnderAhead`), and what is left of it where it is read first.
+    void AskUnderAhead(const std::shared_ptr<GpuTexture>& painted);
+    void ReadUnderAhead();
+    bool ReadRestOfUnderAhead(GpuTexture& target);
+    void ReadUnderRows(GpuTexture& target, int from, int to);
     // The picture under such a target painted anew where it has changed; where its memory holds it as it was but for
     // some regions, those, which the rasteriser is then painting and are still to be read.
     std::optional<std::vector<DrawList::Scissor>> PrepareUnder(TextureState& layers);
@@ -780,6 +787,15 @@ private:
     std::shared_ptr<AsidePainting> _composedAside;
     // While a frame's draw is open, so that its end awaits the scenery's painting.
     bool _composesAside = false;
+    // The picture under the scenery being read back ahead, as painted at `version`, its rows from the bottom read.
+    struct UnderAhead {
+        std::weak_ptr<GpuTexture> under;
+        std::uint32_t version = 0;
+        int rows = 0;
+        // The game's thread's clock as the last frame ended, in ms.
+        double frameEnd = 0;
+    };
+    UnderAhead _underAhead;
     // While a window's draw prepares its targets, which finishes what they leave to finish.
     bool _composedRestWaits = false;
     Batcher _batcher{_slotCount};

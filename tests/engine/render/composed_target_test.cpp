@@ -20,32 +20,7 @@ namespace {
 constexpr int kWidth = 320;
 constexpr int kHeight = 240;
 
-// A light's beam over kept layers, brightest along its middle and fading along it, as the battle's scenery is painted
-// at each step of its shafts.
-DrawList Scenery(const Texture& layers, float alpha) {
-    DrawList list;
-    list.AddQuad(layers, MakeQuad({}, {0, 0, kWidth, kHeight}, test::kWholeTexture, kWhite));
-    constexpr int kRows = 9;
-    std::vector<Vertex> corners;
-    for (int row = 0; row < kRows; ++row) {
-        const auto along = static_cast<float>(row);
-        const float middle = 60 + 19.5f * along, half = 40 + 9 * along, y = 5 + 28.7f * along;
-        for (const float side : {-1.0f, 0.0f, 1.0f}) {
-            const float strength = side == 0 ? alpha * (1 - along / kRows) : 0;
-            corners.push_back({{middle + side * half, y}, {}, Color{1, 0.92f, 0.55f, strength}});
-        }
-    }
-    std::vector<std::uint16_t> indices;
-    for (int row = 0; row + 1 < kRows; ++row) {
-        const auto at = [row](int up, int side) { return static_cast<std::uint16_t>((row + up) * 3 + side); };
-        for (int side = 0; side < 2; ++side) {
-            indices.insert(indices.end(),
-                           {at(0, side), at(0, side + 1), at(1, side + 1), at(0, side), at(1, side + 1), at(1, side)});
-        }
-    }
-    list.AddTriangles({}, corners, indices);
-    return list;
-}
+DrawList Scenery(const Texture& layers, float alpha) { return test::BeamOverLayers(layers, alpha, kWidth, kHeight); }
 
 // A target of that scenery, the strength of its beam told by `alpha` when it is painted, and a plate over it once
 // `plated`, which its list then adds to the last.
