@@ -4,11 +4,16 @@
 
 #include "base/format.h"
 #include "base/math.h"
+#include "battle/fight/battle_manager.h"
 #include "battle/presentation/hard_battle_presentation.h"
 #include "battle/presentation/hero_combat_presentation.h"
 #include "battle/rules/fight/battle_unit.h"
+#include "core/definitions/skill_data.h"
+#include "engine/assets/assets.h"
+#include "engine/render/pictures_ahead.h"
 #include "engine/scene_file/component_type.h"
 #include "engine/tween/tween.h"
+#include "engine/ui/screen.h"
 #include "ui/common/element_badge.h"
 
 namespace qv {
@@ -24,7 +29,15 @@ Color HealthColor(float fraction) {
     return fraction > 0.25f ? Color{0.95f, 0.75f, 0.2f, 1} : Color{0.9f, 0.25f, 0.25f, 1};
 }
 
-const char* StatusIcon(StatusEffectType type) {
+std::optional<Element> ElementOf(const BattleUnit& unit) {
+    return unit.data ? std::optional(unit.data->element) : unit.enemyElement;
+}
+
+}  // namespace
+
+QV_COMPONENT(UnitPlate);
+
+const char* StatusIconOf(StatusEffectType type) {
     switch (type) {
         case StatusEffectType::DefenseUp: return "icon/status_defense_up";
         case StatusEffectType::AttackUp: return "icon/status_attack_up";
@@ -41,14 +54,6 @@ const char* StatusIcon(StatusEffectType type) {
         default: return nullptr;
     }
 }
-
-std::optional<Element> ElementOf(const BattleUnit& unit) {
-    return unit.data ? std::optional(unit.data->element) : unit.enemyElement;
-}
-
-}  // namespace
-
-QV_COMPONENT(UnitPlate);
 
 void UnitPlate::Setup(BattleUnitPtr unit, bool hardBoss) {
     using namespace HeroCombatPresentation;
@@ -75,6 +80,27 @@ void UnitPlate::DrawAhead(DrawList& picture, const BattleUnit& coming) const {
     const std::optional<Element> element = ElementOf(coming);
     const Ref<Image> badge = _elementBadge;
     if (element && badge) badge->DrawAhead(picture, ElementBadge::GetGemSprite(*element));
+}
+
+void UnitPlate::OnFirstFrame() {
+    if (BattleManager* battle = BattleManager::Instance())
+        battle->OnTurnStart.Subscribe(this, [this](const BattleUnit& actor) { ReadIconsAhead(actor); });
+}
+
+// A picture not drawn for a while gives up its copy, as a status's icon once the status ends, or the role's while the
+// plate is hidden: as a turn begins, those that its actor may show here are read ahead, so that the frame that shows
+// them waits for no decoding.
+void UnitPlate::ReadIconsAhead(const BattleUnit& actor) const {
+    if (!_unit || _statusSlots.empty()) return;
+    DrawList picture;
+    const Ref<Image> role = _classIcon;
+    if (role && role->GetSprite()) role->DrawAhead(picture, role->GetSprite());
+    const bool foe = actor.IsPlayer() != _unit->IsPlayer();
+    for (const SkillData* skill : actor.Skills()) {
+        const char* icon = skill ? StatusIconOf(foe ? skill->targetEffect : skill->selfOrAllyEffect) : nullptr;
+        if (icon) _statusSlots.front().icon->DrawAhead(picture, Assets::TryLoadSprite(icon));
+    }
+    ReadPicturesAhead(std::move(picture), RoundToInt(Screen::Width()), RoundToInt(Screen::Height()));
 }
 
 void UnitPlate::Update() {
@@ -134,7 +160,7 @@ void UnitPlate::UpdateStatusIcons() {
         slot.shownType = type;
         slot.shownTurns = turns;
 
-        const char* icon = effect ? StatusIcon(effect->type) : nullptr;
+        const char* icon = effect ? StatusIconOf(effect->type) : nullptr;
         slot.frame->GetNode().SetActive(icon != nullptr);
         if (!icon) continue;
         slot.icon->SetSprite(icon);

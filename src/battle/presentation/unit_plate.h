@@ -8,6 +8,11 @@
 
 namespace qv {
 
+enum class StatusEffectType;
+
+// The icon that a plate shows for a status; none for a type that shows none.
+const char* StatusIconOf(StatusEffectType type);
+
 class UnitPlate : public Component {
 public:
     void Setup(BattleUnitPtr unit, bool hardBoss);
@@ -29,7 +34,9 @@ private:
         int shownTurns = -1;
     };
 
+    void OnFirstFrame() override;
     void Update() override;
+    void ReadIconsAhead(const BattleUnit& actor) const;
     Routine EaseHPBar(float target);
     void ShowFraction(float fraction);
     void WriteHPText(int hp);

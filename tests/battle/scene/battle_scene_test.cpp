@@ -6,9 +6,11 @@
 #include "base/strings.h"
 #include "base/time.h"
 #include "battle/fight/skill_bar.h"
+#include "battle/presentation/hero_combat_presentation.h"
 #include "battle/presentation/hero_unit_view.h"
 #include "battle/presentation/node_pool.h"
 #include "battle/presentation/skill_vfx_player.h"
+#include "battle/presentation/unit_plate.h"
 #include "battle/rules/stage_data.h"
 #include "battle/scene/battle_ui.h"
 #include "battle/scene/field/combat_presentation.h"
@@ -158,6 +160,48 @@ TEST_F(BattleScene, ATurnReadsTheBarOfTheHeroWhoActsNextAhead) {
     // Not only the hero who acts now: the next one is another hero too.
     EXPECT_GT(std::ranges::count_if(heroesNext, [&](const std::string& name) { return name != heroesNext.front(); }),
               0);
+}
+
+// As a turn begins, every plate asks ahead for its role's icon and for the icons of the statuses that the actor's
+// skills may bring it, so that the frame that first shows one decodes nothing: a picture not drawn for a while gives up
+// its copy, and a status comes the moment a skill is used.
+TEST_F(BattleScene, ATurnReadsTheIconsThatItsSkillsMayShowOnThePlatesAhead) {
+    SignInOffline(10);
+    Enter(2, 5);
+    Toughen(Battle().turnOrder);
+    // Heard after the plates, which listen from their first frame.
+    game.Wait(0.1);
+    const Lifetime listener;
+    int turns = 0, statuses = 0;
+    Battle().OnTurnStart.Subscribe(listener, [&](const BattleUnit& actor) {
+        std::vector<Texture> asked;
+        for (const PicturesAhead& ahead : TakePicturesAhead()) {
+            for (const DrawList::Run& run : ahead.picture.Runs()) asked.push_back(run.texture);
+        }
+        const auto holds = [&](const std::string& name) {
+            return std::ranges::find(asked, Assets::TryLoadSprite(name).GetTexture()) != asked.end();
+        };
+        ++turns;
+        for (const BattleUnitPtr& unit : Battle().turnOrder) {
+            if (!unit->IsAlive()) continue;
+            using namespace HeroCombatPresentation;
+            const std::string role = unit->data ? GetRoleIcon(GetRoleIconKind(unit->data->heroClass)) : "";
+            if (Assets::TryLoadSprite(role)) EXPECT_TRUE(holds(role)) << unit->unitName;
+            const bool foe = unit->IsPlayer() != actor.IsPlayer();
+            for (const SkillData* skill : actor.Skills()) {
+                const char* icon = StatusIconOf(foe ? skill->targetEffect : skill->selfOrAllyEffect);
+                if (!icon) continue;
+                EXPECT_TRUE(holds(icon)) << actor.unitName << " " << skill->skillName << " " << unit->unitName;
+                ++statuses;
+            }
+        }
+    });
+    for (int frame = 0; frame < 3600 && turns < 8 && !HasFailure(); ++frame) {
+        if (Battle().IsPlayerInputReadyForInput()) game.Tap("@Slot1");
+        game.Wait(1 / 30.0);
+    }
+    EXPECT_GE(turns, 8);
+    EXPECT_GT(statuses, 0);
 }
 
 TEST_F(BattleScene, AHealWaitsForATapOnAnAlly) {
