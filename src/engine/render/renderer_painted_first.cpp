@@ -251,7 +251,7 @@ void Renderer::Device::ReadBack(const GpuTexture& target, ComposedFrame& frame) 
 // once it was painted anew: so a pan's layers' once the bands are laid back over them at its end, whose picture the
 // window's pass then takes as the first, where the scenery's cache is drawn as it is at a step of the light's shafts
 // (0 draw calls instead of 54, 6.9 to 9.0 ms instead of 10.1 to 11.3 at 1920x1080). Not for the picture of a shaken
-// screen painted whole over them, whose game thread that took 2 to 4 ms more in a 1280x720 window.
+// screen painted whole over them: painted so in memory, it took the game's thread 2 to 4 ms more in a 1280x720 window.
 std::optional<HeldRows> Renderer::Device::HeldPictureRows(const GpuTexture& picture, bool window) const {
     if (&picture == _moved.get()) {
         if (!_movedHeld) return std::nullopt;
