@@ -650,7 +650,8 @@ private:
     // Reads a target of the frame's size back into it, rows in its texture's order.
     static void ReadBack(const GpuTexture& target, ComposedFrame& frame);
     // The pixels of a kept picture as its target shows them now, where memory holds them: read back, or painted there.
-    std::optional<HeldRows> HeldPictureRows(const GpuTexture& picture) const;
+    // For the window's own pass, rows painted ahead of an older picture than the one shown do not keep them from it.
+    std::optional<HeldRows> HeldPictureRows(const GpuTexture& picture, bool window = false) const;
     // After the batcher's sort of the list.
     // A soft picture's run is painted where its call reads one level alone, at that level.
     void FirstRunsInMemory(const DrawList& list, std::span<const Scissor> regions,

@@ -246,13 +246,19 @@ void Renderer::Device::ReadBack(const GpuTexture& target, ComposedFrame& frame) 
     glDeleteFramebuffers(1, &reading);
 }
 
-// Where a kept picture's pixels are held in memory as its target shows them now: read back, or painted there.
-std::optional<HeldRows> Renderer::Device::HeldPictureRows(const GpuTexture& picture) const {
+// Where a kept picture's pixels are held in memory as its target shows them now: read back, or painted there. While
+// rows of it are painted ahead, the memory holds the rows as they were. Rows painted ahead of an older picture are gone
+// once it was painted anew: so a pan's layers' once the bands are laid back over them at its end, whose picture the
+// window's pass then takes as the first, where the scenery's cache is drawn as it is at a step of the light's shafts
+// (0 draw calls instead of 54, 6.9 to 9.0 ms instead of 10.1 to 11.3 at 1920x1080). Not for the picture of a shaken
+// screen painted whole over them: painted so in memory, it took the game's thread 2 to 4 ms more in a 1280x720 window.
+std::optional<HeldRows> Renderer::Device::HeldPictureRows(const GpuTexture& picture, bool window) const {
     if (&picture == _moved.get()) {
         if (!_movedHeld) return std::nullopt;
         return HeldRows{_movedPainted.bytes.data(), _movedPainted.width, _movedPainted.height, true};
     }
-    const bool banding = picture.aheadRows > 0 && picture.aheadVersion != picture.version;
+    const bool banding = picture.aheadRows > 0 &&
+                         (window ? picture.aheadVersion > picture.version : picture.aheadVersion != picture.version);
     if (picture.pixelsCurrent && !banding)
         return HeldRows{picture.pixels.bytes.data(), picture.pixels.width, picture.pixels.height, false};
     const ComposedTarget& kept = _composedTarget;
@@ -393,7 +399,7 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::PaintFirstInMemo
     const bool moved = surface.target && surface.target == _moved.get() && _moved->windowOrder;
     const bool screen = surface.target == _screen.get() && _windowOrder;
     if ((!moved && !screen) || regions.empty() || list.IsEmpty()) return std::nullopt;
-    const std::optional<HeldRows> under = HeldPictureRows(*base.picture);
+    const std::optional<HeldRows> under = HeldPictureRows(*base.picture, screen);
     if (!under) return std::nullopt;
     PaintedFirst painted;
     if (!RunsOfVertices(list, painted.runOfVertex)) return std::nullopt;

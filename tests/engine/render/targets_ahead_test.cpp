@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <initializer_list>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -167,6 +168,45 @@ TEST(TargetsPaintedAhead, KeptInMemoryAreReadBackOneAFrameOnceShown) {
     ASSERT_NE(both, counts.end()) << "both read back";
     ASSERT_NE(first, counts.end()) << "one frame at a time";
     EXPECT_EQ(both - first, 2) << "one a frame, and none beside the picture painted whole";
+}
+
+// Kept in memory and painted ahead in bands, then painted again over what it showed, as a pan's layers once the bands
+// are laid back over them at its end: the frames after paint what lies over it in memory, as over one never painted
+// ahead, and show the very same pixels.
+TEST(TargetsPaintedAhead, KeptInMemoryAndPaintedAgainAreHeldThereAsOnesNeverPaintedAhead) {
+    constexpr int kSide = 320, kHigh = 240;
+    const Texture hills = Texture::Generate(
+        kSide, kHigh, [](int x, int y) { return Color{x / 320.0f, (x * y) % 97 / 97.0f, y / 240.0f, 1}; },
+        {.smooth = false});
+    const Texture band = Texture::Generate(8, 8, [](int x, int y) { return Color{0.1f * y, 0.4f, 0.05f * x, 0.6f}; });
+    std::vector<Bitmap> shown;
+    for (const bool inBands : {true, false}) {
+        Window window({.size = {kSide, kHigh}, .offscreen = true});
+        Renderer& renderer = window.GetRenderer();
+        renderer.CountPixels(true);
+        const auto banded = std::make_shared<bool>(false);
+        const Texture layers = Texture::Target(
+            kSide, kHigh,
+            [hills, band, banded](DrawList& list) {
+                list.AddQuad(hills, MakeQuad({}, {0, 0, kSide, kHigh}, test::kWholeTexture, kWhite));
+                if (*banded) list.AddQuad(band, MakeQuad({}, {0, 0, kSide, 50}, test::kWholeTexture, kWhite));
+            },
+            {.smooth = false, .keptInMemory = true, .paintedAheadInBands = inBands, .aheadPixelsAFrame = kSide * 100});
+        DrawList ahead;
+        ahead.AddQuad(layers, MakeQuad({}, {kSide / 2, kHigh / 2, 0, 0}, test::kWholeTexture, kWhite));
+        const auto frame = [&](const DrawList& list) {
+            renderer.DrawToWindow(list, kSide, kHigh);
+            renderer.FrameShown();
+        };
+        frame({});
+        for (int step = 0; step < 4; ++step) frame(ahead);
+        frame(test::BeamOverLayers(layers, 0.9f, kSide, kHigh));
+        *banded = true;
+        for (const float alpha : {0.8f, 0.7f, 0.6f}) frame(test::BeamOverLayers(layers, alpha, kSide, kHigh));
+        EXPECT_GT(renderer.LastPainted().composed, 0) << inBands;
+        shown.push_back(renderer.WindowPicture());
+    }
+    EXPECT_EQ(test::DifferentPixels(shown[0], shown[1]), 0);
 }
 
 // The storage of a target painted ahead that is given up is kept for the next of its size, as a pan's back layer's for
