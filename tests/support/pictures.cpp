@@ -1,5 +1,6 @@
 #include "support/pictures.h"
 
+#include <GLES3/gl31.h>
 #include <fmt/format.h>
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -80,6 +81,22 @@ DrawList BeamOverLayers(const Texture& layers, float alpha, int width, int heigh
     }
     list.AddTriangles({}, corners, indices);
     return list;
+}
+
+std::vector<unsigned> TexturesOfSize(int width, int height) {
+    std::vector<unsigned> found;
+    GLint bound = 0;
+    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
+    for (GLuint name = 1; name < 4096; ++name) {
+        if (!glIsTexture(name)) continue;
+        glBindTexture(GL_TEXTURE_2D, name);
+        GLint w = 0, h = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
+        if (w == width && h == height) found.push_back(name);
+    }
+    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
+    return found;
 }
 
 Texture KeptLayers(int width, int height) {

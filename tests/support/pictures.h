@@ -54,6 +54,9 @@ inline float AreaShowing(const DrawList& list, const Texture& texture) {
     return area;
 }
 
+// The textures that the current context holds of that size, by the driver's names.
+std::vector<unsigned> TexturesOfSize(int width, int height);
+
 // An opaque picture of many levels in a target kept in memory, as the battle's layers are.
 Texture KeptLayers(int width, int height);
 

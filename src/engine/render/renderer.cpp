@@ -53,6 +53,7 @@ Renderer::Device::Device(int slotCount) : _slotCount(slotCount) {
 }
 
 Renderer::Device::~Device() {
+    ForgetComposedCopies();
     for (const StreamedBuffer* buffer : {&_vertexBuffer, &_slotBuffer, &_indexBuffer})
         glDeleteBuffers(1, &buffer->name);
     glDeleteSamplers(2, _largestOnly.data());

@@ -200,8 +200,9 @@ bool Renderer::Device::PaintCellsInMemory(GpuTexture& atlas, const DrawList& pic
 // thread at 1920x1080 (1,032 by 1,158 pixels), most of it the kernel's fresh pages.
 void Renderer::Device::TakeCellsMemoryAhead(const GpuTexture& atlas) {
     const auto bytes = static_cast<std::size_t>(atlas.targetWidth) * atlas.targetHeight * 4;
-    // Only where the last one was painted in memory: an atlas that is not would hold it for nothing.
-    if (_cellsPainted.bytes.empty() || _cellsPainted.bytes.size() == bytes) return;
+    // Only where the last one was painted in memory, or a screen's first is kept in the window's order, as one that
+    // memory paints: an atlas that is not would hold it for nothing.
+    if ((_cellsPainted.bytes.empty() && !atlas.windowOrder) || _cellsPainted.bytes.size() == bytes) return;
     _cellsMemory = WorkerPool::Shared().Run([bytes] { return std::vector<std::uint8_t>(bytes); });
 }
 

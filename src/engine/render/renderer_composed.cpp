@@ -357,23 +357,48 @@ bool Renderer::Device::ReadPixels(GpuTexture& target, bool waiting) {
     return true;
 }
 
+// A frame is shown once the rasteriser has painted it, so the next frame that composes most often finds the picture
+// that the last one was copied from free, and takes it again: the other is made only where the last frame's copies are
+// still being painted, which an upload into it would wait for. Made in the fight's second frame, it cost 0.7 to 2.8 ms
+// of the game's thread, the rasteriser zeroing 8 MiB at 1920x1080.
 GpuTexture& Renderer::Device::ComposedPicture() {
-    _composedTurn ^= 1;
+    if (!ComposedPictureFree()) _composedTurn ^= 1;
+    _composedPictureFrame = _windowFrame;
     std::shared_ptr<GpuTexture>& picture = _composedPictures[_composedTurn];
     if (!picture || picture->targetWidth != _screenWidth || picture->targetHeight != _screenHeight) {
         targetsDropped = targetsDropped || picture;
         picture = NewTexture({.smooth = false});
         picture->windowOrder = true;
         MakeTarget(*picture, _screenWidth, _screenHeight);
-        // The other is made in the next frame that composes.
+        // The frames after the first that composes grow the heap, their lists and passes and the pictures' levels
+        // that memory holds for the first time: 500 to 1,200 pages in a fight's second frame at 1920x1080. They take
+        // the room made for another target of this size, which a worker faults in, where none comes first.
         if (!_composedPictures[_composedTurn ^ 1]) RoomForNextTarget(_screenWidth, _screenHeight);
     }
     return *picture;
 }
 
+bool Renderer::Device::ComposedPictureFree() {
+    if (!_composedPictures[_composedTurn] || !_composedCopied || _composedPictureFrame == _windowFrame) return false;
+    const GLenum waited = glClientWaitSync(_composedCopied, 0, 0);
+    return waited == GL_ALREADY_SIGNALED || waited == GL_CONDITION_SATISFIED;
+}
+
+// As a frame that composed ends: once its copies from the picture are painted, the next frame may upload into it.
+void Renderer::Device::FenceComposedCopies() {
+    ForgetComposedCopies();
+    _composedCopied = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+}
+
+void Renderer::Device::ForgetComposedCopies() {
+    if (_composedCopied) glDeleteSync(_composedCopied);
+    _composedCopied = nullptr;
+}
+
 // Pans come a few seconds apart, so the pictures and the memory they are composed in are kept for a second of frames
 // that compose nothing.
 void Renderer::Device::LetComposedGo() {
+    if (_composedPictureFrame + 1 == _windowFrame && _composedPictures[_composedTurn]) FenceComposedCopies();
     constexpr int kUnusedFramesKeeping = 60;
     // A shaft steps ten times a second, but stands still while the layers pan.
     constexpr int kUnusedFramesKeepingTarget = 180;
@@ -389,6 +414,7 @@ void Renderer::Device::LetComposedGo() {
     _composedMemory = {};
     targetsDropped = true;
     for (std::shared_ptr<GpuTexture>& picture : _composedPictures) picture.reset();
+    ForgetComposedCopies();
 }
 
 }  // namespace qv

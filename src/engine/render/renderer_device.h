@@ -567,8 +567,12 @@ private:
     void CatchUpComposed(const Base& base, std::span<const DrawList::Scissor> regions);
     // Before the draws of a pass whose batches may read that texture.
     void CatchUpComposedReadBy(const Batcher& batcher);
-    // The next of the two pictures that a composed frame is copied from, of the screen's size.
+    // The picture that a composed frame is copied from, of the screen's size: the last one where the rasteriser has
+    // painted its copies, else the other of the two.
     GpuTexture& ComposedPicture();
+    bool ComposedPictureFree();
+    void FenceComposedCopies();
+    void ForgetComposedCopies();
     void LetComposedGo();
     const GpuProgram& ProgramFor(const Batch& batch) const;
     GLuint SamplerFor(const TextureState* texture, const Batcher::Batch& batch, int slot) const;
@@ -741,12 +745,15 @@ private:
     // Paints those of a target that wait, and the rest of the picture where the last is among them.
     void PaintBandsOf(const TextureState& texture);
     void PaintBand(const WaitingBand& band);
-    // The screen's first layers composed in memory, and the pictures that they are copied from into the window, used in
-    // turn so that an upload never waits for a copy of the frame before.
+    // The screen's first layers composed in memory, and the pictures that they are copied from into the window: the
+    // other is taken only while the rasteriser still copies from one, so that an upload never waits for a copy of the
+    // frame before. The frame that last took one, and the fence after its copies.
     ComposedFrame _composedFrame;
     std::future<std::vector<std::uint8_t>> _composedMemory;  // taken ahead of it
     std::array<std::shared_ptr<GpuTexture>, 2> _composedPictures;
     int _composedTurn = 0;
+    std::uint64_t _composedPictureFrame = ~std::uint64_t{0};
+    GLsync _composedCopied = nullptr;
     int _composedUnused = 0;  // frames since one was last composed
     // Two bands of the moving shapes' regions composed in memory, one painted while the other is shown, the picture
     // that the window copies them from, and the frames since one was last composed.

@@ -197,6 +197,28 @@ TEST(ComposedLayersInSequence, WhatIsMaskedOrClippedOverThemShowsWhatTheRasteris
     }
 }
 
+// A frame is shown once it is painted, so the next one composes into the picture that the last was copied from: one
+// picture of the window's size serves them all. Frames not waited for between show each its own list too, whichever
+// picture they take.
+TEST(ComposedLayersInSequence, FramesShownOneAfterAnotherComposeIntoOnePicture) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    const Layers layers;
+    constexpr int kWidth = 241, kHeight = 233;
+    for (int frame = 0; frame < 6; ++frame) {
+        const Shown shown = Draw(renderer, Frame(layers, {static_cast<float>(frame), 0}), kWidth, kHeight);
+        EXPECT_EQ(shown.different, 0) << frame;
+        if (frame > 0) EXPECT_GT(shown.composed, 0) << frame;
+    }
+    EXPECT_EQ(test::TexturesOfSize(kWidth, kHeight).size(), 1U);
+    for (int frame = 0; frame < 6; ++frame)
+        renderer.DrawToWindow(Frame(layers, {0, static_cast<float>(frame)}), kWidth, kHeight);
+    const DrawList last = Frame(layers, {0, 5});
+    EXPECT_EQ(test::DifferentPixels(renderer.WindowPicture(), renderer.DrawToBitmap(last, kWidth, kHeight)), 0);
+    EXPECT_LE(test::TexturesOfSize(kWidth, kHeight).size(), 2U);
+}
+
 // Counted, a composed frame copies the regions and composes the pictures and the plain shape over them in memory,
 // whatever the regions and wherever the pictures lie, painting nothing by the rasteriser; its composed pixels are no
 // more than the pictures' and the shape's within the regions.

@@ -41,23 +41,6 @@ Bitmap Shown(Renderer& renderer, const Texture& target, int width, int height) {
     return renderer.DrawToBitmap(list, width, height);
 }
 
-// The textures alive of that size, by the driver's names.
-std::vector<GLuint> TexturesOfSize(int width, int height) {
-    std::vector<GLuint> found;
-    GLint bound = 0;
-    glGetIntegerv(GL_TEXTURE_BINDING_2D, &bound);
-    for (GLuint name = 1; name < 4096; ++name) {
-        if (!glIsTexture(name)) continue;
-        glBindTexture(GL_TEXTURE_2D, name);
-        GLint w = 0, h = 0;
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &w);
-        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &h);
-        if (w == width && h == height) found.push_back(name);
-    }
-    glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(bound));
-    return found;
-}
-
 // Until its room is faulted in and the storage made, a frame or a few.
 void FramesAfterAsking(Renderer& renderer) {
     for (int frame = 0; frame < 40; ++frame) {
@@ -81,7 +64,7 @@ TEST(StorageAhead, TheNextTargetOfItsSizeTakesItAndShowsItsOwnPixelsWithinTheScr
         renderer.DrawToWindow({}, kWindow, kWindow);
         if (when == NewScreen::AfterTheFrameThatAsks) renderer.NewScreen();
         FramesAfterAsking(renderer);
-        const std::vector<GLuint> ahead = TexturesOfSize(kWidth, kHeight);
+        const std::vector<unsigned> ahead = test::TexturesOfSize(kWidth, kHeight);
         ASSERT_EQ(ahead.size(), newScreen ? 0U : 1U) << "made ahead, new screen " << static_cast<int>(when);
         const Texture light = Texture::Target(kWidth, kHeight, PaintLight, {.keptInMemory = true});
         Shown(renderer, light, kWindow, kWindow);
@@ -101,9 +84,9 @@ TEST(StorageAhead, AnAskWithANewScreenIsMadeAfterTheScreensFirstFrame) {
     renderer.DrawToWindow({}, kWindow, kWindow);
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     renderer.DrawToWindow({}, kWindow, kWindow);
-    EXPECT_TRUE(TexturesOfSize(kWidth, kHeight).empty());
+    EXPECT_TRUE(test::TexturesOfSize(kWidth, kHeight).empty());
     FramesAfterAsking(renderer);
-    EXPECT_EQ(TexturesOfSize(kWidth, kHeight).size(), 1U);
+    EXPECT_EQ(test::TexturesOfSize(kWidth, kHeight).size(), 1U);
 }
 
 // A picture read back into memory that its target's storage is kept with: the next target of its size takes both.
