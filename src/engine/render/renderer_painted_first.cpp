@@ -8,6 +8,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <numeric>
 #include <optional>
 #include <ranges>
 #include <variant>
@@ -141,6 +142,30 @@ std::vector<Scissor> PaintedWithin(std::span<const Scissor> regions, std::span<c
     return reaches;
 }
 
+// Bands that this thread follows one after another, uploading each as it is painted, with no work of its own meanwhile:
+// the first few smaller, so that the uploads begin after a small band and each band is painted by the time that those
+// before it are uploaded. Bands of as much work each kept this thread waiting for the first, 0.6 to 0.8 ms of a whole
+// screen painted so at 1920x1080, and then the uploads followed one after another: a band's painting costs its worker
+// some 2.4 times what uploading its pixels and copying them on cost this thread. Growing on as far as that allows, the
+// last band would be twice an even one, and a worker that took it late would hold this thread's last upload up: they
+// grow to a quarter more than an even band and no further. Cut from slices of as much work each.
+std::vector<int> FollowedBandEdges(std::span<const Scissor> regions, int parts, std::span<const Scissor> reaches) {
+    constexpr int kSlices = 64;
+    constexpr double kFirst = 0.4, kGrowth = 0.2, kLargest = 1.25;  // of an even band
+    const std::vector<int> slices = BandEdges(regions, kSlices, reaches);
+    std::vector<double> sizes;
+    for (int part = 0; part < parts; ++part) sizes.push_back(std::min(kFirst + kGrowth * part, kLargest));
+    const double total = std::accumulate(sizes.begin(), sizes.end(), 0.0);
+    std::vector<int> edges{slices.front()};
+    double below = 0;
+    for (int part = 1; part < parts; ++part) {
+        below += sizes[static_cast<std::size_t>(part) - 1];
+        edges.push_back(slices[static_cast<std::size_t>(std::lround(below / total * kSlices))]);
+    }
+    edges.push_back(slices.back());
+    return edges;
+}
+
 // What this thread does while the workers paint: work of its own, a piece at a time, and what follows from each band
 // of rows painted, as soon as it is.
 struct BesidePainting {
@@ -165,8 +190,11 @@ double PaintShapes(const HeldRows& under, const Base& base, std::span<const Pain
     const int parts = std::min(PartsToSplit(static_cast<std::size_t>(Area(bounds)) * kPaintingWeight), height);
     std::vector<Scissor> reaches(shapes.size());
     std::ranges::transform(shapes, reaches.begin(), &PaintedShape::reach);
-    // Bands of about as much work each, the shapes lying unevenly over the rows.
-    const std::vector<int> edges = BandEdges(regions, parts, reaches);
+    // Bands of about as much work each, the shapes lying unevenly over the rows; smaller first where their uploads
+    // follow them.
+    const bool uploadsFollow = beside.painted && !(beside.meanwhile && beside.pieces > 0);
+    const std::vector<int> edges =
+        uploadsFollow ? FollowedBandEdges(regions, parts, reaches) : BandEdges(regions, parts, reaches);
     const auto band = [&](int part) {
         return Scissor{bounds.left, edges[static_cast<std::size_t>(part)], bounds.right,
                        edges[static_cast<std::size_t>(part) + 1]};
