@@ -223,12 +223,17 @@ void Renderer::Device::KeptAhead(const LevelNeed& need) {
 // Its storage is taken from a room whose pages a worker has faulted in, since fresh pages the rasteriser zeroes on the
 // game's thread one at a time: 6 to 7 ms for a pan's back layer, 2,025 by 1,152 pixels, which no room waits for where
 // no storage is kept, as at a fight's first pan. So one that finds neither makes its room and waits a frame for it, and
-// one whose room was made in this frame waits too. Only while no frame shows it: one that does is made at once.
+// one whose room was made in this frame waits too, and a few frames more while the worker is still faulting it in: the
+// room is held, and handed over whole, so nothing that the frames between allocate takes it. Only while no frame shows
+// it: one that does is made at once.
 bool Renderer::Device::MakeTargetAhead(TextureState& texture) {
+    // A pan is readied 24 frames ahead, and its five layers each take a frame and their bands.
+    constexpr int kFramesFaultingIn = 3;
     GpuTexture& gpu = *texture.gpu;
     if (gpu.targetWidth > 0) return false;
     const bool unseen = PreparedAhead(texture) && !_room.IsOpen();
-    if (unseen && _nextTargetRoom.IsOpen() && _nextTargetRoomAge == 0) return false;
+    const bool faulting = _nextTargetRoomAge < kFramesFaultingIn && !_nextTargetRoom.FaultedIn();
+    if (unseen && _nextTargetRoom.IsOpen() && (_nextTargetRoomAge == 0 || faulting)) return false;
     // Once: a room that another target took meanwhile is not made again.
     const bool waited = gpu.keptOnceGivenUp;
     if (_room.IsOpen() || _nextTargetRoom.IsOpen() || !TakeKeptTarget(texture)) {
@@ -246,7 +251,7 @@ bool Renderer::Device::MakeTargetAhead(TextureState& texture) {
 
 bool Renderer::Device::RoomForTarget(int width, int height) {
     const std::size_t bytes = HeapRoom::PictureBytes(width, height, 1);
-    _nextTargetRoom.Make(std::span(&bytes, 1));
+    _nextTargetRoom.Hold(std::span(&bytes, 1));
     _nextTargetRoomAge = 0;
     return _nextTargetRoom.IsOpen();
 }
@@ -319,9 +324,9 @@ void Renderer::Device::CloseUnusedUploadRoom() {
     if (_windowFrame > _uploadRoomFrame + kFramesWaiting) _uploadRoom.Close();
 }
 
+// Held until the storage is asked for, which it is handed to.
 HeapRoom* Renderer::Device::UploadRoom(const TextureState& texture) {
     if (!_uploadRoom.IsOpen() || _uploadRoomFor != &texture) return &_room;
-    _uploadRoom.LetHeldGo();
     return &_uploadRoom;
 }
 
