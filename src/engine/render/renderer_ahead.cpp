@@ -92,7 +92,10 @@ void Renderer::Device::PrepareAhead(const Texture& texture) {
 bool Renderer::Device::PaintBandAhead(TextureState& texture) {
     // A band that would wait for a file's picture to be read waits for a later frame instead.
     const DrawList& picture = std::get<TargetSource>(texture.source).picture;
-    if (!FilesReadAhead(picture, texture.width, texture.height)) return false;
+    if (!FilesReadAhead(picture, texture.width, texture.height)) {
+        RoomForUpload();
+        return false;
+    }
     // One whose draw takes such a picture uploads it: a step of its own.
     const bool uploads = PreparedAhead(texture) && TakesReadAhead(picture, texture.width, texture.height);
     if (uploads && (!RoomForUploadFaultedIn() || !RoomForStepAhead())) return false;
@@ -300,8 +303,8 @@ bool Renderer::Device::TakesReadAhead(const DrawList& list, int width, int heigh
 // one, which it would otherwise take: for the largest picture read ahead for a band, held, so that the frames' own
 // blocks do not land in it. A band that uploads that picture waits until the worker has faulted it in.
 void Renderer::Device::RoomForUpload() {
-    // Nor while another room lies free in the heap, whose block it would take.
-    if (_uploadRoom.IsOpen() || _room.IsOpen() || _nextTargetRoom.IsOpen()) return;
+    // Nor while a new screen's room lies free in the heap, whose block it would take.
+    if (_uploadRoom.IsOpen() || _room.IsOpen()) return;
     const ReadingAhead* largest = nullptr;
     std::size_t most = 0;
     for (const ReadingAhead& ahead : _readAhead) {
