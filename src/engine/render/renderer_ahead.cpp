@@ -299,9 +299,11 @@ bool Renderer::Device::TakesReadAhead(const DrawList& list, int width, int heigh
 }
 
 // A pan's ground, 12 MB with its levels, took its band's frame 1 to 9 ms of the game's thread in fresh pages, which the
-// rasteriser zeroes as it takes them. Its room is made as a target painted ahead is made, before the room for the next
-// one, which it would otherwise take: for the largest picture read ahead for a band, held, so that the frames' own
-// blocks do not land in it. A band that uploads that picture waits until the worker has faulted it in.
+// rasteriser zeroes as it takes them. Its room is made as soon as a band waits for its reading, or as a target painted
+// ahead is made: for the largest picture read ahead for a band, held, so that the frames' own blocks do not land in it,
+// and handed to the storage. Made only with the last layer's target, it was not faulted in yet where the picture,
+// decoded within that frame, was uploaded at once. A band that uploads that picture waits until the worker has faulted
+// it in.
 void Renderer::Device::RoomForUpload() {
     // Nor while a new screen's room lies free in the heap, whose block it would take.
     if (_uploadRoom.IsOpen() || _room.IsOpen()) return;
