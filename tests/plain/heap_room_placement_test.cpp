@@ -6,8 +6,11 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -106,6 +109,75 @@ TEST(HeapRoom, AHeldRoomKeepsWhatIsAllocatedMeanwhileOutUntilItIsLetGo) {
     held.Close();
     std::free(taken);
     for (void* block : meanwhile) std::free(block);
+}
+
+// Storage asked for as the rasteriser asks for a target's, while taking from a held room: the room's block, cut to
+// size and resident before anything writes to it, where it is no smaller and no more than three times as large;
+// else the allocator's, the room's block let go first where it is too small, and kept for a later ask where the ask is
+// small.
+TEST(HeapRoom, AHeldRoomHandsItsBlockOverToStorageOfAboutItsSize) {
+    struct Case {
+        const char* name;
+        std::vector<std::size_t> asked;
+        bool handed;
+        std::size_t heldAfter;
+    };
+    const std::vector<Case> cases = {
+        {"its size", {kBlock}, true, 0},
+        {"a little smaller, as a guess a quarter wider", {kBlock * 4 / 5}, true, 0},
+        {"half of it", {kBlock / 2}, true, 0},
+        {"under a third of it, then its size", {kBlock / 4, kBlock}, true, 0},
+        {"a small block first, then its size", {HeapRoom::kLeast / 2, kBlock}, true, 0},
+        {"under a third of it", {kBlock / 4}, false, kBlock},
+        {"larger than it", {kBlock + (1 << 20)}, false, 0},
+    };
+    for (const Case& c : cases) {
+        HeapRoom held;
+        const std::size_t blocks[] = {kBlock};
+        held.Hold(blocks);
+        ASSERT_TRUE(held.IsOpen()) << c.name;
+        while (!held.FaultedIn()) {
+        }
+        std::vector<void*> storage;
+        {
+            const HeapRoom::Taking taking(&held);
+            for (const std::size_t bytes : c.asked) {
+                void* memory = nullptr;
+                ASSERT_EQ(posix_memalign(&memory, HeapRoom::kAlignment, bytes), 0) << c.name;
+                EXPECT_EQ(reinterpret_cast<std::uintptr_t>(memory) % HeapRoom::kAlignment, 0u) << c.name;
+                storage.push_back(memory);
+            }
+        }
+        EXPECT_EQ(held.HeldBytes(), c.heldAfter) << c.name;
+        const std::size_t last = c.asked.back();
+        if (c.handed) EXPECT_GT(ResidentShare(storage.back(), last), 0.95) << c.name << ": resident before written";
+        held.Close();
+        // Whole and writable, whoever made it, and freed as any other block.
+        for (std::size_t i = 0; i < storage.size(); ++i) std::memset(storage[i], 1, c.asked[i]);
+        for (void* memory : storage) std::free(memory);
+    }
+}
+
+// Outside a room's taking, or on another thread than the one taking, storage is the allocator's and the room keeps its
+// block.
+TEST(HeapRoom, StorageAskedForOutsideTheTakingOrOnAnotherThreadLeavesTheHeldBlock) {
+    HeapRoom held;
+    const std::size_t blocks[] = {kBlock};
+    held.Hold(blocks);
+    ASSERT_TRUE(held.IsOpen());
+    void* outside = nullptr;
+    ASSERT_EQ(posix_memalign(&outside, HeapRoom::kAlignment, kBlock), 0);
+    void* elsewhere = nullptr;
+    {
+        const HeapRoom::Taking taking(&held);
+        std::thread([&] { ASSERT_EQ(posix_memalign(&elsewhere, HeapRoom::kAlignment, kBlock), 0); }).join();
+    }
+    EXPECT_EQ(held.HeldBytes(), kBlock);
+    held.Close();
+    EXPECT_EQ(held.HeldBytes(), 0u);
+    for (void* memory : {outside, elsewhere}) std::free(memory);
+    void* bad = nullptr;
+    EXPECT_EQ(posix_memalign(&bad, 3, kBlock), EINVAL) << "an alignment that is no power of two";
 }
 
 // The free top of the heap once a large block on it is freed: where the allocator trims its top, past what it keeps.

@@ -5,6 +5,8 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <bit>
+#include <cerrno>
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
@@ -22,12 +24,19 @@ constexpr double kUrgent = 1e12;
 // wait for the process's map: a few dozen at a time let them in between.
 constexpr std::uintptr_t kFaultedAtOnce = 256 << 10;
 
-// Faults the pages in without writing to them: the allocator may already have handed them out again.
+// Faults the pages in without writing to them: the allocator may already have handed them out again. From the end: a
+// target made in the room before the worker is done is zeroed from its start, so the two meet, rather than the zeroing
+// catching up with the worker and faulting in every page after that itself.
 void FaultIn(std::uintptr_t start, std::uintptr_t end) {
-    for (std::uintptr_t at = start; at < end; at += kFaultedAtOnce) {
-        madvise(reinterpret_cast<void*>(at), std::min(kFaultedAtOnce, end - at), MADV_POPULATE_WRITE);
+    for (std::uintptr_t at = end; at > start;) {
+        const std::uintptr_t from = at - std::min(kFaultedAtOnce, at - start);
+        madvise(reinterpret_cast<void*>(from), at - from, MADV_POPULATE_WRITE);
+        at = from;
     }
 }
+
+// The room being taken from on this thread, whose held blocks storage asked for here is handed.
+constinit thread_local const HeapRoom* t_taking = nullptr;
 
 }  // namespace
 
@@ -48,16 +57,17 @@ void HeapRoom::Open(std::span<const std::size_t> blocks, bool held) {
     // as it would have placed them.
     static const auto kPage = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
     std::vector<std::pair<std::uintptr_t, std::uintptr_t>> pages;
-    std::vector<void*> taken;
+    std::vector<Held> taken;
     pages.reserve(blocks.size());
     taken.reserve(blocks.size());
     {
         const Taking taking(this);
         for (const std::size_t block : blocks) {
             if (block < kSmallest || block >= kMost) continue;
-            void* memory = std::malloc(block);
+            // Held ones are handed over whole, so aligned as storage is asked for.
+            void* memory = held ? memalign(kAlignment, block) : std::malloc(block);
             if (!memory) continue;
-            taken.push_back(memory);
+            taken.push_back({memory, block});
             const auto begin = reinterpret_cast<std::uintptr_t>(memory);
             const std::uintptr_t start = (begin + kPage - 1) / kPage * kPage, end = (begin + block) / kPage * kPage;
             if (end > start) pages.emplace_back(start, end);
@@ -84,8 +94,35 @@ std::size_t HeapRoom::PictureBytes(int width, int height, int levels) {
 
 // The last first, each onto the free top that the one after it left.
 void HeapRoom::LetHeldGo() {
-    for (auto memory = _held.rbegin(); memory != _held.rend(); ++memory) std::free(*memory);
+    for (auto held = _held.rbegin(); held != _held.rend(); ++held) std::free(held->memory);
     _held.clear();
+}
+
+std::size_t HeapRoom::HeldBytes() const {
+    std::size_t bytes = 0;
+    for (const Held& held : _held) bytes += held.bytes;
+    return bytes;
+}
+
+void* HeapRoom::TakeHeld(std::size_t bytes, std::size_t alignment) {
+    const HeapRoom* room = t_taking;
+    if (!room || room->_held.empty() || bytes < kLeast) return nullptr;
+    const Held held = room->_held.front();
+    if (bytes <= held.bytes && held.bytes / 3 > bytes) return nullptr;
+    room->_held.erase(room->_held.begin());
+    const auto aligned = [alignment](const void* memory) {
+        return reinterpret_cast<std::uintptr_t>(memory) % alignment == 0;
+    };
+    if (bytes > held.bytes || !aligned(held.memory)) {
+        std::free(held.memory);
+        return nullptr;
+    }
+    // Cut where it lies: the rest goes back to the heap's free blocks, its pages resident.
+    void* cut = std::realloc(held.memory, bytes);
+    if (!cut) return held.memory;
+    if (aligned(cut)) return cut;
+    std::free(cut);
+    return nullptr;
 }
 
 bool HeapRoom::FaultedIn() const {
@@ -112,12 +149,16 @@ void HeapRoom::Close() {
     if (--_opened == 0) mallopt(M_TRIM_THRESHOLD, kTrimmedPast);
 }
 
-HeapRoom::Taking::Taking(const HeapRoom* room) : _raised(room && room->IsOpen()) {
-    if (_raised) mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMost));
+HeapRoom::Taking::Taking(const HeapRoom* room) : _raised(room && room->IsOpen()), _outer(t_taking) {
+    if (!_raised) return;
+    mallopt(M_MMAP_THRESHOLD, static_cast<int>(kMost));
+    t_taking = room;
 }
 
 HeapRoom::Taking::~Taking() {
-    if (_raised) mallopt(M_MMAP_THRESHOLD, kMappedApart);
+    if (!_raised) return;
+    t_taking = _outer;
+    mallopt(M_MMAP_THRESHOLD, kMappedApart);
 }
 
 void TargetSizes::Made(int width, int height) {
@@ -147,3 +188,30 @@ std::optional<TargetSizes::Size> TargetSizes::Next() const {
 }
 
 }  // namespace qv
+
+// The graphics driver asks for a render target's storage so, and its decoded pictures' too: the program's own, which
+// the libraries that it loads call, is the allocator's but for the blocks that a room hands over. A sanitizer's
+// allocator keeps its own, where no room places anything.
+#define QV_PLAIN_ALLOCATOR 1
+#if defined(__SANITIZE_ADDRESS__) || defined(__SANITIZE_THREAD__)
+#undef QV_PLAIN_ALLOCATOR
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer) || __has_feature(thread_sanitizer)
+#undef QV_PLAIN_ALLOCATOR
+#endif
+#endif
+#ifdef QV_PLAIN_ALLOCATOR
+extern "C" int posix_memalign(void** memory, std::size_t alignment, std::size_t bytes) noexcept {
+    if (alignment % sizeof(void*) != 0 || !std::has_single_bit(alignment)) return EINVAL;
+    if (void* held = qv::HeapRoom::TakeHeld(bytes, alignment)) {
+        *memory = held;
+        return 0;
+    }
+    const int error = errno;
+    void* made = memalign(alignment, bytes);
+    errno = error;
+    if (!made) return ENOMEM;
+    *memory = made;
+    return 0;
+}
+#endif

@@ -25,15 +25,17 @@ public:
     // the free blocks of the heap that fit them best, as it places them, and else on its top. Until Close the free top
     // of the heap is kept.
     void Make(std::span<const std::size_t> blocks);
-    // As Make, but the blocks stay taken until `LetHeldGo`, just before the storage is taken there: over the frames
-    // that a room waits, blocks allocated meanwhile, as the rasteriser's for its scenes, would otherwise land in it and
-    // leave it too small.
+    // As Make, but the blocks stay taken until `LetHeldGo`, or until storage is asked for while taking from the room:
+    // over the frames that a room waits, blocks allocated meanwhile, as the rasteriser's for its scenes, would
+    // otherwise land in it and leave it too small.
     void Hold(std::span<const std::size_t> blocks);
     void LetHeldGo();
 
     // While one lives for an open room, on the thread that made it, blocks of any size up to the most that the
     // allocator keeps in its heap come from there rather than from mappings of their own. Only then: the decoders'
-    // pictures, allocated meanwhile on other threads, would take the room, and stay in the heap once freed.
+    // pictures, allocated meanwhile on other threads, would take the room, and stay in the heap once freed. A block
+    // that the room holds is handed over whole to the storage asked for on that thread meanwhile (`TakeHeld`): freed
+    // first, the allocator placed the storage in another free block that fitted it better at times, not resident.
     class Taking {
     public:
         explicit Taking(const HeapRoom* room);
@@ -43,10 +45,18 @@ public:
 
     private:
         bool _raised;
+        const HeapRoom* _outer;
     };
+    // The storage of `bytes` aligned to `alignment` asked for on this thread, as a render target's: the oldest block
+    // held by the room being taken from, cut to that size, where it holds one no smaller and no more than three times
+    // as large; else none. A block too small for it, or not so aligned, is let go first, so that the allocator may
+    // place the storage there, as it would have without the hand-over. Smaller storage is left to the allocator.
+    static void* TakeHeld(std::size_t bytes, std::size_t alignment);
     // The allocator's settings as before, once the pages are in: what was left unused goes back with the next trim.
     void Close();
     bool IsOpen() const { return _open; }
+    // What it holds still, not yet let go nor handed over.
+    std::size_t HeldBytes() const;
     // Whether the worker has faulted all of it in, so that Close would not wait.
     bool FaultedIn() const;
     // Whether any room is open, on any thread: its free pages are to be taken, and handing them back would undo it.
@@ -66,6 +76,8 @@ public:
     // target of that size left, its pages given back since, the target lands there instead.
     static std::size_t TargetBytes(int width, int height);
 
+    // What held blocks are aligned to: a cache line, which the software rasteriser asks of its storage.
+    static constexpr std::size_t kAlignment = 64;
     // Too little room saves less than the worker's hand-over costs.
     static constexpr std::size_t kLeast = 1 << 20;
     // Smaller blocks the allocator takes from its bins of small ones.
@@ -78,8 +90,14 @@ private:
 
     static inline std::atomic<int> _opened{0};
     bool _open = false;
+    struct Held {
+        void* memory = nullptr;
+        std::size_t bytes = 0;
+    };
+
     std::vector<std::future<void>> _faulting;
-    std::vector<void*> _held;
+    // Handed over through a room that is only read otherwise, as the allocator hands out its free blocks.
+    mutable std::vector<Held> _held;
 };
 
 // The sizes of the large targets made, in order, to tell the size of the next: a fight's pans make the same ones in the

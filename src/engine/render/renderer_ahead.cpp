@@ -92,7 +92,10 @@ void Renderer::Device::PrepareAhead(const Texture& texture) {
 bool Renderer::Device::PaintBandAhead(TextureState& texture) {
     // A band that would wait for a file's picture to be read waits for a later frame instead.
     const DrawList& picture = std::get<TargetSource>(texture.source).picture;
-    if (!FilesReadAhead(picture, texture.width, texture.height)) return false;
+    if (!FilesReadAhead(picture, texture.width, texture.height)) {
+        RoomForUpload();
+        return false;
+    }
     // One whose draw takes such a picture uploads it: a step of its own.
     const bool uploads = PreparedAhead(texture) && TakesReadAhead(picture, texture.width, texture.height);
     if (uploads && (!RoomForUploadFaultedIn() || !RoomForStepAhead())) return false;
@@ -223,12 +226,17 @@ void Renderer::Device::KeptAhead(const LevelNeed& need) {
 // Its storage is taken from a room whose pages a worker has faulted in, since fresh pages the rasteriser zeroes on the
 // game's thread one at a time: 6 to 7 ms for a pan's back layer, 2,025 by 1,152 pixels, which no room waits for where
 // no storage is kept, as at a fight's first pan. So one that finds neither makes its room and waits a frame for it, and
-// one whose room was made in this frame waits too. Only while no frame shows it: one that does is made at once.
+// one whose room was made in this frame waits too, and a few frames more while the worker is still faulting it in: the
+// room is held, and handed over whole, so nothing that the frames between allocate takes it. Only while no frame shows
+// it: one that does is made at once.
 bool Renderer::Device::MakeTargetAhead(TextureState& texture) {
+    // A pan is readied 24 frames ahead, and its five layers each take a frame and their bands.
+    constexpr int kFramesFaultingIn = 3;
     GpuTexture& gpu = *texture.gpu;
     if (gpu.targetWidth > 0) return false;
     const bool unseen = PreparedAhead(texture) && !_room.IsOpen();
-    if (unseen && _nextTargetRoom.IsOpen() && _nextTargetRoomAge == 0) return false;
+    const bool faulting = _nextTargetRoomAge < kFramesFaultingIn && !_nextTargetRoom.FaultedIn();
+    if (unseen && _nextTargetRoom.IsOpen() && (_nextTargetRoomAge == 0 || faulting)) return false;
     // Once: a room that another target took meanwhile is not made again.
     const bool waited = gpu.keptOnceGivenUp;
     if (_room.IsOpen() || _nextTargetRoom.IsOpen() || !TakeKeptTarget(texture)) {
@@ -246,7 +254,7 @@ bool Renderer::Device::MakeTargetAhead(TextureState& texture) {
 
 bool Renderer::Device::RoomForTarget(int width, int height) {
     const std::size_t bytes = HeapRoom::PictureBytes(width, height, 1);
-    _nextTargetRoom.Make(std::span(&bytes, 1));
+    _nextTargetRoom.Hold(std::span(&bytes, 1));
     _nextTargetRoomAge = 0;
     return _nextTargetRoom.IsOpen();
 }
@@ -291,12 +299,14 @@ bool Renderer::Device::TakesReadAhead(const DrawList& list, int width, int heigh
 }
 
 // A pan's ground, 12 MB with its levels, took its band's frame 1 to 9 ms of the game's thread in fresh pages, which the
-// rasteriser zeroes as it takes them. Its room is made as a target painted ahead is made, before the room for the next
-// one, which it would otherwise take: for the largest picture read ahead for a band, held, so that the frames' own
-// blocks do not land in it. A band that uploads that picture waits until the worker has faulted it in.
+// rasteriser zeroes as it takes them. Its room is made as soon as a band waits for its reading, or as a target painted
+// ahead is made: for the largest picture read ahead for a band, held, so that the frames' own blocks do not land in it,
+// and handed to the storage. Made only with the last layer's target, it was not faulted in yet where the picture,
+// decoded within that frame, was uploaded at once. A band that uploads that picture waits until the worker has faulted
+// it in.
 void Renderer::Device::RoomForUpload() {
-    // Nor while another room lies free in the heap, whose block it would take.
-    if (_uploadRoom.IsOpen() || _room.IsOpen() || _nextTargetRoom.IsOpen()) return;
+    // Nor while a new screen's room lies free in the heap, whose block it would take.
+    if (_uploadRoom.IsOpen() || _room.IsOpen()) return;
     const ReadingAhead* largest = nullptr;
     std::size_t most = 0;
     for (const ReadingAhead& ahead : _readAhead) {
@@ -319,9 +329,9 @@ void Renderer::Device::CloseUnusedUploadRoom() {
     if (_windowFrame > _uploadRoomFrame + kFramesWaiting) _uploadRoom.Close();
 }
 
+// Held until the storage is asked for, which it is handed to.
 HeapRoom* Renderer::Device::UploadRoom(const TextureState& texture) {
     if (!_uploadRoom.IsOpen() || _uploadRoomFor != &texture) return &_room;
-    _uploadRoom.LetHeldGo();
     return &_uploadRoom;
 }
 

@@ -170,7 +170,7 @@ void Renderer::Device::RoomForNextTarget(int width, int height) {
     const std::optional<TargetSizes::Size> next = _targetSizes.Next();
     const std::size_t bytes =
         next ? HeapRoom::PictureBytes(next->width, next->height, 1) : HeapRoom::PictureBytes(width, height, 1);
-    _nextTargetRoom.Make(std::span(&bytes, 1));
+    _nextTargetRoom.Hold(std::span(&bytes, 1));
     _nextTargetRoomAge = 0;
 }
 

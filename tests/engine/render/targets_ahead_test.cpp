@@ -75,7 +75,8 @@ TEST(TargetsPaintedAhead, ShowThePixelsOfTheTargetPaintedWholeWheneverAFrameShow
 
 // Where neither a room made for the next target nor kept storage waits for it, as for a fight's first pan's back layer,
 // a target asked for ahead makes its room in its first frame, whose pages a worker faults in, and paints its first band
-// in the next: the frames after show the very pixels of the target painted whole.
+// in the next, or a few frames later while the worker is still at it: the frames after show the very pixels of the
+// target painted whole.
 TEST(TargetsPaintedAhead, WithNoRoomOpenWaitAFrameForTheirs) {
     Window window({.size = {kWindow, kWindow}, .offscreen = true});
     Renderer& renderer = window.GetRenderer();
@@ -86,15 +87,20 @@ TEST(TargetsPaintedAhead, WithNoRoomOpenWaitAFrameForTheirs) {
     ahead.AddQuad(banded, MakeQuad({}, {kWindow / 2, kWindow / 2, 0, 0}, test::kWholeTexture, kWhite));
     // What is drawn into a bitmap counts towards the window's frame in which it is drawn.
     renderer.DrawToWindow({}, kWindow, kWindow);
+    // Its room's frame, at most three more while the room is faulted in, and its two bands.
+    constexpr int kFrames = 6;
     std::vector<double> painted;
-    for (int frame = 0; frame < 3; ++frame) {
+    for (int frame = 0; frame < kFrames; ++frame) {
         renderer.DrawToWindow(ahead, kWindow, kWindow);
         renderer.FrameShown();
         painted.push_back(renderer.LastPainted().targets);
     }
     EXPECT_EQ(painted[0], 0) << "the frame that makes its room";
-    EXPECT_GT(painted[1], 0) << "its first band";
-    EXPECT_GT(painted[2], 0) << "the rest";
+    const auto first = std::ranges::find_if(painted, [](double pixels) { return pixels > 0; });
+    ASSERT_NE(first, painted.end()) << "no band";
+    EXPECT_LE(first - painted.begin(), 4) << "its first band";
+    ASSERT_LT(first + 1, painted.end());
+    EXPECT_GT(first[1], 0) << "the rest, in the frame after";
     EXPECT_EQ(test::LargestDifference(ShownAtOwnSize(renderer, banded), whole), 0);
 }
 
