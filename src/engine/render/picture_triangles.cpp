@@ -94,6 +94,18 @@ bool Place(const std::array<Corner, 3>& given, float w, float h, float half, Pla
 // some eight times a copied one, and a triangle covers about half the rectangle round it.
 constexpr long long kShapesWeight = 4;
 
+}  // namespace
+
+int PaintingWeight(const Shading& shading) {
+    // A picture's pixel, its texels sampled and blended, costs about half as much again as a plain or falling-off
+    // colour's: so weighed, the bands of a fight's shakes with figures over them waited less for their slowest.
+    constexpr int kPictureWeight = 6;
+    const bool sampled = shading.fill == Shading::Fill::Picture || shading.fill == Shading::Fill::Laid;
+    return sampled ? kPictureWeight : static_cast<int>(kShapesWeight);
+}
+
+namespace {
+
 constexpr int kGroup = 8;
 using Floats = float __attribute__((vector_size(kGroup * 4)));
 using Ints = std::int32_t __attribute__((vector_size(kGroup * 4)));
@@ -955,7 +967,8 @@ double PaintPictureTriangleNarrowly(const std::array<Corner, 3>& corners, const 
     return PaintPictureBy(corners, texels, frame, within, PaintNarrow);
 }
 
-std::vector<int> BandEdges(std::span<const Scissor> regions, int bands, std::span<const Scissor> shapes) {
+std::vector<int> BandEdges(std::span<const Scissor> regions, int bands, std::span<const Scissor> shapes,
+                           std::span<const int> weights) {
     const Scissor bounds = BoundsOf(regions);
     std::vector<long long> widths(static_cast<std::size_t>(std::max(bounds.top - bounds.bottom, 0)));
     long long total = 0;
@@ -966,12 +979,13 @@ std::vector<int> BandEdges(std::span<const Scissor> regions, int bands, std::spa
     }
     // A shape's rows grow by its width where it reaches, from its lowest row on, and shrink back past its highest.
     std::vector<long long> growth(widths.size() + 1);
-    for (const Scissor& shape : shapes) {
-        const Scissor reach = Intersection(shape, bounds);
+    for (std::size_t i = 0; i < shapes.size(); ++i) {
+        const Scissor reach = Intersection(shapes[i], bounds);
         if (IsEmpty(reach)) continue;
-        growth[reach.bottom - bounds.bottom] += (reach.right - reach.left) * kShapesWeight;
-        growth[reach.top - bounds.bottom] -= (reach.right - reach.left) * kShapesWeight;
-        total += Area(reach) * kShapesWeight;
+        const long long weight = i < weights.size() ? weights[i] : kShapesWeight;
+        growth[reach.bottom - bounds.bottom] += (reach.right - reach.left) * weight;
+        growth[reach.top - bounds.bottom] -= (reach.right - reach.left) * weight;
+        total += Area(reach) * weight;
     }
     long long reaching = 0;
     for (std::size_t row = 0; row < widths.size(); ++row) widths[row] += reaching += growth[row];

@@ -73,7 +73,10 @@ double PaintPictureRuns(const DrawList& list, std::span<const PictureTexels> tex
 // of the shapes' reaches within them counted as some times dearer: one more than the bands, from the lowest region's
 // bottom to the highest's top.
 std::vector<int> BandEdges(std::span<const DrawList::Scissor> regions, int bands,
-                           std::span<const DrawList::Scissor> shapes = {});
+                           std::span<const DrawList::Scissor> shapes = {}, std::span<const int> weights = {});
+
+// What painting a pixel of a shape so shaded costs against copying one, for the bands' shares.
+int PaintingWeight(const Shading& shading);
 
 // The same for any shading, each pixel's colour worked out in floating point and rounded once; a falloff's and plain
 // colour within a level of the rasteriser's too.

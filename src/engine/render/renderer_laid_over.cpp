@@ -30,8 +30,11 @@ double PaintShapesOver(std::span<const PaintedShape> shapes, std::span<const Sci
                                  std::max(bounds.top - bounds.bottom, 1));
     std::vector<Scissor> reaches(shapes.size());
     std::ranges::transform(shapes, reaches.begin(), &PaintedShape::reach);
+    std::vector<int> weights(shapes.size());
+    std::ranges::transform(shapes, weights.begin(),
+                           [](const PaintedShape& shape) { return PaintingWeight(shape.shading); });
     // Bands of about as much work each, the shapes lying unevenly over the rows.
-    const std::vector<int> edges = BandEdges(regions, parts, reaches);
+    const std::vector<int> edges = BandEdges(regions, parts, reaches, weights);
     std::vector<double> counted(static_cast<std::size_t>(parts));
     WorkerPool::Shared().Split(parts, [&](int part) {
         const auto at = static_cast<std::size_t>(part);

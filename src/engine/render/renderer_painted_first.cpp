@@ -149,10 +149,11 @@ std::vector<Scissor> PaintedWithin(std::span<const Scissor> regions, std::span<c
 // some 2.4 times what uploading its pixels and copying them on cost this thread. Growing on as far as that allows, the
 // last band would be twice an even one, and a worker that took it late would hold this thread's last upload up: they
 // grow to a quarter more than an even band and no further. Cut from slices of as much work each.
-std::vector<int> FollowedBandEdges(std::span<const Scissor> regions, int parts, std::span<const Scissor> reaches) {
+std::vector<int> FollowedBandEdges(std::span<const Scissor> regions, int parts, std::span<const Scissor> reaches,
+                                   std::span<const int> weights) {
     constexpr int kSlices = 64;
     constexpr double kFirst = 0.4, kGrowth = 0.2, kLargest = 1.25;  // of an even band
-    const std::vector<int> slices = BandEdges(regions, kSlices, reaches);
+    const std::vector<int> slices = BandEdges(regions, kSlices, reaches, weights);
     std::vector<double> sizes;
     for (int part = 0; part < parts; ++part) sizes.push_back(std::min(kFirst + kGrowth * part, kLargest));
     const double total = std::accumulate(sizes.begin(), sizes.end(), 0.0);
@@ -190,11 +191,14 @@ double PaintShapes(const HeldRows& under, const Base& base, std::span<const Pain
     const int parts = std::min(PartsToSplit(static_cast<std::size_t>(Area(bounds)) * kPaintingWeight), height);
     std::vector<Scissor> reaches(shapes.size());
     std::ranges::transform(shapes, reaches.begin(), &PaintedShape::reach);
+    std::vector<int> weights(shapes.size());
+    std::ranges::transform(shapes, weights.begin(),
+                           [](const PaintedShape& shape) { return PaintingWeight(shape.shading); });
     // Bands of about as much work each, the shapes lying unevenly over the rows; smaller first where their uploads
     // follow them.
     const bool uploadsFollow = beside.painted && !(beside.meanwhile && beside.pieces > 0);
-    const std::vector<int> edges =
-        uploadsFollow ? FollowedBandEdges(regions, parts, reaches) : BandEdges(regions, parts, reaches);
+    const std::vector<int> edges = uploadsFollow ? FollowedBandEdges(regions, parts, reaches, weights)
+                                                 : BandEdges(regions, parts, reaches, weights);
     const auto band = [&](int part) {
         return Scissor{bounds.left, edges[static_cast<std::size_t>(part)], bounds.right,
                        edges[static_cast<std::size_t>(part) + 1]};

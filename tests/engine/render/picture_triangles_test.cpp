@@ -655,6 +655,10 @@ TEST(PictureTriangles, PaintRunsInBandsAsOnOneThread) {
     const std::vector<DrawList::Scissor> shapes = {{10, 12, 20, 20}, {50, 50, 60, 60}};
     EXPECT_EQ(BandEdges(unequal, 2, shapes), (std::vector<int>{0, 15, 20}));
     EXPECT_EQ(BandEdges(unequal, 2, std::span(shapes).subspan(1)), BandEdges(unequal, 2));
+    // Each shape's own weight where one is given: a cheap one moves the edge back down.
+    const std::vector<int> cheap = {1, 1};
+    EXPECT_EQ(BandEdges(unequal, 2, shapes, cheap), (std::vector<int>{0, 12, 20}));
+    EXPECT_LT(PaintingWeight({.fill = Shading::Fill::Plain}), PaintingWeight({.fill = Shading::Fill::Picture}));
 }
 
 // Long thin rays at many slopes, their corners between pixels' centres and on them, and triangles whose sides run
