@@ -78,11 +78,6 @@ void Renderer::Device::FinishComposing() {
 }
 
 void Renderer::Device::FinishComposingFor(const GpuTexture& picture) {
-    if (&picture == _moved.get()) SendMovedRows();
-    FinishComposingAsideFor(picture);
-}
-
-void Renderer::Device::FinishComposingAsideFor(const GpuTexture& picture) {
     if (!_composedAside) return;
     if (&picture == _composedAside->under.get() || &picture == _composedTarget.target.lock().get()) FinishComposing();
 }

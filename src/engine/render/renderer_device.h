@@ -543,13 +543,6 @@ private:
     // changed, where it is that target or the picture under it.
     void FinishComposing();
     void FinishComposingFor(const GpuTexture& picture);
-    // The same for the painting on the workers alone, not the moved picture's rows still to be uploaded.
-    void FinishComposingAsideFor(const GpuTexture& picture);
-    // The rows of a shaken frame's moved picture painted in memory with all that lies there, uploaded only as the pass
-    // laid over it begins, beside the workers' painting of that pass (`_movedUnsent`), or before the texture is read.
-    void SendMovedRows();
-    // Those rows sent before the ones read back where the rasteriser painted are read from the texture.
-    void SendMovedRowsBeforeReading();
     // A target kept in memory and painted whole within another's picture, as the layers' under the battle's scenery,
     // which no frame reads until that picture is painted again: read back a band a frame once frames are shown
     // (`ReadUnderAhead`), and what is left of it where it is read first.
@@ -686,7 +679,6 @@ private:
     ComposedFrame _movedPainted;
     bool _movedHeld = false;
     std::vector<Scissor> _movedStale;   // painted by the rasteriser since it was last read back there
-    std::vector<Scissor> _movedUnsent;  // painted in memory, its texture to be brought up to date
     std::vector<Scissor> _shakenTiles;  // of the screen, over which a shake lays what memory holds
     // The regions of the moved picture that the rasteriser paints in the draw of `regions`, after `first`.
     void NoteMovedStale(const std::optional<PaintedFirst>& first, std::span<const Scissor> regions, std::size_t runs);

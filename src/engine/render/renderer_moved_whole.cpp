@@ -74,7 +74,6 @@ bool Renderer::Device::DrawMovedWhole(const DrawList& list) {
         painted->copied = AreaOf(std::span(&whole, 1));
     }
     DrawCounted(_laidOver, screen);
-    SendMovedRows();
     // Moved by none, as the first frame at rest after a shake, the list shows as the next one is drawn: that one is
     // compared with it and repaints only what changed.
     _movedFollowed = moved.dx * 2 + moved.width == _screenWidth && moved.dy * 2 + moved.height == _screenHeight;

@@ -484,39 +484,24 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::PaintFirstInMemo
     // A rectangle at a time, as the driver copies them, so that this thread follows the bands painted between them: a
     // band's upload waiting for the whole copy held the last of them up. Rectangles cut smaller cost a call each.
     const std::vector<Scissor> pieces = copiesAside ? Unbroken(painted.asBefore) : std::vector<Scissor>();
-    // Over a shaken screen, the rows of the moved picture that its own pass left to be uploaded go first, before the
-    // copies read its texture, while the workers paint this pass from its memory.
-    const bool sends = screen && base.picture == _moved.get() && !_movedUnsent.empty();
     const auto copyAsBefore = [&](std::size_t piece) {
-        if (sends && piece == 0) return SendMovedRows();
-        CopyInto(base, surface, std::span(&pieces[piece - (sends ? 1 : 0)], 1));
+        CopyInto(base, surface, std::span(&pieces[piece], 1));
         copiedAsBefore = true;
     };
-    if (base.picture == _moved.get()) SendMovedRowsBeforeReading();
     if (base.picture == _moved.get()) ReadMovedBack(painted.regions, base);
     if (!moved) _composedUnused = 0;
     GpuTexture& into = moved ? *_moved : ComposedPicture();
-    // A shaken frame's moved picture, where its pass paints all that lies there in memory: nothing reads those rows of
-    // its texture before the pass laid over it, which uploads them beside its own bands, so they are left out of the
-    // bands' uploads here, which the game's thread made one after another once the bands ended (0.9 ms at a step of
-    // the light's shafts). Where the rasteriser paints over them, they go now.
-    std::vector<Scissor> sentNow, sentLater;
-    for (std::size_t i = 0; i < painted.regions.size(); ++i) {
-        const bool later = moved && inMemoryFirst[i] >= list.Runs().size();
-        (later ? sentLater : sentNow).push_back(painted.regions[i]);
-    }
     const auto uploadBand = [&](const Scissor& band) {
-        const std::vector<Scissor> rows = Unbroken(Within(std::span(&band, 1), sentNow));
+        const std::vector<Scissor> rows = Unbroken(Within(std::span(&band, 1), painted.regions));
         UploadRows(into, frame, rows);
         if (!moved) CopyInto({&into, 0, 0}, surface, rows);
     };
     // The scenery under it may still be painting on the workers.
-    FinishComposingAsideFor(*base.picture);
+    FinishComposingFor(*base.picture);
     painted.pixels = PaintShapes(*under, base, shapes, painted.regions, inMemoryFirst, frame,
-                                 {.meanwhile = copiesAside || sends ? copyAsBefore : std::function<void(std::size_t)>(),
-                                  .pieces = pieces.size() + (sends ? 1 : 0),
+                                 {.meanwhile = copiesAside ? copyAsBefore : std::function<void(std::size_t)>(),
+                                  .pieces = pieces.size(),
                                   .painted = uploadBand});
-    _movedUnsent.insert(_movedUnsent.end(), sentLater.begin(), sentLater.end());
     const std::size_t inMemory = painted.regions.size();
     painted.inMemory = inMemory;
     // In the others, and beyond the picture, the rasteriser paints every run.
