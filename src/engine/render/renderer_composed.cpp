@@ -209,6 +209,7 @@ std::optional<std::vector<Scissor>> Renderer::Device::PrepareUnder(TextureState&
         return std::nullopt;
     }
     glFlush();
+    FenceLaidBands();
     return changed;
 }
 
@@ -225,11 +226,6 @@ void Renderer::Device::FinishComposed() {
 void Renderer::Device::FinishComposedReading(const GpuTexture& picture) {
     const std::optional<ComposedTarget::Rest>& rest = _composedTarget.rest;
     if (rest && (rest->under.get() == &picture || _composedTarget.target.lock().get() == &picture)) FinishComposed();
-}
-
-void Renderer::Device::TargetsPrepared() {
-    _composedRestWaits = false;
-    FinishComposed();
 }
 
 // The regions of a target's picture read back into the memory that holds the rest of it as it is.
