@@ -179,7 +179,13 @@ bool Renderer::Device::ComposeTarget(TextureState& texture) {
             if (!parts.empty())
                 painted += PaintOver(under->gpu->pixels, placed->left, placed->bottom, *triangles, parts, kept.frame);
         };
-        paint(Outside(regions, reread));
+        // On the workers within a window's draw, beside the targets that its pass prepares after the scenery, as the
+        // skill bar's at a fight's first pan: the first that reads the scenery or the layers waits for them.
+        if (_composesAside) {
+            PaintComposedAside(under->gpu, placed->left, placed->bottom, *triangles, Outside(regions, reread));
+        } else {
+            paint(Outside(regions, reread));
+        }
         kept.rest = {under->gpu,   std::move(*unread), Within(regions, reread), std::move(*triangles),
                      placed->left, placed->bottom};
         if (!_composedRestWaits) FinishComposed();
@@ -209,6 +215,7 @@ std::optional<std::vector<Scissor>> Renderer::Device::PrepareUnder(TextureState&
         return std::nullopt;
     }
     glFlush();
+    FenceLaidBands();
     return changed;
 }
 
@@ -225,11 +232,6 @@ void Renderer::Device::FinishComposed() {
 void Renderer::Device::FinishComposedReading(const GpuTexture& picture) {
     const std::optional<ComposedTarget::Rest>& rest = _composedTarget.rest;
     if (rest && (rest->under.get() == &picture || _composedTarget.target.lock().get() == &picture)) FinishComposed();
-}
-
-void Renderer::Device::TargetsPrepared() {
-    _composedRestWaits = false;
-    FinishComposed();
 }
 
 // The regions of a target's picture read back into the memory that holds the rest of it as it is.

@@ -318,6 +318,13 @@ public:
     // Once the window's pass has composed its first layers: the targets painted since `passesBefore` handed to the
     // rasteriser.
     void HandOverPrepared(int passesBefore);
+    // Once the window's pass has prepared its other targets: the rows of the bands laid back over a pan's layers read,
+    // and the scenery's rows over them painted on the workers, where the rasteriser has laid them by then; else left
+    // for the first that reads either picture, which the window's sort and the runs it finds in memory come before.
+    void ReadLaidBandsIfPainted();
+    // As those bands are handed to the rasteriser.
+    void FenceLaidBands();
+    GLsync _bandsLaid = nullptr;
     // Copies the regions of a picture into the window's framebuffer.
     void CopyToWindow(const Base& base, std::span<const Scissor> regions);
     // The same by rows, from a target kept in the window's format and order of rows: false for any other picture.
@@ -559,8 +566,6 @@ private:
     void FinishComposed();
     // Before `picture`'s pixels are read, in memory or from its texture.
     void FinishComposedReading(const GpuTexture& picture);
-    // As a window's draw has prepared its targets.
-    void TargetsPrepared();
     // The texture of the target painted in memory brought up to date before it is read or painted into: where a copy
     // reads it, the regions of `surface` that it copies into from the picture laid at `base`; all of it otherwise.
     void CatchUpComposed(const GpuTexture& picture);

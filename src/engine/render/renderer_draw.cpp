@@ -264,6 +264,7 @@ void Renderer::Device::Draw(const DrawList& list, const Surface& surface, std::o
     if (_drawDepth > 0) return;
     _composesAside = false;
     FinishComposing();
+    FinishComposed();
     UploadRest();
     _room.Close();
     _roomForNewScreen = false;
@@ -287,7 +288,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
             Prepare(texture);
         }
     }
-    if (_drawDepth == 1) TargetsPrepared();
+    if (_drawDepth == 1) ReadLaidBandsIfPainted();
     PaintCells();
     const Scissor whole{0, 0, surface.width, surface.height};
     const std::span<const Scissor> regions = surface.regions.empty() ? std::span(&whole, 1) : surface.regions;
@@ -399,6 +400,28 @@ void Renderer::Device::FinishScenesBefore(const Batcher& batcher) {
 // targets, the menu after the screens held about 1.3 MiB more.
 void Renderer::Device::HandOverPrepared(int passesBefore) {
     if (_pastScenesHoldTargets && _targetPasses > passesBefore) glFlush();
+}
+
+// At a fight's first pan's end the skill bar's target, prepared after the scenery, fills the rasteriser's laying of the
+// bands, and their rows are read at once; the scenery's rows over them are then painted beside the window's sort and
+// the runs found in memory (0.6 to 0.8 ms of the game's thread), which read neither picture. At a second pan's end
+// nothing is prepared after the scenery, and the read waited 1.5 to 1.9 ms for the bands at 1920x1080: it is left for
+// the painter in memory, which reads the scenery after that sort and those runs.
+void Renderer::Device::ReadLaidBandsIfPainted() {
+    _composedRestWaits = false;
+    const GLsync laid = std::exchange(_bandsLaid, nullptr);
+    const GLenum waited = laid ? glClientWaitSync(laid, 0, 0) : GL_ALREADY_SIGNALED;
+    if (laid) glDeleteSync(laid);
+    if (!_composedTarget.rest || (waited != GL_ALREADY_SIGNALED && waited != GL_CONDITION_SATISFIED)) return;
+    ComposedTarget::Rest rest = *std::exchange(_composedTarget.rest, std::nullopt);
+    ReadRegions(*rest.under, rest.unread);
+    if (!rest.over.empty())
+        PaintComposedAside(rest.under, rest.x, rest.y, std::move(rest.triangles), std::move(rest.over));
+}
+
+void Renderer::Device::FenceLaidBands() {
+    if (_bandsLaid) glDeleteSync(_bandsLaid);
+    _bandsLaid = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
 }
 
 void Renderer::Device::CopyInto(const Base& base, const Surface& surface, std::span<const Scissor> regions) {

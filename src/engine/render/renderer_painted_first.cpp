@@ -496,7 +496,8 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::PaintFirstInMemo
         UploadRows(into, frame, rows);
         if (!moved) CopyInto({&into, 0, 0}, surface, rows);
     };
-    // The scenery under it may still be painting on the workers.
+    // The scenery under it may still be painting on the workers, or wait for its rows over the bands laid back.
+    FinishComposedReading(*base.picture);
     FinishComposingFor(*base.picture);
     painted.pixels = PaintShapes(*under, base, shapes, painted.regions, inMemoryFirst, frame,
                                  {.meanwhile = copiesAside ? copyAsBefore : std::function<void(std::size_t)>(),
