@@ -157,11 +157,19 @@ std::shared_ptr<GpuTexture> Renderer::Device::NewTexture(const TextureOptions& o
 // screen, or else for the next picture kept in memory, whose pages a worker has faulted in, where either is open.
 void Renderer::Device::MakeTarget(GpuTexture& target, int width, int height) {
     const bool next = !_room.IsOpen() && _nextTargetRoom.IsOpen();
+    const std::size_t held = _nextTargetRoom.HeldBytes();
     {
         const HeapRoom::Taking taking(next ? &_nextTargetRoom : &_room);
         target.MakeTarget(width, height);
     }
-    if (next) _nextTargetRoom.Close();
+    // One made in the storage of a target given up, as a pan's light is, takes nothing from the room, which waits for
+    // the next: closed there, its free top went back to the kernel at the game's thread's next free (2 to 4 ms at
+    // 1920x1080, within the light's clear), and the light's read-ahead made it anew at once (2,272 fresh pages).
+    if (next && _nextTargetRoom.HeldBytes() == held) {
+        _nextTargetRoomAge = 0;
+    } else if (next) {
+        _nextTargetRoom.Close();
+    }
     _targetSizes.Made(width, height);
 }
 
