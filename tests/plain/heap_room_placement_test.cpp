@@ -158,6 +158,31 @@ TEST(HeapRoom, AHeldRoomHandsItsBlockOverToStorageOfAboutItsSize) {
     }
 }
 
+// The worker faults a held block's pages in by writing to them, but only while the room alone holds it: storage handed
+// the block before the worker is done keeps every byte that it writes.
+TEST(HeapRoom, AHeldBlockHandedOverWhileItIsFaultedInKeepsWhatItsStorageWrites) {
+    constexpr std::size_t kLarge = 24 << 20;
+    constexpr unsigned char kWritten = 0xA5;
+    for (int round = 0; round < 8; ++round) {
+        HeapRoom held;
+        const std::size_t blocks[] = {kLarge};
+        held.Hold(blocks);
+        ASSERT_TRUE(held.IsOpen());
+        void* memory = nullptr;
+        {
+            const HeapRoom::Taking taking(&held);
+            ASSERT_EQ(posix_memalign(&memory, HeapRoom::kAlignment, kLarge), 0);
+        }
+        ASSERT_EQ(held.HeldBytes(), 0u) << "handed over";
+        std::memset(memory, kWritten, kLarge);
+        // Waits for the worker.
+        held.Close();
+        const auto* bytes = static_cast<const unsigned char*>(memory);
+        EXPECT_EQ(static_cast<std::size_t>(std::count(bytes, bytes + kLarge, kWritten)), kLarge) << "round " << round;
+        std::free(memory);
+    }
+}
+
 // Outside a room's taking, or on another thread than the one taking, storage is the allocator's and the room keeps its
 // block.
 TEST(HeapRoom, StorageAskedForOutsideTheTakingOrOnAnotherThreadLeavesTheHeldBlock) {

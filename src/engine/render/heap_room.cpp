@@ -10,11 +10,18 @@
 #include <chrono>
 #include <cstdint>
 #include <cstdlib>
+#include <mutex>
 #include <utility>
 
 #include "engine/async/worker_pool.h"
 
 namespace qv {
+
+struct HeapRoom::Faulting {
+    std::mutex mutex;
+    bool handed = false;
+};
+
 namespace {
 
 // Ahead of the decoders' jobs, which the uploads wait for anyway.
@@ -23,15 +30,34 @@ constexpr double kUrgent = 1e12;
 // Faulted in at once, pages hold up the other threads' mappings and unmappings, as a decoder's of a picture, which
 // wait for the process's map: a few dozen at a time let them in between.
 constexpr std::uintptr_t kFaultedAtOnce = 256 << 10;
+// Written to under the block's lock, which its hand-over waits for: a few pages at a time.
+constexpr std::uintptr_t kWrittenAtOnce = 64 << 10;
 
-// Faults the pages in without writing to them: the allocator may already have handed them out again. From the end: a
-// target made in the room before the worker is done is zeroed from its start, so the two meet, rather than the zeroing
-// catching up with the worker and faulting in every page after that itself.
+// Faults the pages in without writing to them: the allocator may already have handed them out again.
 void FaultIn(std::uintptr_t start, std::uintptr_t end) {
     for (std::uintptr_t at = end; at > start;) {
         const std::uintptr_t from = at - std::min(kFaultedAtOnce, at - start);
         madvise(reinterpret_cast<void*>(from), at - from, MADV_POPULATE_WRITE);
         at = from;
+    }
+}
+
+// From the end: a target made in the room before the worker is done is zeroed from its start, so the two meet, rather
+// than the zeroing catching up with the worker and faulting in every page after that itself. What is left once the
+// block is handed over, or where the room does not hold it, is faulted in without writing.
+void FaultIn(std::uintptr_t start, std::uintptr_t end, std::uintptr_t page, HeapRoom::Faulting* faulting) {
+    for (std::uintptr_t at = end; at > start;) {
+        const std::uintptr_t from = at - std::min(kWrittenAtOnce, at - start);
+        if (faulting) {
+            const std::scoped_lock lock(faulting->mutex);
+            if (!faulting->handed) {
+                for (std::uintptr_t written = from; written < at; written += page)
+                    *reinterpret_cast<volatile unsigned char*>(written) = 0;
+                at = from;
+                continue;
+            }
+        }
+        return FaultIn(start, at);
     }
 }
 
@@ -56,7 +82,11 @@ void HeapRoom::Open(std::span<const std::size_t> blocks, bool held) {
     // Nothing else is allocated between the blocks and their release, so that the allocator places what follows
     // as it would have placed them.
     static const auto kPage = static_cast<std::uintptr_t>(sysconf(_SC_PAGESIZE));
-    std::vector<std::pair<std::uintptr_t, std::uintptr_t>> pages;
+    struct Pages {
+        std::uintptr_t start, end;
+        std::shared_ptr<Faulting> faulting;
+    };
+    std::vector<Pages> pages;
     std::vector<Held> taken;
     pages.reserve(blocks.size());
     taken.reserve(blocks.size());
@@ -67,17 +97,17 @@ void HeapRoom::Open(std::span<const std::size_t> blocks, bool held) {
             // Held ones are handed over whole, so aligned as storage is asked for.
             void* memory = held ? memalign(kAlignment, block) : std::malloc(block);
             if (!memory) continue;
-            taken.push_back({memory, block});
+            taken.push_back({memory, block, held ? std::make_shared<Faulting>() : nullptr});
             const auto begin = reinterpret_cast<std::uintptr_t>(memory);
             const std::uintptr_t start = (begin + kPage - 1) / kPage * kPage, end = (begin + block) / kPage * kPage;
-            if (end > start) pages.emplace_back(start, end);
+            if (end > start) pages.push_back({start, end, taken.back().faulting});
         }
     }
     _held.insert(_held.end(), taken.begin(), taken.end());
     if (!held) LetHeldGo();
     _faulting.push_back(WorkerPool::Shared().Run(
         [pages = std::move(pages)] {
-            for (const auto& [start, end] : pages) FaultIn(start, end);
+            for (const Pages& block : pages) FaultIn(block.start, block.end, kPage, block.faulting.get());
         },
         kUrgent));
 }
@@ -94,8 +124,17 @@ std::size_t HeapRoom::PictureBytes(int width, int height, int levels) {
 
 // The last first, each onto the free top that the one after it left.
 void HeapRoom::LetHeldGo() {
-    for (auto held = _held.rbegin(); held != _held.rend(); ++held) std::free(held->memory);
+    for (auto held = _held.rbegin(); held != _held.rend(); ++held) {
+        HandOver(*held);
+        std::free(held->memory);
+    }
     _held.clear();
+}
+
+void HeapRoom::HandOver(const Held& held) {
+    if (!held.faulting) return;
+    const std::scoped_lock lock(held.faulting->mutex);
+    held.faulting->handed = true;
 }
 
 std::size_t HeapRoom::HeldBytes() const {
@@ -110,6 +149,7 @@ void* HeapRoom::TakeHeld(std::size_t bytes, std::size_t alignment) {
     const Held held = room->_held.front();
     if (bytes <= held.bytes && held.bytes / 3 > bytes) return nullptr;
     room->_held.erase(room->_held.begin());
+    HandOver(held);
     const auto aligned = [alignment](const void* memory) {
         return reinterpret_cast<std::uintptr_t>(memory) % alignment == 0;
     };

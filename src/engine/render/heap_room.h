@@ -8,6 +8,7 @@
 #include <atomic>
 #include <cstddef>
 #include <future>
+#include <memory>
 #include <optional>
 #include <span>
 #include <vector>
@@ -76,6 +77,9 @@ public:
     // target of that size left, its pages given back since, the target lands there instead.
     static std::size_t TargetBytes(int width, int height);
 
+    // How far the worker has come with a held block's pages, which its hand-over waits for.
+    struct Faulting;
+
     // What held blocks are aligned to: a cache line, which the software rasteriser asks of its storage.
     static constexpr std::size_t kAlignment = 64;
     // Too little room saves less than the worker's hand-over costs.
@@ -90,10 +94,18 @@ private:
 
     static inline std::atomic<int> _opened{0};
     bool _open = false;
+    // While the room alone holds a block, the worker faults its pages in by writing to them, a few at a time: a fault
+    // so takes only the lock of the block's own mapping, where the kernel's way of faulting pages in without writing
+    // them holds the lock of the process's whole map meanwhile, and the game's thread, growing its heap beside it,
+    // waited for each few dozen pages (27 times in a frame, 6 ms). Handed over or let go, the rest is faulted in
+    // unwritten.
     struct Held {
         void* memory = nullptr;
         std::size_t bytes = 0;
+        std::shared_ptr<Faulting> faulting;
     };
+    // No longer the room's alone: once the worker is done with the pages that it is writing to.
+    static void HandOver(const Held& held);
 
     std::vector<std::future<void>> _faulting;
     // Handed over through a room that is only read otherwise, as the allocator hands out its free blocks.

@@ -397,10 +397,12 @@ void Renderer::Device::FirstRunsInMemory(const DrawList& list, std::span<const S
         for (std::uint32_t i = run.firstIndex; i + 3 <= run.firstIndex + run.indexCount && paintable; i += 3) {
             std::array corners{list.Vertices()[list.Indices()[i]], list.Vertices()[list.Indices()[i + 1]],
                                list.Vertices()[list.Indices()[i + 2]]};
+            // A strip's join, which would be tested in every band for nothing, or a quad of no size that asks for a
+            // picture painted ahead, whose pixels memory need not hold: either paints nothing.
+            if (std::ranges::all_of(corners, Placeable) && EnclosesNothing(corners)) continue;
             const std::optional<Shading> shading = ShadingOf(run, corners, workedOut, softLevel);
             paintable = shading.has_value();
             if (!paintable) break;
-            if (EnclosesNothing(corners)) continue;  // a strip's join, which would be tested in every band for nothing
             // Kept pixels read back lie from the bottom, as the picture's coordinates run.
             const std::array<float, 4> window =
                 KeptPixelsOf(run.texture.State()) ? std::array<float, 4>{1, 1, 0, 0} : PartWindow(run.texture.State());

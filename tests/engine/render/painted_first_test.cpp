@@ -36,8 +36,9 @@ Texture Scenery(const Texture& layers, std::shared_ptr<float> alpha) {
 }
 
 // Over the scenery, as the field over a battle's: a glow's falloff, a tinted picture, then one read nearest, which
-// memory does not paint, over the left half only, and added light and plain colour over both halves.
-DrawList Field(const Texture& scenery, float shift) {
+// memory does not paint, over the left half only, and added light and plain colour over both halves. `asked`, where
+// given, comes right after the scenery as a quad of no size at the middle of the screen.
+DrawList Field(const Texture& scenery, float shift, const Texture* asked = nullptr) {
     static const Texture glow = FalloffPicture(HaloFalloff(), 64);
     static const Texture figure = Texture::Generate(37, 29, [](int x, int y) {
         return Color{(x * 7 % 256) / 255.0f, (y * 9 % 256) / 255.0f, 0.4f, (x + y) % 4 ? 1.0f : 0.3f};
@@ -46,6 +47,7 @@ DrawList Field(const Texture& scenery, float shift) {
         5, 5, [](int x, int y) { return Color{0.2f, (x + y) % 2 ? 0.9f : 0.1f, 0.6f, 0.7f}; }, {.smooth = false});
     DrawList list;
     list.AddQuad(scenery, MakeQuad({}, {0, 0, kWidth, kHeight}, test::kWholeTexture, kWhite));
+    if (asked) list.AddQuad(*asked, MakeQuad({}, {kWidth / 2.0f, kHeight / 2.0f, 0, 0}, {0, 0, 1, 1}, kWhite));
     list.AddQuad(glow, MakeQuad(Transform2D::From({90 + shift, 120}), {-70, -40, 140, 80}, test::kWholeTexture,
                                 {0.6f, 0.8f, 1, 0.9f}));
     list.AddQuad(figure, MakeQuad(Transform2D::From({100 + shift, 130}, 17, {2.3f, 2.3f}), {-18.5f, -14.5f, 37, 29},
@@ -60,20 +62,29 @@ DrawList Field(const Texture& scenery, float shift) {
     return list;
 }
 
+// An offscreen window that counts what it paints, whose scenery is painted in memory once it has drawn it three times:
+// the layers are read back in the frame after the one that paints them.
+struct SceneryHeld {
+    SceneryHeld() {
+        renderer.CountPixels(true);
+        for (const float step : {0.5f, 0.55f, 0.6f}) {
+            *alpha = step;
+            renderer.DrawToWindow(Field(scenery, step * 10), kWidth, kHeight);
+        }
+    }
+
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    std::shared_ptr<float> alpha = std::make_shared<float>(0.5f);
+    Texture scenery = Scenery(test::KeptLayers(kWidth, kHeight), alpha);
+};
+
 // Once the scenery is painted in memory, a frame over it paints there what reads only pictures that memory holds, up to
 // the first shape that reads another wherever that lies, and shows what the rasteriser paints within a level or two.
 TEST(PaintedFirst, PaintTheShapesOverAPictureHeldInMemoryAsTheRasteriserDoes) {
-    Window window{{.offscreen = true}};
-    Renderer& renderer = window.GetRenderer();
-    renderer.CountPixels(true);
-    auto alpha = std::make_shared<float>(0.5f);
-    const Texture scenery = Scenery(test::KeptLayers(kWidth, kHeight), alpha);
-    // The layers are read back in the frame after the one that paints them, and the scenery is painted in memory
-    // from then on.
-    for (const float step : {0.5f, 0.55f, 0.6f}) {
-        *alpha = step;
-        renderer.DrawToWindow(Field(scenery, step * 10), kWidth, kHeight);
-    }
+    SceneryHeld held;
+    Renderer& renderer = held.renderer;
+    const Texture& scenery = held.scenery;
     double composed = 0;
     for (const float shift : {1.0f, 2.3f, 4.6f}) {
         const DrawList field = Field(scenery, shift);
@@ -84,6 +95,27 @@ TEST(PaintedFirst, PaintTheShapesOverAPictureHeldInMemoryAsTheRasteriserDoes) {
     }
     // The glow and the tinted figure at least, each frame.
     EXPECT_GT(composed, 3 * 140 * 80);
+}
+
+// A quad of no size that asks for a picture painted ahead in bands, as a held layer cache adds one for each layer of a
+// pan that is readied, paints nothing: the shapes after it are painted in memory all the same, as they are without it.
+TEST(PaintedFirst, AQuadOfNoSizeThatAsksForAPicturePaintedAheadHoldsNothingBackFromMemory) {
+    SceneryHeld held;
+    Renderer& renderer = held.renderer;
+    const Texture& scenery = held.scenery;
+    const Texture ahead = Texture::Target(
+        kWidth, kHeight,
+        [](DrawList& list) { list.AddQuad({}, MakeQuad({}, {0, 0, kWidth, kHeight}, {}, {0.3f, 0.5f, 0.7f, 1})); },
+        {.name = "layer cache", .smooth = false, .keptInMemory = true, .paintedAheadInBands = true});
+    for (const float shift : {1.0f, 2.3f}) {
+        renderer.DrawToWindow(Field(scenery, shift), kWidth, kHeight);
+        const double without = renderer.LastPainted().composed;
+        const DrawList list = Field(scenery, shift, &ahead);
+        renderer.DrawToWindow(list, kWidth, kHeight);
+        EXPECT_EQ(renderer.LastPainted().composed, without) << shift;
+        EXPECT_LE(test::LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(list, kWidth, kHeight)), 2)
+            << shift;
+    }
 }
 
 // A glyphs' page of one glyph, a soft round ink of steep edges.
