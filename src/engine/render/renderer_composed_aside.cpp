@@ -27,6 +27,7 @@ struct Renderer::Device::AsidePainting {
     ComposedFrame* frame = nullptr;
     Scissor bounds{};
     int parts = 0;
+    bool handedOver = false;
     std::vector<std::atomic<bool>> begun;
     std::vector<double> pixels;
     std::mutex mutex;
@@ -60,9 +61,20 @@ void Renderer::Device::PaintComposedAside(std::shared_ptr<GpuTexture> under, int
     painting->regions = std::move(regions);
     painting->frame = &_composedTarget.frame;
     painting->bounds = bounds;
-    for (int part = 0; part < painting->parts; ++part)
-        WorkerPool::Shared().Run([painting, part] { painting->Take(part); }, static_cast<double>(Area(bounds)));
     _composedAside = std::move(painting);
+    if (!_composedAsideHeld) HandOverComposedAside();
+}
+
+// Queued only once the figures' atlas is painted, which the frame waits for: its bands so find the workers free, and
+// nothing reads the scenery before the moved pass.
+void Renderer::Device::HandOverComposedAside() {
+    _composedAsideHeld = false;
+    const std::shared_ptr<AsidePainting>& painting = _composedAside;
+    if (!painting || painting->handedOver) return;
+    painting->handedOver = true;
+    const auto area = static_cast<double>(Area(painting->bounds));
+    for (int part = 0; part < painting->parts; ++part)
+        WorkerPool::Shared().Run([painting, part] { painting->Take(part); }, area);
 }
 
 // This thread paints the bands that no worker has begun, from the last back, and waits for the others.

@@ -550,6 +550,8 @@ private:
     // changed, where it is that target or the picture under it.
     void FinishComposing();
     void FinishComposingFor(const GpuTexture& picture);
+    // Queues the scenery's bands held back while the outermost draw prepares its targets and paints the atlas.
+    void HandOverComposedAside();
     // A target kept in memory and painted whole within another's picture, as the layers' under the battle's scenery,
     // which no frame reads until that picture is painted again: read back a band a frame once frames are shown
     // (`ReadUnderAhead`), and what is left of it where it is read first.
@@ -798,6 +800,8 @@ private:
     // awaited by whatever reads either picture first, or as the frame's draw ends.
     struct AsidePainting;
     std::shared_ptr<AsidePainting> _composedAside;
+    // While the outermost draw's targets are prepared, so that the figures' atlas has the workers first.
+    bool _composedAsideHeld = false;
     // While a frame's draw is open, so that its end awaits the scenery's painting.
     bool _composesAside = false;
     // The picture under the scenery being read back ahead, as painted at `version`, its rows from the bottom read.
