@@ -3,6 +3,7 @@
 // reads the scenery, from memory or from its texture, waits for it there. Every band is queued from this thread at
 // once: one job that parted them on a worker waited for two wakes in turn, which a real window's rasteriser threads
 // made longer than the painting saved.
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -34,12 +35,12 @@ struct Renderer::Device::AsidePainting {
     std::condition_variable changed;
     int ended = 0;
 
+    int RowOf(int part) const { return bounds.bottom + (bounds.top - bounds.bottom) * part / parts; }
+
     void Take(int part) {
         if (begun[static_cast<std::size_t>(part)].exchange(true)) return;
-        const int rows = bounds.top - bounds.bottom;
         pixels[static_cast<std::size_t>(part)] =
-            PaintBandOver(under->pixels, x, y, triangles, regions, *frame, bounds.bottom + rows * part / parts,
-                          bounds.bottom + rows * (part + 1) / parts);
+            PaintBandOver(under->pixels, x, y, triangles, regions, *frame, RowOf(part), RowOf(part + 1));
         const std::scoped_lock lock(mutex);
         ++ended;
         changed.notify_all();
@@ -51,7 +52,11 @@ void Renderer::Device::PaintComposedAside(std::shared_ptr<GpuTexture> under, int
     const Scissor bounds = BoundsOf(regions);
     if (bounds.top <= bounds.bottom) return;
     auto painting = std::make_shared<AsidePainting>();
-    painting->parts = BandsOver(triangles, bounds);
+    // Three bands a thread where it is split, taken in turn by whichever comes free: the shafts lie unevenly over the
+    // rows, and even ones kept the moved picture's pass waiting for the slowest.
+    constexpr int kBandsEach = 3;
+    const int threads = BandsOver(triangles, bounds);
+    painting->parts = threads > 1 ? std::min(threads * kBandsEach, bounds.top - bounds.bottom) : 1;
     painting->begun = std::vector<std::atomic<bool>>(static_cast<std::size_t>(painting->parts));
     painting->pixels.resize(static_cast<std::size_t>(painting->parts));
     painting->under = std::move(under);
