@@ -367,6 +367,7 @@ public:
         _cellsMemory = {};
         _heldTexels.clear();
         _cellsHeldFor.reset();
+        _cellsStaleFor.reset();
     }
     void NewStillScreen() { _still.NewScreen(); }
     int ScreenWidth() const { return _screenWidth; }
@@ -658,8 +659,12 @@ private:
     // The picture of the screen's size that a frame is composed in.
     ComposedFrame& ComposingFrame();
     std::weak_ptr<GpuTexture> _cellsHeldFor;  // the atlas whose picture `_cellsPainted` holds whole, as it is now
-    // Reads a target of the frame's size back into it, rows in its texture's order.
-    static void ReadBack(const GpuTexture& target, ComposedFrame& frame);
+    // The atlas whose picture it holds but for what the rasteriser has painted into it since, in these regions.
+    std::weak_ptr<GpuTexture> _cellsStaleFor;
+    std::vector<DrawList::Scissor> _cellsStale;
+    // Reads a target of the frame's size back into it, rows in its texture's order; only the regions, where given.
+    static void ReadBack(const GpuTexture& target, ComposedFrame& frame,
+                         std::span<const DrawList::Scissor> regions = {});
     // The pixels of a kept picture as its target shows them now, where memory holds them: read back, or painted there.
     // For the window's own pass, rows painted ahead of an older picture than the one shown do not keep them from it.
     std::optional<HeldRows> HeldPictureRows(const GpuTexture& picture, bool window = false) const;

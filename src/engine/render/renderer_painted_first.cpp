@@ -287,15 +287,24 @@ double PaintShapes(const HeldRows& under, const Base& base, std::span<const Pain
 // alone, as a held level is: bound to be drawn into, a software rasteriser takes the target for one that its scenes
 // paint, and the read waited for every scene queued, as the bands laid back over a pan's layers in the frame after its
 // last (1.2 to 2.6 ms at 1920x1080), though none of them paints the figures' atlas that it reads.
-void Renderer::Device::ReadBack(const GpuTexture& target, ComposedFrame& frame) {
+void Renderer::Device::ReadBack(const GpuTexture& target, ComposedFrame& frame, std::span<const Scissor> regions) {
     GLint bound = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
     GLuint reading = 0;
     glGenFramebuffers(1, &reading);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, reading);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.name, 0);
-    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+    const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete && regions.empty())
         glReadPixels(0, 0, frame.width, frame.height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, frame.bytes.data());
+    // Only those regions, where given, each into its rows as the frame holds them.
+    glPixelStorei(GL_PACK_ROW_LENGTH, frame.width);
+    for (const Scissor& region : complete ? regions : std::span<const Scissor>()) {
+        glReadPixels(region.left, frame.height - region.top, region.right - region.left, region.top - region.bottom,
+                     GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                     frame.Row(region.top - 1) + static_cast<std::ptrdiff_t>(region.left) * 4);
+    }
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound));
     glDeleteFramebuffers(1, &reading);
 }
