@@ -167,6 +167,8 @@ bool Renderer::Device::PaintCellsInMemory(GpuTexture& atlas, const DrawList& pic
     const std::optional<std::vector<int>> levels = LevelsOfTriangles(pictures);
     if (!levels) return false;
     ComposedFrame& frame = _cellsPainted;
+    const bool stale =
+        _cellsStaleFor.lock().get() == &atlas && frame.width == atlas.targetWidth && frame.height == atlas.targetHeight;
     if (frame.width != atlas.targetWidth || frame.height != atlas.targetHeight) {
         const auto bytes = static_cast<std::size_t>(atlas.targetWidth) * atlas.targetHeight * 4;
         std::vector<std::uint8_t> memory;
@@ -176,9 +178,15 @@ bool Renderer::Device::PaintCellsInMemory(GpuTexture& atlas, const DrawList& pic
         WorkerPool::Shared().Run([last = std::move(frame.bytes)] {});
         frame = {atlas.targetWidth, atlas.targetHeight, std::move(memory)};
     }
-    // The rest of the atlas as the rasteriser painted it, so that memory holds it whole for the passes that read it.
+    // The rest of the atlas as the rasteriser painted it, so that memory holds it whole for the passes that read it:
+    // where memory held it before the rasteriser's passes since, only what those painted (a pan's last frame paints
+    // its changed cells so, and the whole atlas read back after it took 0.37 to 0.5 ms at 1920x1080).
     const bool whole = regions.size() == 1 && regions.front() == Scissor{0, 0, frame.width, frame.height};
-    if (!whole && _cellsHeldFor.lock().get() != &atlas) ReadBack(atlas, frame);
+    if (!whole && stale) {
+        ReadBack(atlas, frame, Unbroken(_cellsStale));
+    } else if (!whole && _cellsHeldFor.lock().get() != &atlas) {
+        ReadBack(atlas, frame);
+    }
     // Read back only for runs that the regions reach.
     std::vector<PictureTexels> texels;
     for (const DrawList::Run& run : pictures.Runs()) {
@@ -277,9 +285,17 @@ void Renderer::Device::PaintCells() {
         if (std::exchange(storage.version, 1) == 0) regions.assign(1, whole);
         if (!regions.empty() && !PaintCellsInMemory(storage, pictures, regions)) {
             Draw(pictures, {&storage, whole.right, whole.top, 0, regions});
-            if (_cellsHeldFor.lock() == atlas.gpu) _cellsHeldFor.reset();
+            if (_cellsHeldFor.lock() == atlas.gpu) {
+                _cellsHeldFor.reset();
+                _cellsStaleFor = atlas.gpu;
+                _cellsStale.clear();
+            }
+            if (_cellsStaleFor.lock() == atlas.gpu)
+                _cellsStale.insert(_cellsStale.end(), regions.begin(), regions.end());
         } else if (!regions.empty()) {
             _cellsHeldFor = atlas.gpu;
+            _cellsStaleFor.reset();
+            _cellsStale.clear();
         }
         // What a picture hides is known only once the pictures that it shows are painted, in this same pass.
         for (TextureState* texture : painted) {

@@ -183,6 +183,7 @@ bool Renderer::Device::ComposeTarget(TextureState& texture) {
         // skill bar's at a fight's first pan: the first that reads the scenery or the layers waits for them.
         if (_composesAside) {
             PaintComposedAside(under->gpu, placed->left, placed->bottom, *triangles, Outside(regions, reread));
+            HandOverComposedAside();
         } else {
             paint(Outside(regions, reread));
         }

@@ -3,6 +3,7 @@
 // reads the scenery, from memory or from its texture, waits for it there. Every band is queued from this thread at
 // once: one job that parted them on a worker waited for two wakes in turn, which a real window's rasteriser threads
 // made longer than the painting saved.
+#include <algorithm>
 #include <atomic>
 #include <condition_variable>
 #include <memory>
@@ -27,18 +28,19 @@ struct Renderer::Device::AsidePainting {
     ComposedFrame* frame = nullptr;
     Scissor bounds{};
     int parts = 0;
+    bool handedOver = false;
     std::vector<std::atomic<bool>> begun;
     std::vector<double> pixels;
     std::mutex mutex;
     std::condition_variable changed;
     int ended = 0;
 
+    int RowOf(int part) const { return bounds.bottom + (bounds.top - bounds.bottom) * part / parts; }
+
     void Take(int part) {
         if (begun[static_cast<std::size_t>(part)].exchange(true)) return;
-        const int rows = bounds.top - bounds.bottom;
         pixels[static_cast<std::size_t>(part)] =
-            PaintBandOver(under->pixels, x, y, triangles, regions, *frame, bounds.bottom + rows * part / parts,
-                          bounds.bottom + rows * (part + 1) / parts);
+            PaintBandOver(under->pixels, x, y, triangles, regions, *frame, RowOf(part), RowOf(part + 1));
         const std::scoped_lock lock(mutex);
         ++ended;
         changed.notify_all();
@@ -50,7 +52,11 @@ void Renderer::Device::PaintComposedAside(std::shared_ptr<GpuTexture> under, int
     const Scissor bounds = BoundsOf(regions);
     if (bounds.top <= bounds.bottom) return;
     auto painting = std::make_shared<AsidePainting>();
-    painting->parts = BandsOver(triangles, bounds);
+    // Three bands a thread where it is split, taken in turn by whichever comes free: the shafts lie unevenly over the
+    // rows, and even ones kept the moved picture's pass waiting for the slowest.
+    constexpr int kBandsEach = 3;
+    const int threads = BandsOver(triangles, bounds);
+    painting->parts = threads > 1 ? std::min(threads * kBandsEach, bounds.top - bounds.bottom) : 1;
     painting->begun = std::vector<std::atomic<bool>>(static_cast<std::size_t>(painting->parts));
     painting->pixels.resize(static_cast<std::size_t>(painting->parts));
     painting->under = std::move(under);
@@ -60,9 +66,20 @@ void Renderer::Device::PaintComposedAside(std::shared_ptr<GpuTexture> under, int
     painting->regions = std::move(regions);
     painting->frame = &_composedTarget.frame;
     painting->bounds = bounds;
-    for (int part = 0; part < painting->parts; ++part)
-        WorkerPool::Shared().Run([painting, part] { painting->Take(part); }, static_cast<double>(Area(bounds)));
     _composedAside = std::move(painting);
+    if (!_composedAsideHeld) HandOverComposedAside();
+}
+
+// Queued only once the figures' atlas is painted, which the frame waits for: its bands so find the workers free, and
+// nothing reads the scenery before the moved pass.
+void Renderer::Device::HandOverComposedAside() {
+    _composedAsideHeld = false;
+    const std::shared_ptr<AsidePainting>& painting = _composedAside;
+    if (!painting || painting->handedOver) return;
+    painting->handedOver = true;
+    const auto area = static_cast<double>(Area(painting->bounds));
+    for (int part = 0; part < painting->parts; ++part)
+        WorkerPool::Shared().Run([painting, part] { painting->Take(part); }, area);
 }
 
 // This thread paints the bands that no worker has begun, from the last back, and waits for the others.

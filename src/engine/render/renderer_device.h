@@ -367,6 +367,7 @@ public:
         _cellsMemory = {};
         _heldTexels.clear();
         _cellsHeldFor.reset();
+        _cellsStaleFor.reset();
     }
     void NewStillScreen() { _still.NewScreen(); }
     int ScreenWidth() const { return _screenWidth; }
@@ -550,6 +551,8 @@ private:
     // changed, where it is that target or the picture under it.
     void FinishComposing();
     void FinishComposingFor(const GpuTexture& picture);
+    // Queues the scenery's bands held back while the outermost draw prepares its targets and paints the atlas.
+    void HandOverComposedAside();
     // A target kept in memory and painted whole within another's picture, as the layers' under the battle's scenery,
     // which no frame reads until that picture is painted again: read back a band a frame once frames are shown
     // (`ReadUnderAhead`), and what is left of it where it is read first.
@@ -656,8 +659,12 @@ private:
     // The picture of the screen's size that a frame is composed in.
     ComposedFrame& ComposingFrame();
     std::weak_ptr<GpuTexture> _cellsHeldFor;  // the atlas whose picture `_cellsPainted` holds whole, as it is now
-    // Reads a target of the frame's size back into it, rows in its texture's order.
-    static void ReadBack(const GpuTexture& target, ComposedFrame& frame);
+    // The atlas whose picture it holds but for what the rasteriser has painted into it since, in these regions.
+    std::weak_ptr<GpuTexture> _cellsStaleFor;
+    std::vector<DrawList::Scissor> _cellsStale;
+    // Reads a target of the frame's size back into it, rows in its texture's order; only the regions, where given.
+    static void ReadBack(const GpuTexture& target, ComposedFrame& frame,
+                         std::span<const DrawList::Scissor> regions = {});
     // The pixels of a kept picture as its target shows them now, where memory holds them: read back, or painted there.
     // For the window's own pass, rows painted ahead of an older picture than the one shown do not keep them from it.
     std::optional<HeldRows> HeldPictureRows(const GpuTexture& picture, bool window = false) const;
@@ -798,6 +805,8 @@ private:
     // awaited by whatever reads either picture first, or as the frame's draw ends.
     struct AsidePainting;
     std::shared_ptr<AsidePainting> _composedAside;
+    // While the outermost draw's targets are prepared, so that the figures' atlas has the workers first.
+    bool _composedAsideHeld = false;
     // While a frame's draw is open, so that its end awaits the scenery's painting.
     bool _composesAside = false;
     // The picture under the scenery being read back ahead, as painted at `version`, its rows from the bottom read.

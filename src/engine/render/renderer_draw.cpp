@@ -276,7 +276,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     if (surface.target) CatchUpComposed(*surface.target);
     LoadFiles(list, surface.width, surface.height);
     // What a target painted in memory waits for is finished once read, or once the others are prepared.
-    if (_drawDepth == 1) _composedRestWaits = true;
+    if (_drawDepth == 1) _composedRestWaits = _composedAsideHeld = true;
     const int passesBefore = _targetPasses;
     // Render targets draw lists of their own, so they go before any state is set for this one.
     for (const Run& run : list.Runs()) {
@@ -290,6 +290,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     }
     if (_drawDepth == 1) ReadLaidBandsIfPainted();
     PaintCells();
+    if (_drawDepth == 1) HandOverComposedAside();
     const Scissor whole{0, 0, surface.width, surface.height};
     const std::span<const Scissor> regions = surface.regions.empty() ? std::span(&whole, 1) : surface.regions;
     // What nothing shows is left out, the parts of pictures that paint nothing and of what an opaque picture hides.
@@ -415,8 +416,10 @@ void Renderer::Device::ReadLaidBandsIfPainted() {
     if (!_composedTarget.rest || (waited != GL_ALREADY_SIGNALED && waited != GL_CONDITION_SATISFIED)) return;
     ComposedTarget::Rest rest = *std::exchange(_composedTarget.rest, std::nullopt);
     ReadRegions(*rest.under, rest.unread);
-    if (!rest.over.empty())
+    if (!rest.over.empty()) {
         PaintComposedAside(rest.under, rest.x, rest.y, std::move(rest.triangles), std::move(rest.over));
+        HandOverComposedAside();
+    }
 }
 
 void Renderer::Device::FenceLaidBands() {

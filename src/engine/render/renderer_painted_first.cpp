@@ -8,12 +8,12 @@
 #include <cstring>
 #include <functional>
 #include <limits>
-#include <numeric>
 #include <optional>
 #include <ranges>
 #include <variant>
 #include <vector>
 
+#include "base/scope_exit.h"
 #include "engine/async/worker_pool.h"
 #include "engine/render/rectangles.h"
 #include "engine/render/renderer_device.h"
@@ -142,37 +142,75 @@ std::vector<Scissor> PaintedWithin(std::span<const Scissor> regions, std::span<c
     return reaches;
 }
 
-// Bands that this thread follows one after another, uploading each as it is painted, with no work of its own meanwhile:
-// the first few smaller, so that the uploads begin after a small band and each band is painted by the time that those
-// before it are uploaded. Bands of as much work each kept this thread waiting for the first, 0.6 to 0.8 ms of a whole
-// screen painted so at 1920x1080, and then the uploads followed one after another: a band's painting costs its worker
-// some 2.4 times what uploading its pixels and copying them on cost this thread. Growing on as far as that allows, the
-// last band would be twice an even one, and a worker that took it late would hold this thread's last upload up: they
-// grow to a quarter more than an even band and no further. Cut from slices of as much work each.
-std::vector<int> FollowedBandEdges(std::span<const Scissor> regions, int parts, std::span<const Scissor> reaches,
-                                   std::span<const int> weights) {
-    constexpr int kSlices = 64;
-    constexpr double kFirst = 0.4, kGrowth = 0.2, kLargest = 1.25;  // of an even band
-    const std::vector<int> slices = BandEdges(regions, kSlices, reaches, weights);
-    std::vector<double> sizes;
-    for (int part = 0; part < parts; ++part) sizes.push_back(std::min(kFirst + kGrowth * part, kLargest));
-    const double total = std::accumulate(sizes.begin(), sizes.end(), 0.0);
-    std::vector<int> edges{slices.front()};
-    double below = 0;
-    for (int part = 1; part < parts; ++part) {
-        below += sizes[static_cast<std::size_t>(part) - 1];
-        edges.push_back(slices[static_cast<std::size_t>(std::lround(below / total * kSlices))]);
-    }
-    edges.push_back(slices.back());
-    return edges;
-}
-
 // What this thread does while the workers paint: work of its own, a piece at a time, and what follows from each band
 // of rows painted, as soon as it is.
 struct BesidePainting {
     std::function<void(std::size_t)> meanwhile;
     std::size_t pieces = 0;
     std::function<void(const Scissor&)> painted;
+};
+
+// The bands of a split that this thread follows: each band is begun once, by a worker or by this thread, and this
+// thread uploads every band as soon as it has ended, whatever its order, does its own work between them, and paints a
+// band itself only where none is left to follow and no worker has begun it. Bands of as much work each, painted by
+// eight threads and followed in order, kept this thread waiting for a band whose work the pixels had told wrong (0.15
+// to 1.3 ms a band of a shaken frame's moved picture at a step of the light's shafts), or for one that it had taken
+// itself when a worker woke late, while the uploads of those ended waited.
+class FollowedBands {
+public:
+    explicit FollowedBands(int parts)
+        : _begun(static_cast<std::size_t>(parts)), _ended(static_cast<std::size_t>(parts)) {}
+
+    // Paints the band unless it was begun already, and tells of its end.
+    template <class Paint>
+    void Take(int part, const Paint& paint) {
+        const auto at = static_cast<std::size_t>(part);
+        if (_begun[at].exchange(true, std::memory_order_acq_rel)) return;
+        const ScopeExit told([&] {
+            _ended[at].store(true, std::memory_order_release);
+            _ended[at].notify_one();
+        });
+        paint(part);
+    }
+
+    // Until every band has ended and been followed, and every piece of this thread's own work done.
+    template <class Paint, class Band>
+    void Lead(const Paint& paint, const BesidePainting& beside, const Band& band) {
+        const int parts = static_cast<int>(_ended.size());
+        std::vector<bool> followed(_ended.size());
+        int lowest = 0, left = parts;
+        std::size_t piece = 0;
+        while (left > 0) {
+            while (lowest < parts && followed[static_cast<std::size_t>(lowest)]) ++lowest;
+            int ended = lowest;
+            while (ended < parts && (followed[static_cast<std::size_t>(ended)] ||
+                                     !_ended[static_cast<std::size_t>(ended)].load(std::memory_order_acquire))) {
+                ++ended;
+            }
+            if (ended < parts) {
+                followed[static_cast<std::size_t>(ended)] = true;
+                --left;
+                if (beside.painted) beside.painted(band(ended));
+            } else if (piece < beside.pieces && beside.meanwhile) {
+                beside.meanwhile(piece++);
+            } else if (const int free = Unbegun(lowest); free < parts) {
+                Take(free, paint);
+            } else {
+                _ended[static_cast<std::size_t>(lowest)].wait(false, std::memory_order_acquire);
+            }
+        }
+        for (; piece < beside.pieces && beside.meanwhile; ++piece) beside.meanwhile(piece);
+    }
+
+private:
+    int Unbegun(int from) const {
+        for (int part = from; part < static_cast<int>(_begun.size()); ++part) {
+            if (!_begun[static_cast<std::size_t>(part)].load(std::memory_order_acquire)) return part;
+        }
+        return static_cast<int>(_begun.size());
+    }
+
+    std::vector<std::atomic<bool>> _begun, _ended;
 };
 
 // Into each region, the picture under it copied, and over it the shapes of the runs before its first other one, on
@@ -186,74 +224,58 @@ double PaintShapes(const HeldRows& under, const Base& base, std::span<const Pain
         for (std::size_t piece = 0; piece < beside.pieces && beside.meanwhile; ++piece) beside.meanwhile(piece);
         return 0;
     }
-    // Painting a pixel costs some eight times what composing one does.
+    // Painting a pixel costs some eight times what composing one does. Split, three bands a thread, taken in turn by
+    // whichever thread comes free, so that a band whose work was told wrong holds the last upload up less.
     constexpr std::size_t kPaintingWeight = 8;
-    const int parts = std::min(PartsToSplit(static_cast<std::size_t>(Area(bounds)) * kPaintingWeight), height);
+    constexpr int kBandsEach = 3;
+    const int threads = PartsToSplit(static_cast<std::size_t>(Area(bounds)) * kPaintingWeight);
+    const int parts = std::min(threads > 1 ? threads * kBandsEach : 1, height);
     std::vector<Scissor> reaches(shapes.size());
     std::ranges::transform(shapes, reaches.begin(), &PaintedShape::reach);
     std::vector<int> weights(shapes.size());
     std::ranges::transform(shapes, weights.begin(),
                            [](const PaintedShape& shape) { return PaintingWeight(shape.shading); });
-    // Bands of about as much work each, the shapes lying unevenly over the rows; smaller first where their uploads
-    // follow them.
-    const bool uploadsFollow = beside.painted && !(beside.meanwhile && beside.pieces > 0);
-    const std::vector<int> edges = uploadsFollow ? FollowedBandEdges(regions, parts, reaches, weights)
-                                                 : BandEdges(regions, parts, reaches, weights);
+    // Bands of about as much work each, the shapes lying unevenly over the rows.
+    const std::vector<int> edges = BandEdges(regions, parts, reaches, weights);
     const auto band = [&](int part) {
         return Scissor{bounds.left, edges[static_cast<std::size_t>(part)], bounds.right,
                        edges[static_cast<std::size_t>(part) + 1]};
     };
     std::vector<double> counted(static_cast<std::size_t>(parts));
-    // Which bands have ended, told by the workers, and which of those this thread has followed.
-    std::vector<std::atomic<bool>> ended(static_cast<std::size_t>(parts));
-    std::vector<bool> followed(static_cast<std::size_t>(parts));
-    const auto follow = [&](int part) {
-        if (!beside.painted || followed[static_cast<std::size_t>(part)]) return;
-        followed[static_cast<std::size_t>(part)] = true;
-        beside.painted(band(part));
-    };
-    const auto meanwhile = [&] {
-        for (std::size_t piece = 0; piece < beside.pieces; ++piece) {
-            beside.meanwhile(piece);
-            for (int part = 0; part < parts; ++part) {
-                if (ended[static_cast<std::size_t>(part)].load(std::memory_order_acquire)) follow(part);
+    const auto paint = [&](int part) {
+        const int bottom = band(part).bottom, top = band(part).top;
+        // The band's shapes, once, so that each region tests only those.
+        std::vector<const PaintedShape*> inBand;
+        for (const PaintedShape& shape : shapes) {
+            if (shape.reach.bottom < top && shape.reach.top > bottom) inBand.push_back(&shape);
+        }
+        for (std::size_t i = 0; i < regions.size(); ++i) {
+            const Scissor rows = Intersection(regions[i], {regions[i].left, bottom, regions[i].right, top});
+            if (IsEmpty(rows)) continue;
+            for (int y = rows.bottom; y < rows.top; ++y) {
+                std::memcpy(frame.Row(y) + static_cast<std::ptrdiff_t>(rows.left) * 4,
+                            under.Row(y - base.y) + static_cast<std::ptrdiff_t>(rows.left - base.x) * 4,
+                            static_cast<std::size_t>(rows.right - rows.left) * 4);
+            }
+            for (const PaintedShape* shape : inBand) {
+                if (shape->run >= firstRuns[i]) break;
+                const Scissor within = Intersection(rows, shape->reach);
+                if (!IsEmpty(within))
+                    counted[static_cast<std::size_t>(part)] +=
+                        PaintShadedTriangle(shape->corners, shape->shading, frame, within);
             }
         }
     };
     // A picture painted in one part is painted here first: queued, it could wait behind a longer job of the workers'.
-    const bool split = parts > 1;
-    const bool aside = beside.meanwhile && beside.pieces > 0;
-    WorkerPool::Shared().Split(
-        parts,
-        [&](int part) {
-            const int bottom = band(part).bottom, top = band(part).top;
-            // The band's shapes, once, so that each region tests only those.
-            std::vector<const PaintedShape*> inBand;
-            for (const PaintedShape& shape : shapes) {
-                if (shape.reach.bottom < top && shape.reach.top > bottom) inBand.push_back(&shape);
-            }
-            for (std::size_t i = 0; i < regions.size(); ++i) {
-                const Scissor band = Intersection(regions[i], {regions[i].left, bottom, regions[i].right, top});
-                if (IsEmpty(band)) continue;
-                for (int y = band.bottom; y < band.top; ++y) {
-                    std::memcpy(frame.Row(y) + static_cast<std::ptrdiff_t>(band.left) * 4,
-                                under.Row(y - base.y) + static_cast<std::ptrdiff_t>(band.left - base.x) * 4,
-                                static_cast<std::size_t>(band.right - band.left) * 4);
-                }
-                for (const PaintedShape* shape : inBand) {
-                    if (shape->run >= firstRuns[i]) break;
-                    const Scissor within = Intersection(band, shape->reach);
-                    if (!IsEmpty(within))
-                        counted[static_cast<std::size_t>(part)] +=
-                            PaintShadedTriangle(shape->corners, shape->shading, frame, within);
-                }
-            }
-            ended[static_cast<std::size_t>(part)].store(true, std::memory_order_release);
-        },
-        static_cast<double>(Area(bounds)),
-        {.meanwhile = split && aside ? std::function<void()>(meanwhile) : std::function<void()>(),
-         .after = beside.painted ? std::function<void(int)>(follow) : std::function<void(int)>()});
-    if (!split && aside) meanwhile();
+    if (parts == 1) {
+        paint(0);
+        if (beside.painted) beside.painted(band(0));
+        for (std::size_t piece = 0; piece < beside.pieces && beside.meanwhile; ++piece) beside.meanwhile(piece);
+    } else {
+        FollowedBands bands(parts);
+        WorkerPool::Shared().Split(parts, [&](int part) { bands.Take(part, paint); }, static_cast<double>(Area(bounds)),
+                                   {.meanwhile = [&] { bands.Lead(paint, beside, band); }});
+    }
     double sum = 0;
     for (const double part : counted) sum += part;
     return sum;
@@ -265,15 +287,24 @@ double PaintShapes(const HeldRows& under, const Base& base, std::span<const Pain
 // alone, as a held level is: bound to be drawn into, a software rasteriser takes the target for one that its scenes
 // paint, and the read waited for every scene queued, as the bands laid back over a pan's layers in the frame after its
 // last (1.2 to 2.6 ms at 1920x1080), though none of them paints the figures' atlas that it reads.
-void Renderer::Device::ReadBack(const GpuTexture& target, ComposedFrame& frame) {
+void Renderer::Device::ReadBack(const GpuTexture& target, ComposedFrame& frame, std::span<const Scissor> regions) {
     GLint bound = 0;
     glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &bound);
     GLuint reading = 0;
     glGenFramebuffers(1, &reading);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, reading);
     glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.name, 0);
-    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE)
+    const bool complete = glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (complete && regions.empty())
         glReadPixels(0, 0, frame.width, frame.height, GL_BGRA_EXT, GL_UNSIGNED_BYTE, frame.bytes.data());
+    // Only those regions, where given, each into its rows as the frame holds them.
+    glPixelStorei(GL_PACK_ROW_LENGTH, frame.width);
+    for (const Scissor& region : complete ? regions : std::span<const Scissor>()) {
+        glReadPixels(region.left, frame.height - region.top, region.right - region.left, region.top - region.bottom,
+                     GL_BGRA_EXT, GL_UNSIGNED_BYTE,
+                     frame.Row(region.top - 1) + static_cast<std::ptrdiff_t>(region.left) * 4);
+    }
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(bound));
     glDeleteFramebuffers(1, &reading);
 }
