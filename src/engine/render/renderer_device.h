@@ -650,7 +650,12 @@ private:
     PictureTexels HeldTexels(const TextureState& texture, int level = 0);
     std::pair<int, int> HeldSides(const TextureState& texture, int level);
     HeldLevel* HeldAsItIs(const GpuTexture& gpu, int level, std::pair<int, int> sides);
-    bool ReadLevelAhead(const TextureState& texture, int level, std::size_t& bytes);
+    struct LargeLevel {
+        const TextureState* texture = nullptr;
+        int level = 0;
+    };
+    bool ReadLevelAhead(const TextureState& texture, int level, std::size_t& bytes, LargeLevel& large);
+    void NoteReadAhead(const TextureState& texture, int level);
     struct LevelReadAhead {
         std::weak_ptr<GpuTexture> texture;
         const GpuTexture* address = nullptr;

@@ -15,6 +15,7 @@ namespace {
 
 // About a third of a millisecond of the game's thread a frame.
 constexpr std::size_t kAheadBytesAFrame = std::size_t{1} << 19;
+constexpr std::size_t kMostAheadBytes = std::size_t{2} << 20;
 
 // A file's picture whose levels a pass painted in memory reads as held (`ShadingOf`).
 bool ReadsHeldLevels(const DrawList::Run& run) {
@@ -43,6 +44,7 @@ void Renderer::Device::ReadLevelsAhead(const DrawList& list) {
         return;
     }
     std::size_t bytes = 0;
+    LargeLevel large;
     const auto& vertices = list.Vertices();
     const auto& indices = list.Indices();
     for (const DrawList::Run& run : list.Runs()) {
@@ -60,13 +62,24 @@ void Renderer::Device::ReadLevelsAhead(const DrawList& list) {
                 level = std::clamp(BiasedLevel(squared, kLastMipmap) - gpu.skippedLevels, 0, gpu.levels - 1);
             }
             if (level == std::exchange(last, level)) continue;
-            if (!ReadLevelAhead(texture, level, bytes)) break;
+            if (!ReadLevelAhead(texture, level, bytes, large)) break;
         }
+    }
+    // A level larger than a frame's share, as a figure's of 504 by 448 (0.9 MB), is read in a frame of its own, once
+    // the smaller ones are read.
+    if (bytes == 0 && large.texture) {
+        NoteReadAhead(*large.texture, large.level);
+        HeldTexels(*large.texture, large.level);
     }
 }
 
+void Renderer::Device::NoteReadAhead(const TextureState& texture, int level) {
+    std::erase_if(_levelsReadAhead, [&](const LevelReadAhead& ahead) { return ahead.texture.expired(); });
+    _levelsReadAhead.push_back({texture.gpu, texture.gpu.get(), level});
+}
+
 // False where the level would take the frame past its share.
-bool Renderer::Device::ReadLevelAhead(const TextureState& texture, int level, std::size_t& bytes) {
+bool Renderer::Device::ReadLevelAhead(const TextureState& texture, int level, std::size_t& bytes, LargeLevel& large) {
     const GpuTexture* address = texture.gpu.get();
     const auto seen = std::ranges::find_if(_levelsReadAhead, [&](const LevelReadAhead& ahead) {
         return ahead.address == address && ahead.level == level && !ahead.texture.expired();
@@ -74,11 +87,18 @@ bool Renderer::Device::ReadLevelAhead(const TextureState& texture, int level, st
     if (seen != _levelsReadAhead.end()) return true;
     const std::pair<int, int> sides = HeldSides(texture, level);
     const auto size = static_cast<std::size_t>(sides.first) * sides.second * 4;
-    if (bytes + size > kAheadBytesAFrame && size <= kAheadBytesAFrame) return false;
-    std::erase_if(_levelsReadAhead, [&](const LevelReadAhead& ahead) { return ahead.texture.expired(); });
-    _levelsReadAhead.push_back({texture.gpu, address, level});
-    // A level larger than a frame's share is left to the pass that reads it, if one does.
-    if (size > kAheadBytesAFrame || HeldAsItIs(*address, level, sides)) return true;
+    if (size > kAheadBytesAFrame) {
+        // Larger still, it is left to the pass that reads it, if one does.
+        if (size > kMostAheadBytes || HeldAsItIs(*address, level, sides)) {
+            NoteReadAhead(texture, level);
+        } else if (!large.texture) {
+            large = {&texture, level};
+        }
+        return true;
+    }
+    if (bytes + size > kAheadBytesAFrame) return false;
+    NoteReadAhead(texture, level);
+    if (HeldAsItIs(*address, level, sides)) return true;
     HeldTexels(texture, level);
     bytes += size;
     return true;
