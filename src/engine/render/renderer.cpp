@@ -105,6 +105,7 @@ void Renderer::NewScreen() {
     _device->NoLongerReadying();
     _device->ForgetCellsPainted();
     _device->NewStillScreen();
+    _device->ReadLevelsAheadOfScreen();
 }
 
 int Renderer::DrawCalls() const { return _device->drawCalls; }

@@ -83,31 +83,48 @@ int BandsToPaint(std::span<const Scissor> regions) {
 
 }  // namespace
 
-// A level that a texture holds, read back once into memory.
-PictureTexels Renderer::Device::HeldTexels(const TextureState& texture, int level) {
-    const std::shared_ptr<GpuTexture>& gpu = texture.gpu;
+// A level's sides as the texture holds it.
+std::pair<int, int> Renderer::Device::HeldSides(const TextureState& texture, int level) {
+    const GpuTexture& gpu = *texture.gpu;
     int width = texture.width, height = texture.height;
-    for (int halved = 0; halved < gpu->skippedLevels + level; ++halved) {
+    for (int halved = 0; halved < gpu.skippedLevels + level; ++halved) {
         width = std::max(width / 2, 1);
         height = std::max(height / 2, 1);
     }
     // A part of the picture is as large as the texture holds it.
-    if (gpu->part) {
-        glBindTexture(GL_TEXTURE_2D, gpu->name);
+    if (gpu.part) {
+        glBindTexture(GL_TEXTURE_2D, gpu.name);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_WIDTH, &width);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, level, GL_TEXTURE_HEIGHT, &height);
     }
-    // Found by the texture's address, without taking a share of it for every triangle: one let go since leaves a
-    // level that another texture made where it lay takes over, read anew; so does a level whose sides changed, though
-    // it would hold as many texels.
-    auto held = std::ranges::find_if(_heldTexels,
-                                     [&](const HeldLevel& h) { return h.level == level && h.address == gpu.get(); });
-    const bool stale = held != _heldTexels.end() && held->texture.expired();
-    if (stale) held->texture = gpu;
-    if (held == _heldTexels.end() || stale || held->skipped != gpu->skippedLevels || held->width != width ||
-        held->height != height) {
-        if (held == _heldTexels.end())
-            held = _heldTexels.insert(_heldTexels.end(), {gpu, gpu.get(), 0, level, 0, 0, {}, _windowFrame});
+    return {width, height};
+}
+
+// Found by the texture's address, without taking a share of it for every triangle: one let go since leaves a level
+// that another texture made where it lay takes over, read anew; so does a level whose sides changed, though it would
+// hold as many texels. None where it is to be read anew.
+Renderer::Device::HeldLevel* Renderer::Device::HeldAsItIs(const GpuTexture& gpu, int level, std::pair<int, int> sides) {
+    const auto held =
+        std::ranges::find_if(_heldTexels, [&](const HeldLevel& h) { return h.level == level && h.address == &gpu; });
+    if (held == _heldTexels.end() || held->texture.expired() || held->skipped != gpu.skippedLevels ||
+        std::pair(held->width, held->height) != sides) {
+        return nullptr;
+    }
+    return &*held;
+}
+
+// A level that a texture holds, read back once into memory.
+PictureTexels Renderer::Device::HeldTexels(const TextureState& texture, int level) {
+    const std::shared_ptr<GpuTexture>& gpu = texture.gpu;
+    const auto [width, height] = HeldSides(texture, level);
+    HeldLevel* held = HeldAsItIs(*gpu, level, {width, height});
+    if (!held) {
+        auto found = std::ranges::find_if(
+            _heldTexels, [&](const HeldLevel& h) { return h.level == level && h.address == gpu.get(); });
+        if (found == _heldTexels.end())
+            found = _heldTexels.insert(_heldTexels.end(), {gpu, gpu.get(), 0, level, 0, 0, {}, _windowFrame});
+        held = &*found;
+        held->texture = gpu;
         const auto bytes = static_cast<std::size_t>(width) * height * 4;
         // Bound for reading alone: a software rasteriser takes a picture bound to be drawn into for one that its
         // queued scenes paint, and the read would wait for all of them, though none paints the pictures read here.

@@ -336,6 +336,10 @@ public:
                         std::vector<Scissor>& rest);
     // Starts reading on the workers what the game asked to be read ahead of the frames that draw it.
     void ReadAsked();
+    // The levels that a new screen's pictures read, held ahead of the pass that first paints them in memory, in its
+    // first frames that leave room for it (renderer_levels_ahead.cpp); each once, so that one let go unread stays gone.
+    void ReadLevelsAhead(const DrawList& list);
+    void ReadLevelsAheadOfScreen();
     // A frame of the window's is over.
     void EndWindowFrame();
     // Flushes `scenes` empty scenes in a row, each waiting behind the one before, which take the old ones' places.
@@ -647,6 +651,23 @@ private:
     void LetHeldLevelsGo();
     // Of the levels that the texture holds, the `level`th from its first.
     PictureTexels HeldTexels(const TextureState& texture, int level = 0);
+    std::pair<int, int> HeldSides(const TextureState& texture, int level);
+    HeldLevel* HeldAsItIs(const GpuTexture& gpu, int level, std::pair<int, int> sides);
+    struct LargeLevel {
+        const TextureState* texture = nullptr;
+        int level = 0;
+    };
+    bool ReadLevelAhead(const TextureState& texture, int level, std::size_t& bytes, LargeLevel& large);
+    void NoteReadAhead(const TextureState& texture, int level);
+    struct LevelReadAhead {
+        std::weak_ptr<GpuTexture> texture;
+        const GpuTexture* address = nullptr;
+        int level = 0;
+    };
+    std::vector<LevelReadAhead> _levelsReadAhead;
+    double _levelsAheadFrameEnd = 0;      // the game's thread's clock at the last frame's end
+    std::uint64_t _levelsAheadUntil = 0;  // the window's frame
+    static constexpr std::uint64_t kScreenFramesReadingAhead = 30;
     // The runs of the list that reach the parts, as the processor paints them there; none where one reads what is not
     // held.
     std::optional<std::vector<HeldRun>> HeldRuns(const DrawList& list, std::span<const Scissor> parts);

@@ -79,6 +79,7 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
     _device->ReadyTargetDraws(!anew);
     // The rasteriser paints the frame while the pictures that it no longer needs are let go.
     glFlush();
+    _device->ReadLevelsAhead(list);
     _device->EndWindowFrame();
     const bool dropped = _device->budget.EndFrame();
     if (std::exchange(_device->targetsDropped, false) || dropped) _device->ReleaseOldScenes();
