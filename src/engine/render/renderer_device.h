@@ -713,8 +713,9 @@ private:
     bool _movedHeld = false;
     std::vector<Scissor> _movedStale;   // painted by the rasteriser since it was last read back there
     std::vector<Scissor> _shakenTiles;  // of the screen, over which a shake lays what memory holds
-    // The regions of the moved picture that the rasteriser paints in the draw of `regions`, after `first`.
-    void NoteMovedStale(const std::optional<PaintedFirst>& first, std::span<const Scissor> regions, std::size_t runs);
+    // The parts of the moved picture that the rasteriser paints in the draw of `drawn` into `regions`, after `first`.
+    void NoteMovedStale(const std::optional<PaintedFirst>& first, std::span<const Scissor> regions,
+                        const DrawList& drawn);
     // Holds the moved picture in memory, all of it stale where memory did not hold it yet.
     void HoldMovedWhole();
     // Reads back what the rasteriser painted into the moved picture where memory is to read it, under the regions
