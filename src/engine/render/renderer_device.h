@@ -442,8 +442,9 @@ private:
     // Starts reading on the workers what the list's draws need of files' pictures and the graphics card does not keep,
     // for a draw in a later frame: true once all of it is read, or none is needed.
     bool FilesReadAhead(const DrawList& list, int width, int height);
-    // Begun unless a reading of the same is under way, among those for a settle or the others. True once it is read.
-    bool ReadAhead(const Texture& texture, const Reading& reading, bool forSettle);
+    // Begun unless a reading of the same is under way, among those for a settle or the others; among the others, one
+    // under way for the same picture otherwise is begun again to hold both. True once it is read.
+    bool ReadAhead(const Texture& texture, const Reading& asked, bool forSettle);
     // What a draw that needs `reading` of a picture reads: one begun ahead for it that holds all of that, as a picture
     // asked for at the largest size that it will grow to, or its own.
     Reading Taken(const TextureState& texture, const Reading& reading) const;
