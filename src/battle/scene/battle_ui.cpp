@@ -150,6 +150,8 @@ void BattleUI::ReadWaveAhead(const BattleUnits& enemies) const {
     stageBanner->DrawWaveAhead(picture);
     if (const Ref<Image> shade = Widget(turnLabel).Parent().Find("Shade"))
         shade->DrawAhead(picture, shade->GetSprite());
+    // The label that the wave's first turn shows, whose glyphs would otherwise be made in that frame.
+    for (const char* label : {"YOUR TURN", "ENEMY TURN"}) turnLabel->AskForGlyphs(label);
     Backdrop().ReadBandsAhead();
     if (const BattleUnitPtr hero = FirstToAct(BattleManager::Instance()->playerUnits))
         skillBar->DrawHeroAhead(picture, *hero);

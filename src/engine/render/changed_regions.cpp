@@ -304,22 +304,6 @@ private:
 
 thread_local Scratch Comparison::_scratch;
 
-// Rectangles that overlap become the one round them, until none does.
-std::vector<Scissor> TakenIn(std::vector<Scissor> rectangles) {
-    for (std::size_t i = 0; i < rectangles.size();) {
-        const auto other = std::find_if(rectangles.begin() + static_cast<std::ptrdiff_t>(i) + 1, rectangles.end(),
-                                        [&](const Scissor& r) { return Overlap(r, rectangles[i]); });
-        if (other == rectangles.end()) {
-            ++i;
-            continue;
-        }
-        rectangles[i] = Union(rectangles[i], *other);
-        rectangles.erase(other);
-        i = 0;
-    }
-    return rectangles;
-}
-
 // A pixel is painted when its centre lies inside; a pixel more on each side allows for rounding. Within the clip.
 Scissor PixelsRound(std::span<const Vec2> corners, const Scissor& clip) {
     float low = std::numeric_limits<float>::max(), left = low;

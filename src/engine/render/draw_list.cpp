@@ -7,6 +7,7 @@
 
 #include "engine/render/corner_map.h"
 #include "engine/render/polygon_cut.h"
+#include "engine/render/rectangles.h"
 #include "engine/render/sprite.h"
 #include "engine/render/texture_state.h"
 
@@ -296,6 +297,19 @@ bool DrawList::LiesWithin(int width, int height) const {
     return std::ranges::all_of(_vertices, [&](const PackedVertex& corner) {
         return corner.x >= 0 && corner.x <= right && corner.y >= 0 && corner.y <= top;
     });
+}
+
+DrawList::Scissor DrawList::ReachOf(const Run& run) const {
+    const auto indices = std::span(_indices).subspan(run.firstIndex, run.indexCount);
+    if (indices.empty()) return {0, 0, 0, 0};
+    float left = _vertices[indices[0]].x, right = left, bottom = _vertices[indices[0]].y, top = bottom;
+    for (const std::uint32_t index : indices) {
+        const PackedVertex& corner = _vertices[index];
+        left = std::min(left, corner.x), right = std::max(right, corner.x);
+        bottom = std::min(bottom, corner.y), top = std::max(top, corner.y);
+    }
+    const Scissor reach{PixelBelow(left), PixelBelow(bottom), PixelBelow(right) + 1, PixelBelow(top) + 1};
+    return Intersection(reach, run.scissor);
 }
 
 DrawList::Scissor DrawList::CurrentScissor() const { return _clips.empty() ? Scissor{} : _clips.back().pixels; }

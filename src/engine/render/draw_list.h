@@ -138,6 +138,8 @@ public:
     void AddMoved(const DrawList& source, int dx, int dy, const std::optional<Scissor>& clip = std::nullopt);
     // Whether every corner lies within that many pixels from the origin.
     bool LiesWithin(int width, int height) const;
+    // The pixels whose centres the run's triangles may cover, within its clip.
+    Scissor ReachOf(const Run& run) const;
 
 private:
     friend class Piece;

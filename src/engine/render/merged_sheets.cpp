@@ -61,21 +61,6 @@ std::optional<Sheet> SheetOf(const DrawList& list, std::size_t index, const Scis
     return Sheet{index, first.color, rect};
 }
 
-// The pixels whose centres the run's triangles may cover, within its clip.
-Scissor ReachOf(const DrawList& list, const Run& run) {
-    const auto indices = IndicesOf(list, run);
-    if (indices.empty()) return {0, 0, 0, 0};
-    const Corner& first = list.Vertices()[indices[0]];
-    float left = first.x, right = first.x, bottom = first.y, top = first.y;
-    for (const std::uint32_t index : indices) {
-        const Corner& corner = list.Vertices()[index];
-        left = std::min(left, corner.x), right = std::max(right, corner.x);
-        bottom = std::min(bottom, corner.y), top = std::max(top, corner.y);
-    }
-    const Scissor reach{PixelBelow(left), PixelBelow(bottom), PixelBelow(right) + 1, PixelBelow(top) + 1};
-    return Intersection(reach, run.scissor);
-}
-
 // Sheets laid over one another, each premultiplied over what lies under it.
 std::array<std::uint8_t, 4> LaidOver(const std::vector<std::array<std::uint8_t, 4>>& colours) {
     std::array<float, 4> sum{};
@@ -132,7 +117,7 @@ bool MergeSheets(DrawList& list, const Scissor& surface) {
             continue;
         }
         if (runs[i].stencil != DrawList::Stencil::Test || runs[i].maskDepth != 0) return false;
-        const Scissor reach = Intersection(ReachOf(list, runs[i]), common);
+        const Scissor reach = Intersection(list.ReachOf(runs[i]), common);
         if (!IsEmpty(reach)) between = IsEmpty(between) ? reach : Union(between, reach);
     }
     // Painted once, by all the sheets together.

@@ -57,6 +57,22 @@ inline DrawList::Scissor BoundsOf(std::span<const DrawList::Scissor> rectangles)
     return bounds;
 }
 
+// Rectangles that overlap become the one round them, until none does.
+inline std::vector<DrawList::Scissor> TakenIn(std::vector<DrawList::Scissor> rectangles) {
+    for (std::size_t i = 0; i < rectangles.size();) {
+        const auto other = std::find_if(rectangles.begin() + static_cast<std::ptrdiff_t>(i) + 1, rectangles.end(),
+                                        [&](const DrawList::Scissor& r) { return Overlap(r, rectangles[i]); });
+        if (other == rectangles.end()) {
+            ++i;
+            continue;
+        }
+        rectangles[i] = Union(rectangles[i], *other);
+        rectangles.erase(other);
+        i = 0;
+    }
+    return rectangles;
+}
+
 // What is left of `area` outside `hole`, which it overlaps, in at most four rectangles.
 [[gnu::noinline]] inline void AddCutOutside(const DrawList::Scissor& area, const DrawList::Scissor& hole,
                                             std::vector<DrawList::Scissor>& out) {

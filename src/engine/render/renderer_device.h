@@ -442,8 +442,9 @@ private:
     // Starts reading on the workers what the list's draws need of files' pictures and the graphics card does not keep,
     // for a draw in a later frame: true once all of it is read, or none is needed.
     bool FilesReadAhead(const DrawList& list, int width, int height);
-    // Begun unless a reading of the same is under way, among those for a settle or the others. True once it is read.
-    bool ReadAhead(const Texture& texture, const Reading& reading, bool forSettle);
+    // Begun unless a reading of the same is under way, among those for a settle or the others; among the others, one
+    // under way for the same picture otherwise is begun again to hold both. True once it is read.
+    bool ReadAhead(const Texture& texture, const Reading& asked, bool forSettle);
     // What a draw that needs `reading` of a picture reads: one begun ahead for it that holds all of that, as a picture
     // asked for at the largest size that it will grow to, or its own.
     Reading Taken(const TextureState& texture, const Reading& reading) const;
@@ -713,8 +714,9 @@ private:
     bool _movedHeld = false;
     std::vector<Scissor> _movedStale;   // painted by the rasteriser since it was last read back there
     std::vector<Scissor> _shakenTiles;  // of the screen, over which a shake lays what memory holds
-    // The regions of the moved picture that the rasteriser paints in the draw of `regions`, after `first`.
-    void NoteMovedStale(const std::optional<PaintedFirst>& first, std::span<const Scissor> regions, std::size_t runs);
+    // The parts of the moved picture that the rasteriser paints in the draw of `drawn` into `regions`, after `first`.
+    void NoteMovedStale(const std::optional<PaintedFirst>& first, std::span<const Scissor> regions,
+                        const DrawList& drawn);
     // Holds the moved picture in memory, all of it stale where memory did not hold it yet.
     void HoldMovedWhole();
     // Reads back what the rasteriser painted into the moved picture where memory is to read it, under the regions

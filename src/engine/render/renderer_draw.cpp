@@ -327,7 +327,7 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
         : copied && !blurStep && paintsFirst ? PaintFirstInMemory(drawn, surface, copied->base, inside, outside, window)
         : overHeld && paintsFirst            ? PaintFirstInMemory(drawn, surface, surface.base, regions, {}, window)
                                              : std::nullopt;
-    if (_moved && surface.target == _moved.get()) NoteMovedStale(first, regions, drawn.Runs().size());
+    if (_moved && surface.target == _moved.get()) NoteMovedStale(first, regions, drawn);
     if (!list.IsEmpty()) {
         if (first) {
             _pieces.Sort(drawn, _batcher, first->regions, first->firstRuns, first->runOfVertex);

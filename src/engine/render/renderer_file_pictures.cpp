@@ -12,6 +12,7 @@
 #include "base/log.h"
 #include "engine/async/worker_pool.h"
 #include "engine/render/pictures_ahead.h"
+#include "engine/render/rectangles.h"
 #include "engine/render/renderer_device.h"
 
 namespace qv {
@@ -65,6 +66,13 @@ void LetGo(std::vector<Bitmap>& levels) {
 std::pair<int, int> KeptSize(const TextureState& texture, int skipped, const std::optional<Texels>& part) {
     const Texels kept = part.value_or(Texels{0, 0, texture.width, texture.height});
     return {(kept.right - kept.left) >> skipped, (kept.top - kept.bottom) >> skipped};
+}
+
+// A reading that holds what either does: every level that either keeps, the mipmaps if either has them, and the part
+// round both.
+Reading Joined(const Reading& a, const Reading& b) {
+    const std::optional<Texels> part = a.part && b.part ? std::optional(Union(*a.part, *b.part)) : std::nullopt;
+    return {std::min(a.skipped, b.skipped), a.mipmaps || b.mipmaps, part};
 }
 
 // The reading begun ahead for a picture, if any.
@@ -153,9 +161,13 @@ bool Renderer::Device::FilesReadAhead(const DrawList& list, int width, int heigh
     return read;
 }
 
-bool Renderer::Device::ReadAhead(const Texture& texture, const Reading& reading, bool forSettle) {
+bool Renderer::Device::ReadAhead(const Texture& texture, const Reading& asked, bool forSettle) {
     std::vector<ReadingAhead>& readings = forSettle ? _readAgainAhead : _readAhead;
     auto ahead = FindAhead(readings, *texture.State());
+    // Asked again otherwise, as for another icon of the same sheet on another plate, what is read holds both, for a
+    // draw of either: the last asking alone left the other's draw to read the picture again in its frame. What the
+    // settle reads again is taken only as it stands.
+    const Reading reading = ahead != readings.end() && !forSettle ? Joined(ahead->reading, asked) : asked;
     if (ahead == readings.end() || ahead->reading != reading) {
         if (ahead != readings.end()) readings.erase(ahead);
         readings.push_back({texture, reading, StartReading(*texture.State(), reading)});

@@ -86,13 +86,35 @@ bool Renderer::Device::DrawMovedWhole(const DrawList& list) {
 }
 
 void Renderer::Device::NoteMovedStale(const std::optional<PaintedFirst>& first, std::span<const Scissor> regions,
-                                      std::size_t runs) {
+                                      const DrawList& drawn) {
     if (!first) {
         _movedStale.insert(_movedStale.end(), regions.begin(), regions.end());
         return;
     }
+    // Over the rows painted in memory and uploaded, the rasteriser paints only the runs from the first that memory
+    // could not: a shake's first frame, painted whole so, leaves stale what the HUD's runs after the bar's new picture
+    // reach, not all of it. A pixel more on each side allows for the rasteriser's rounding of their corners.
+    const std::size_t runs = drawn.Runs().size();
+    std::size_t from = runs;
+    for (std::size_t i = 0; i < first->inMemory; ++i) from = std::min<std::size_t>(from, first->firstRuns[i]);
+    std::vector<Scissor> runReaches;
+    for (std::size_t r = from; r < runs; ++r) {
+        const Scissor reach = drawn.ReachOf(drawn.Runs()[r]);
+        runReaches.push_back({reach.left - 1, reach.bottom - 1, reach.right + 1, reach.top + 1});
+    }
     for (std::size_t i = 0; i < first->regions.size(); ++i) {
-        if (i >= first->inMemory || first->firstRuns[i] < runs) _movedStale.push_back(first->regions[i]);
+        if (i >= first->inMemory) {
+            _movedStale.push_back(first->regions[i]);
+            continue;
+        }
+        std::vector<Scissor> reaches;
+        for (std::size_t r = first->firstRuns[i]; r < runs; ++r) {
+            const Scissor part = Intersection(runReaches[r - from], first->regions[i]);
+            if (!IsEmpty(part)) reaches.push_back(part);
+        }
+        // Most of them overlap, as a text's runs over its panel's.
+        const std::vector<Scissor> joined = TakenIn(std::move(reaches));
+        _movedStale.insert(_movedStale.end(), joined.begin(), joined.end());
     }
 }
 

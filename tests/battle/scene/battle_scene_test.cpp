@@ -6,6 +6,8 @@
 #include "base/strings.h"
 #include "base/time.h"
 #include "battle/fight/skill_bar.h"
+#include "battle/presentation/effects/effect_stage.h"
+#include "battle/presentation/effects/hero_looks.h"
 #include "battle/presentation/hero_combat_presentation.h"
 #include "battle/presentation/hero_unit_view.h"
 #include "battle/presentation/node_pool.h"
@@ -127,7 +129,8 @@ TEST_F(BattleScene, TheSocketsKeepTheWaitingHerosSkillsThroughTheEnemysTurn) {
 }
 
 // As a turn begins, the bust and skills of the hero who acts after it are asked for ahead, so that the frame that shows
-// that hero's bar decodes none of them.
+// that hero's bar decodes none of them; and so are the pictures of that hero's look, which its cast shows as its turn
+// begins, with the accents of the statuses that its skills bring it.
 TEST_F(BattleScene, ATurnReadsTheBarOfTheHeroWhoActsNextAhead) {
     SignInOffline(10);
     Enter(2, 5);
@@ -150,6 +153,14 @@ TEST_F(BattleScene, ATurnReadsTheBarOfTheHeroWhoActsNextAhead) {
             if (const SkillData* skill = hero.GetSkill(index))
                 EXPECT_TRUE(holds(Assets::TryLoadSprite(skill->icon))) << hero.unitName << " " << index;
         }
+        const fx::HeroLook look = fx::HeroLook::Of(*hero.data, nullptr);
+        std::vector<fx::Art> arts{look.core, look.spark, look.impact};
+        for (const SkillData* skill : hero.Skills()) {
+            if (skill->selfOrAllyEffect != StatusEffectType::None)
+                arts.push_back(fx::StatusAccentTexture(skill->selfOrAllyEffect));
+        }
+        for (const fx::Art art : arts)
+            EXPECT_TRUE(holds(Assets::TryLoadSprite(EffectStage::ArtKey(art)))) << hero.unitName << " look";
         heroesNext.push_back(hero.unitName);
     });
     for (int frame = 0; frame < 3600 && heroesNext.size() < 4 && !HasFailure(); ++frame) {

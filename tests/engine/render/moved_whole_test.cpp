@@ -329,6 +329,61 @@ TEST(MovedWhole, APictureOverAShakeWhoseSidesChangeIsReadAgain) {
     EXPECT_GT(renderer.LastPainted().composed, 0);
 }
 
+// A shaken field over a kept picture held in memory, as the scenery is, painted there but for a badge painted anew
+// in every frame, which only the rasteriser can draw, and the shapes after it; a flash over all of it, painted in
+// memory over the field's picture held there. Where the rasteriser painted the field is read back before memory reads
+// it, wherever that lies: the badge's colour and place and the shape after it change from frame to frame.
+TEST(MovedWhole, WhatTheRasteriserPaintsOverAFieldPaintedInMemoryIsReadBackForTheFlash) {
+    constexpr int kWidth = 400, kHeight = 300;
+    const Texture ground = Texture::Generate(9, 7, [](int x, int y) {
+        return Color{0.1f * static_cast<float>(x % 5), 0.3f + 0.05f * static_cast<float>(y), 0.5f, 1};
+    });
+    const Texture kept = Texture::Target(
+        kWidth + 2 * kRoom, kHeight + 2 * kRoom,
+        [&](DrawList& into) {
+            into.AddQuad(ground,
+                         MakeQuad({}, {0, 0, kWidth + 2 * kRoom, kHeight + 2 * kRoom}, test::kWholeTexture, kWhite));
+        },
+        {.smooth = false, .keptInMemory = true});
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    const auto frameOf = [&](const Shaken& frame, int index, bool whole) {
+        const bool moved = whole && (frame.dx != 0 || frame.dy != 0);
+        const float x = moved ? kRoom : static_cast<float>(frame.dx);
+        const float y = moved ? kRoom : static_cast<float>(frame.dy);
+        DrawList list;
+        list.AddQuad(kept, MakeQuad({}, {x - kRoom, y - kRoom, kWidth + 2 * kRoom, kHeight + 2 * kRoom},
+                                    test::kWholeTexture, kWhite));
+        Fill(list, {x + 30 + frame.drift, y + 190, 80, 40}, {0.3f, 0.2f, 0.9f, 0.6f});
+        const float shade = 0.1f * static_cast<float>(index % 7);
+        const Texture badge = Texture::Target(
+            16, 12, [shade](DrawList& into) { Fill(into, {0, 0, 16, 12}, {0.9f, shade, 0.2f, 1}); }, {.smooth = false});
+        list.AddQuad(badge, MakeQuad({}, {x + 40 + 5 * frame.step, y + 200, 16, 12}, test::kWholeTexture, kWhite));
+        Fill(list, {x + 300, y + 30 + frame.drift, 20, 10}, {0.2f, 1, 0.4f, 0.8f});
+        if (moved) list.MoveAddedWhole(frame.dx - kRoom, frame.dy - kRoom, kWidth + 2 * kRoom, kHeight + 2 * kRoom);
+        Fill(list, {static_cast<float>(frame.dx), static_cast<float>(frame.dy), kWidth, kHeight},
+             {1, 0.9f, 0.7f, 0.3f});
+        return list;
+    };
+    DrawList shown = frameOf({0, 0, 0, 0}, 0, true);
+    renderer.DrawToWindow(shown, kWidth, kHeight);
+    const Shaken frames[] = {{3, -2, 0, 1}, {3, -2, 1, 2}, {-5, 4, 2, 2}, {-5, 4, 3, 9},
+                             {2, 1, 4, 9},  {2, 1, 0, 3},  {-1, 3, 5, 3}, {4, -4, 1, 4}};
+    double composed = 0;
+    for (int index = 0; index < std::ssize(frames); ++index) {
+        const Shaken& frame = frames[index];
+        DrawList next = frameOf(frame, index + 1, true);
+        std::vector<std::int32_t> pairs;
+        renderer.DrawToWindow(next, kWidth, kHeight, ChangedRegions(shown, next, kWidth, kHeight, &pairs), pairs);
+        composed += renderer.LastPainted().composed;
+        const Bitmap expected = renderer.DrawToBitmap(frameOf(frame, index + 1, false), kWidth, kHeight);
+        EXPECT_LE(test::LargestDifference(renderer.WindowPicture(), expected), 1) << "frame " << index;
+        shown = std::move(next);
+    }
+    EXPECT_GT(composed, 0);
+}
+
 // A shaken screen's picture and the lists it was painted from hold that screen's pictures: a new screen lets them go at
 // once, though the frames of the one before were too few for them to go unused.
 TEST(MovedWhole, ANewScreenLetsTheShakenScreensPicturesGo) {

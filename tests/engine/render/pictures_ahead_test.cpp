@@ -91,6 +91,35 @@ TEST(PicturesReadAhead, AReadingThatHoldsMoreThanADrawNeedsIsTakenByIt) {
               1);
 }
 
+// Two icons of one sheet, each asked for on its own, as two plates ask for theirs: the draw of either takes what was
+// read, which holds both, and reads no file; asked for last alone, the other's draw read the sheet again in its frame.
+TEST(PicturesReadAhead, TwoPartsOfOnePictureAskedForApartAreBothTaken) {
+    constexpr int kWide = 512, kHigh = 128, kWindow = 128;
+    Window window({.size = {kWindow, kWindow}, .offscreen = true});
+    Renderer& renderer = window.GetRenderer();
+    const auto shades = [](int x, int y) { return Color{x / 512.0f, y % 5 / 4.0f, (x * y) % 7 / 6.0f, 1}; };
+    const Texture generated = Texture::Generate(kWide, kHigh, shades);
+    const auto icon = [](const Texture& sheet, int index) {
+        DrawList list;
+        const Rect uv{0.25f * static_cast<float>(index), 0, 0.25f, 1};
+        list.AddQuad(sheet, MakeQuad({}, {0, 0, kHigh, kHigh}, uv, kWhite));
+        return list;
+    };
+    for (const int drawn : {0, 3}) {
+        const std::filesystem::path file = test::SavedPicture(kWide, kHigh, shades, "sheet");
+        const Texture sheet = Texture::FromFile(file, kWide, kHigh);
+        ReadPicturesAhead(icon(sheet, 0), kWindow, kWindow);
+        ReadPicturesAhead(icon(sheet, 3), kWindow, kWindow);
+        renderer.DrawToWindow({}, kWindow, kWindow);
+        AwaitWorkers();
+        std::filesystem::remove(file);
+        EXPECT_LE(test::LargestDifference(renderer.DrawToBitmap(icon(sheet, drawn), kWindow, kWindow),
+                                          renderer.DrawToBitmap(icon(generated, drawn), kWindow, kWindow)),
+                  1)
+            << "icon " << drawn;
+    }
+}
+
 Color Before(int x, int) { return Color{x / 64.0f, 0, 0, 1}; }
 Color After(int, int y) { return Color{0, y / 64.0f, 1, 1}; }
 

@@ -3,9 +3,13 @@
 #include <array>
 
 #include "base/math.h"
+#include "battle/fight/battle_manager.h"
 #include "battle/presentation/battle_projectile.h"
 #include "battle/presentation/combat_vfx.h"
+#include "battle/presentation/effects/hero_looks.h"
 #include "battle/presentation/effects/radial_art.h"
+#include "battle/rules/fight/battle_unit.h"
+#include "core/definitions/skill_data.h"
 #include "engine/assets/assets.h"
 #include "engine/async/scheduler.h"
 #include "engine/render/pictures_ahead.h"
@@ -104,6 +108,23 @@ EffectStage::EffectStage() : _whiteCircle(Assets::LoadSprite(kWhiteCircle)) {
 
 void EffectStage::OnFirstFrame() {
     if (EnsureCanvas()) StartRoutine(PrewarmPoolsRoutine());
+    if (BattleManager* battle = BattleManager::Instance())
+        battle->OnTurnStart.Subscribe(this, [this] { ReadNextLookAhead(); });
+}
+
+// As a turn begins, the pictures of the look of the hero who acts after it are read, with the accents of the statuses
+// that its skills bring it: its cast plays in its turn's first frame, which would otherwise wait for them, and a turn
+// ends within the second that a reading is kept.
+void EffectStage::ReadNextLookAhead() const {
+    const BattleUnits next = BattleManager::Instance()->GetTurnOrderPreview(2);
+    if (next.size() < 2 || !next[1]->IsPlayer() || !next[1]->data) return;
+    const fx::HeroLook look = fx::HeroLook::Of(*next[1]->data, nullptr);
+    std::vector<fx::Art> arts{look.core, look.spark, look.impact};
+    for (const SkillData* skill : next[1]->Skills()) {
+        if (skill && skill->selfOrAllyEffect != StatusEffectType::None)
+            arts.push_back(fx::StatusAccentTexture(skill->selfOrAllyEffect));
+    }
+    ReadArtAhead(arts);
 }
 
 void EffectStage::OnDestroy() {
@@ -149,11 +170,13 @@ Vec2 EffectStage::AverageTargetPosition(const std::vector<Widget>& anchors) cons
     return average;
 }
 
+void EffectStage::ReadArtAhead(const fx::Pieces& pieces) const { ReadArtAhead(ArtsOf(pieces)); }
+
 // Its own texel size reads it whole, and a quarter of it its smaller levels.
-void EffectStage::ReadArtAhead(const fx::Pieces& pieces) const {
+void EffectStage::ReadArtAhead(std::span<const fx::Art> arts) const {
     constexpr int kSurface = 1024;
     DrawList picture;
-    for (const fx::Art art : ArtsOf(pieces)) {
+    for (const fx::Art art : arts) {
         const Sprite& sprite = _art[static_cast<size_t>(art)];
         const Vec2 size = sprite.Pixels().Size();
         for (const float scale : {1.0f, 0.25f})

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <optional>
+#include <span>
 #include <unordered_map>
 
 #include "battle/presentation/effects/pieces.h"
@@ -33,6 +34,8 @@ public:
     // Asks for the pictures that the pieces show, each whole and with its smaller levels: a piece grows from a
     // fraction of its size, and a picture read as it first shows would be read again as it grows.
     void ReadArtAhead(const fx::Pieces& pieces) const;
+    // Asks for those pictures so.
+    void ReadArtAhead(std::span<const fx::Art> arts) const;
     void PlayAfter(float delay, std::optional<Vec2> at, fx::Pieces pieces, float power = 1);
     // Where the anchor is once the delay is over, if it is still there.
     void PlayOnAfter(float delay, Widget anchor, fx::Pieces pieces, Vec2 offset = {});
@@ -68,6 +71,7 @@ private:
     };
 
     void OnFirstFrame() override;
+    void ReadNextLookAhead() const;
     void OnDestroy() override;
     Routine PrewarmPoolsRoutine();
     Routine RunRoutine(Widget picture, float seconds, Pose pose);
