@@ -176,6 +176,26 @@ std::optional<std::vector<int>> Renderer::Device::LevelsOfTriangles(const DrawLi
     return levels;
 }
 
+// Whether memory holds the atlas's picture at its size but for what the rasteriser painted into it since.
+bool Renderer::Device::CellsStaleIn(const GpuTexture& atlas) const {
+    return _cellsStaleFor.lock().get() == &atlas && _cellsPainted.width == atlas.targetWidth &&
+           _cellsPainted.height == atlas.targetHeight;
+}
+
+// The memory that holds an atlas's picture, at its size.
+ComposedFrame& Renderer::Device::CellsFrame(const GpuTexture& atlas) {
+    ComposedFrame& frame = _cellsPainted;
+    if (frame.width == atlas.targetWidth && frame.height == atlas.targetHeight) return frame;
+    const auto bytes = static_cast<std::size_t>(atlas.targetWidth) * atlas.targetHeight * 4;
+    std::vector<std::uint8_t> memory;
+    if (_cellsMemory.valid()) memory = WorkerPool::Shared().Await(_cellsMemory);
+    if (memory.size() != bytes) memory = std::vector<std::uint8_t>(bytes);
+    // The last size's goes beside the game's thread too, as the kernel takes its pages back.
+    WorkerPool::Shared().Run([last = std::move(frame.bytes)] {});
+    frame = {atlas.targetWidth, atlas.targetHeight, std::move(memory)};
+    return frame;
+}
+
 // A software rasteriser wakes all its threads for a pass into a target, which costs three to four times what as many
 // pixels cost in the window; a figure's parts painted here cost a few nanoseconds a pixel.
 bool Renderer::Device::PaintCellsInMemory(GpuTexture& atlas, const DrawList& pictures,
@@ -183,18 +203,8 @@ bool Renderer::Device::PaintCellsInMemory(GpuTexture& atlas, const DrawList& pic
     if (!atlas.windowOrder) return false;
     const std::optional<std::vector<int>> levels = LevelsOfTriangles(pictures);
     if (!levels) return false;
-    ComposedFrame& frame = _cellsPainted;
-    const bool stale =
-        _cellsStaleFor.lock().get() == &atlas && frame.width == atlas.targetWidth && frame.height == atlas.targetHeight;
-    if (frame.width != atlas.targetWidth || frame.height != atlas.targetHeight) {
-        const auto bytes = static_cast<std::size_t>(atlas.targetWidth) * atlas.targetHeight * 4;
-        std::vector<std::uint8_t> memory;
-        if (_cellsMemory.valid()) memory = WorkerPool::Shared().Await(_cellsMemory);
-        if (memory.size() != bytes) memory = std::vector<std::uint8_t>(bytes);
-        // The last size's goes beside the game's thread too, as the kernel takes its pages back.
-        WorkerPool::Shared().Run([last = std::move(frame.bytes)] {});
-        frame = {atlas.targetWidth, atlas.targetHeight, std::move(memory)};
-    }
+    const bool stale = CellsStaleIn(atlas);
+    ComposedFrame& frame = CellsFrame(atlas);
     // The rest of the atlas as the rasteriser painted it, so that memory holds it whole for the passes that read it:
     // where memory held it before the rasteriser's passes since, only what those painted (a pan's last frame paints
     // its changed cells so, and the whole atlas read back after it took 0.37 to 0.5 ms at 1920x1080).

@@ -346,7 +346,7 @@ bool Renderer::Device::ReadPixels(GpuTexture& target, bool waiting) {
     FinishComposingFor(target);
     FinishComposedReading(target);
     if (target.pixelsCurrent || ReadRestOfUnderAhead(target)) return true;
-    if (target.paintedFrame == _windowFrame && !waiting) return false;
+    if (target.paintedFrame == _windowFrame && !waiting && !_readsPrepared) return false;
     CatchUpComposed(target);
     KeptPixels& pixels = target.pixels;
     pixels.width = target.targetWidth;

@@ -525,6 +525,14 @@ private:
     // Paints a pass into an atlas by the processor and uploads its regions, where every triangle reads one picture's
     // first level held, untinted and unmasked; false, painting nothing, where one does not.
     bool PaintCellsInMemory(GpuTexture& atlas, const DrawList& pictures, std::span<const DrawList::Scissor> regions);
+    bool CellsStaleIn(const GpuTexture& atlas) const;
+    ComposedFrame& CellsFrame(const GpuTexture& atlas);
+    // Where the list shows cells of an atlas that memory does not hold as it is now, as after a pass that the
+    // rasteriser painted, its picture read back into memory, once the rasteriser has painted it.
+    void HoldCellsShown(const DrawList& list);
+    // Where the window's pass leaves the rasteriser nothing: the finish and the old scenes' renewal that its first draw
+    // and the frame's end would make, made while the rasteriser has nothing else to paint.
+    void RenewIdleScenes();
     // The memory that a pass into an atlas made anew at another size is painted in, taken beside the game's thread.
     void TakeCellsMemoryAhead(const GpuTexture& atlas);
     // An atlas's storage, its pages faulted in by a worker as the rasteriser zeroes them.
@@ -536,7 +544,7 @@ private:
     void LetStorageAheadGo();
     void Blur(TextureState& texture, const BlurSource& blur);
     // Reads back a target's picture into its memory once it is painted, but not in the frame that paints it, whose
-    // painting the read would wait for, unless `waiting`: false then.
+    // painting the read would wait for, unless `waiting` or `_readsPrepared`: false then.
     bool ReadPixels(GpuTexture& target, bool waiting = false);
     void ReadAhead(GpuTexture& target);
     // As `ReadAhead`, for a picture painted over the last that its memory holds: read back into that memory.
@@ -843,6 +851,9 @@ private:
     UnderAhead _underAhead;
     // While a window's draw prepares its targets, which finishes what they leave to finish.
     bool _composedRestWaits = false;
+    // While the runs over a frame's composed layers are sorted, a kept picture that the frame's pass prepared is read
+    // back for them: the rasteriser has it painted by then, handed over as the layers were composed.
+    bool _readsPrepared = false;
     Batcher _batcher{_slotCount};
     RegionBatches _pieces;
     std::shared_ptr<GpuTexture> _screen;

@@ -4,8 +4,10 @@
 // nanoseconds of the workers' time a pixel against the 9 to 20 of a software rasteriser's program, and nothing more
 // for the game's thread to copy.
 #include <algorithm>
+#include <memory>
 #include <optional>
 #include <span>
+#include <utility>
 #include <vector>
 
 #include "engine/async/worker_pool.h"
@@ -61,8 +63,18 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::LayOverComposed(
     PaintedFirst painted;
     std::vector<double> reached;
     std::vector<PaintedShape> shapes;
-    if (!list.IsEmpty() && RunsOfVertices(list, painted.runOfVertex))
+    if (!list.IsEmpty() && RunsOfVertices(list, painted.runOfVertex)) {
+        // The figures' atlas and the HUD's kept pictures that this frame's pass painted by the rasteriser, as a pan's
+        // last frame paints the coming wave's, are read back for the runs that show them, once painted: handed over as
+        // the layers were composed, they are by now, or nearly. So memory paints the figures, their plates and texts
+        // too, where the rasteriser's program blended them at the frame's end.
+        HoldCellsShown(list);
+        _readsPrepared = true;
         FirstRunsInMemory(list, regions, painted.firstRuns, reached, shapes);
+        _readsPrepared = false;
+        const auto left = static_cast<std::uint32_t>(list.Runs().size());
+        if (std::ranges::all_of(painted.firstRuns, [&](std::uint32_t run) { return run == left; })) RenewIdleScenes();
+    }
     if (!shapes.empty()) painted.pixels = PaintShapesOver(shapes, regions, painted.firstRuns, _composedFrame);
     UploadComposed(regions);
     if (shapes.empty()) return std::nullopt;
@@ -75,6 +87,38 @@ std::optional<Renderer::Device::PaintedFirst> Renderer::Device::LayOverComposed(
         this->painted->composed += painted.pixels;
     }
     return painted;
+}
+
+// Where the window's pass leaves the rasteriser nothing, what it would do before the pass's first draw and at the
+// frame's end is done now, while the workers paint: the finish once the targets that the pass prepared are painted
+// (`FinishScenesBefore`), which the reads above have waited for, and the old scenes renewed where two passes or more
+// came since, or where the frame gave up targets, as the atlas grown at a second pan's end. The frame's end waited for
+// those eight empty scenes, twice in that frame (1.0 to 1.2 ms each at 1920x1080).
+void Renderer::Device::RenewIdleScenes() {
+    const bool renew = std::exchange(targetsDropped, false) || (_pastScenesHoldTargets && _targetPasses > 1);
+    if (_pastScenesHoldTargets && _targetPasses > 0) glFinish();
+    if (_pastScenesHoldTargets) _targetPasses = 0;
+    if (renew) ReleaseOldScenes();
+}
+
+void Renderer::Device::HoldCellsShown(const DrawList& list) {
+    const auto cell = std::ranges::find_if(list.Runs(), [](const DrawList::Run& run) {
+        const TextureState* texture = run.texture.State();
+        return texture && texture->gpu && texture->gpu->cell && texture->gpu->storage;
+    });
+    if (cell == list.Runs().end()) return;
+    const std::shared_ptr<GpuTexture> atlas = cell->texture.State()->gpu->storage;
+    if (!atlas->windowOrder || _cellsHeldFor.lock() == atlas) return;
+    const bool stale = CellsStaleIn(*atlas);
+    ComposedFrame& frame = CellsFrame(*atlas);
+    if (stale) {
+        ReadBack(*atlas, frame, Unbroken(_cellsStale));
+    } else {
+        ReadBack(*atlas, frame);
+    }
+    _cellsHeldFor = atlas;
+    _cellsStaleFor.reset();
+    _cellsStale.clear();
 }
 
 }  // namespace qv

@@ -14,6 +14,7 @@
 #include "engine/render/painted_pixels.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
+#include "engine/render/target_atlas.h"
 #include "support/pictures.h"
 
 namespace qv {
@@ -258,6 +259,42 @@ TEST(ComposedLayersInSequence, AComposedFrameCountsWhatItCopiesComposesAndPaints
         EXPECT_GE(painted.hidden, 0) << at.x;
         EXPECT_GE(painted.composed, area + sprite) << at.x;
         EXPECT_LE(painted.composed, pictures + sprite) << at.x;
+    }
+}
+
+// A kept picture and a cell of an atlas that the frame's own pass paints anew by the rasteriser, as a pan's last frame
+// paints the coming wave's figures and plates, are read back once painted: memory lays them over the composed pictures
+// as well, and leaves the rasteriser nothing, within a level of what it paints of the list.
+TEST(ComposedLayersInSequence, PicturesThatTheFramePaintsAnewAreLaidOverInMemoryToo) {
+    Window window{{.offscreen = true}};
+    Renderer& renderer = window.GetRenderer();
+    renderer.CountPixels(true);
+    const Layers layers;
+    const TargetAtlas atlas{64, "figures"};
+    Color color = test::kRed;
+    const Texture kept = Texture::Target(40, 30, [&](DrawList& into) { into.AddSprite({}, {}, {3, 2, 30, 20}, color); },
+                                         {.smooth = false, .keptInMemory = true});
+    // Plain shapes, which the rasteriser paints into the atlas; one with its edges between pixels.
+    const Texture cell = atlas.Target(20, 24, [&](DrawList& into) {
+        into.AddSprite({}, {}, {2.3f, 1.6f, 12, 18.5f}, color.WithAlpha(0.6f));
+        into.AddSprite({}, {}, {8, 4, 9, 9}, color);
+    });
+    const auto frame = [&] {
+        DrawList list = Frame(layers);
+        Add(list, kept, {50, 60});
+        Add(list, cell, {120, 90});
+        list.AddSprite({}, {}, {125, 95, 30, 6}, {1, 1, 1, 0.5f});
+        return list;
+    };
+    Draw(renderer, frame(), kSide, kSide);
+    for (const Color next : {Color{0.2f, 1, 0.3f, 1}, Color{0, 0.4f, 1, 0.8f}}) {
+        color = next;
+        const DrawList list = frame();
+        renderer.DrawToWindow(list, kSide, kSide);
+        const PaintedPixels& painted = renderer.LastPainted();
+        EXPECT_EQ(painted.Total() - painted.copied, 0) << "left to the rasteriser";
+        EXPECT_GT(painted.targets, 0) << "the pictures painted anew";
+        EXPECT_LE(test::LargestDifference(renderer.WindowPicture(), renderer.DrawToBitmap(list, kSide, kSide)), 1);
     }
 }
 
