@@ -13,6 +13,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -370,7 +371,10 @@ public:
     // In a new screen's first frame: the kinds of draw that the screens so far made into some surfaces and not into
     // others, made into those, where the driver compiles them.
     void MakeDrawKindsAhead();
-    void NewScreenForDrawKinds() { _kindsOfNewScreen = true; }
+    void NewScreenForDrawKinds() {
+        _kindsOfNewScreen = true;
+        _kindsDrawn.clear();
+    }
     void MakeRoomForNewScreen() { _roomForNewScreen = true; }
     // Readings begun ahead for the screen before, as a fight left while its next wave is read, go with it.
     void ForgetReadAhead() { _readAhead.clear(); }
@@ -755,6 +759,17 @@ private:
     // Such a draw from a target of that size, or one whose storage is not made, which paints nothing.
     void DrawTargetOverWindow(std::optional<std::pair<int, int>> size);
     DrawKinds _drawKinds;
+    // The draws of textures whose kinds were noted in the screen, before their sampling was known.
+    struct DrawnKind {
+        const GpuTexture* texture;
+        GLuint name;
+        GLuint sampler;
+        int levels;
+        DrawKind kind;
+        SurfaceKind surface;
+        auto operator<=>(const DrawnKind&) const = default;
+    };
+    std::set<DrawnKind> _kindsDrawn;
     bool _kindsOfNewScreen = false;
     int _kindsMadeAhead = 0;
     // One of that kind into a surface of that kind, painting nothing.

@@ -174,14 +174,18 @@ void Renderer::Device::NoteDrawKind(const GpuProgram& program, const Batcher::Ba
     for (int numbered = 0; numbered < 4; ++numbered) {
         if (&ProgramNumbered(numbered) == &program) kind.program = numbered;
     }
+    const SurfaceKind surfaceKind = KindOf(surface);
     if (&program == &_paint || &program == &_mask) {
         const TextureState* texture = batch.textures.empty() ? nullptr : batch.textures.front();
-        GLint sampler = 0;
-        glGetIntegerv(GL_SAMPLER_BINDING, &sampler);
-        kind.sampled = BoundKind(*(texture ? texture : _white.State())->gpu, static_cast<GLuint>(sampler));
+        const GpuTexture& bound = *(texture ? texture : _white.State())->gpu;
+        const GLuint sampler = SamplerFor(texture, batch, 0);
+        // Most draws of a screen's frames were drawn so in the frames before: their textures are asked about once.
+        const DrawnKind drawn{&bound, bound.name, sampler, bound.levels, kind, surfaceKind};
+        if (!_kindsDrawn.insert(drawn).second) return;
+        kind.sampled = BoundKind(bound, sampler);
         if (!kind.sampled) return;
     }
-    _drawKinds.Note(kind, KindOf(surface));
+    _drawKinds.Note(kind, surfaceKind);
     // A picture with smaller levels is read through them, or at one level alone (`SamplerFor`), as its batch goes.
     if (!kind.sampled) return;
     SampledKind& sampled = *kind.sampled;
