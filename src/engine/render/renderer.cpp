@@ -106,6 +106,7 @@ void Renderer::NewScreen() {
     _device->ForgetCellsPainted();
     _device->NewStillScreen();
     _device->ReadLevelsAheadOfScreen();
+    _device->NewScreenForDrawKinds();
 }
 
 int Renderer::DrawCalls() const { return _device->drawCalls; }

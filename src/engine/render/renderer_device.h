@@ -13,6 +13,7 @@
 #include <future>
 #include <memory>
 #include <optional>
+#include <set>
 #include <span>
 #include <string_view>
 #include <utility>
@@ -21,6 +22,7 @@
 #include "base/code_pages.h"
 #include "engine/render/batcher.h"
 #include "engine/render/bitmap.h"
+#include "engine/render/draw_kinds.h"
 #include "engine/render/draw_list.h"
 #include "engine/render/gpu.h"
 #include "engine/render/heap_room.h"
@@ -361,7 +363,18 @@ public:
     // over the window asked for ahead (`ReadyTargetDrawsAhead`), where the driver compiles its draws by a library, in
     // a `quiet` frame.
     void ReadyTargetDraws(bool quiet);
-    int DrawsMadeAhead() const { return std::popcount(_targetDrawKinds); }
+    int DrawsMadeAhead() const { return std::popcount(_targetDrawKinds) + _kindsMadeAhead; }
+    // Each draw's kind, as the driver compiles it, noted as it is made (renderer_draws_ahead.cpp); and a part of a
+    // target cleared, which the driver paints as a draw.
+    void NoteDrawKind(const GpuProgram& program, const Batcher::Batch& batch, const Surface& surface);
+    void NoteClearKind(const Surface& surface, const DrawList::Scissor& region, bool keepsColour);
+    // In a new screen's first frame: the kinds of draw that the screens so far made into some surfaces and not into
+    // others, made into those, where the driver compiles them.
+    void MakeDrawKindsAhead();
+    void NewScreenForDrawKinds() {
+        _kindsOfNewScreen = true;
+        _kindsDrawn.clear();
+    }
     void MakeRoomForNewScreen() { _roomForNewScreen = true; }
     // Readings begun ahead for the screen before, as a fight left while its next wave is read, go with it.
     void ForgetReadAhead() { _readAhead.clear(); }
@@ -745,6 +758,24 @@ private:
     bool _targetDrawsAsked = false;
     // Such a draw from a target of that size, or one whose storage is not made, which paints nothing.
     void DrawTargetOverWindow(std::optional<std::pair<int, int>> size);
+    DrawKinds _drawKinds;
+    // The draws of textures whose kinds were noted in the screen, before their sampling was known.
+    struct DrawnKind {
+        const GpuTexture* texture;
+        GLuint name;
+        GLuint sampler;
+        int levels;
+        DrawKind kind;
+        SurfaceKind surface;
+        auto operator<=>(const DrawnKind&) const = default;
+    };
+    std::set<DrawnKind> _kindsDrawn;
+    bool _kindsOfNewScreen = false;
+    int _kindsMadeAhead = 0;
+    // One of that kind into a surface of that kind, painting nothing.
+    void MakeDrawKind(const DrawKind& kind, const SurfaceKind& surface);
+    SurfaceKind KindOf(const Surface& surface) const;
+    const GpuProgram& ProgramNumbered(int program) const;
     std::shared_ptr<LibraryCode> _allCode = std::make_shared<LibraryCode>("");  // of the program and every library
     int _framesSinceCodeReleased = 0;
     // The free memory that pictures readied ahead of their frames left, kept for the next ones.

@@ -361,15 +361,22 @@ void Renderer::Device::DrawOne(const DrawList& list, const Surface& surface, std
     Bind(surface);
     Scissor reach = regions.front();
     for (const Scissor& region : regions) {
-        if (!base && !surface.filled) Clear(surface, region, false);
+        if (!base && !surface.filled) {
+            Clear(surface, region, false);
+            NoteClearKind(surface, region, false);
+        }
         reach = Union(reach, region);
     }
     if (!surface.base.picture) {
-        for (const Scissor& beyond : outside) Clear(surface, beyond, false);
+        for (const Scissor& beyond : outside) {
+            Clear(surface, beyond, false);
+            NoteClearKind(surface, beyond, false);
+        }
     }
     // Every mask takes back what it adds to the stencil, so it needs clearing only where masks are drawn.
     if (const Scissor masked = MaskedReach(pieces, _batcher); base && masked.right > masked.left) {
         Clear(surface, masked, true);
+        NoteClearKind(surface, masked, true);
     }
     DrawBatches(surface, reach, pieces, blurStep);
     if (surface.target && surface.regions.empty()) surface.target->KeepStencil(false);
@@ -468,6 +475,7 @@ void Renderer::Device::DrawBatches(const Surface& surface, const Scissor& region
             glBindSampler(slot, blurStep ? 0 : SamplerFor(texture, batch, slot));
             program.SetPart(slot, PartWindow(texture));
         }
+        if (!blurStep) NoteDrawKind(program, batch, surface);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(piece.indexCount), GL_UNSIGNED_INT,
                        BufferOffset(piece.firstIndex * sizeof(std::uint32_t)));
         ++drawCalls;

@@ -77,6 +77,7 @@ bool Renderer::DrawToWindow(const DrawList& list, int width, int height, std::sp
         _device->painted->composed += _device->composedIntoTargets;
     }
     _device->ReadyTargetDraws(!anew);
+    _device->MakeDrawKindsAhead();
     // The rasteriser paints the frame while the pictures that it no longer needs are let go.
     glFlush();
     _device->ReadLevelsAhead(list);

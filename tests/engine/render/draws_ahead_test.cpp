@@ -13,6 +13,7 @@
 #include "engine/render/draw_list.h"
 #include "engine/render/renderer.h"
 #include "engine/render/sprite.h"
+#include "engine/render/texture.h"
 #include "support/pictures.h"
 
 namespace qv {
@@ -59,6 +60,30 @@ TEST(DrawsAhead, EachKindIsMadeOnceInAFrameThatRepaintsAPartAndShowsNothing) {
     }
     ReadyTargetDrawsAhead();
     for (int step = 0; step < 3; ++step) EXPECT_EQ(frame(false), made.back()) << "once each";
+}
+
+// A kind made into one surface is made into the others in a new screen's first frame, where the driver finds it in
+// no cache at least once.
+TEST(DrawsAhead, KindsMadeIntoOneSurfaceAreMadeIntoTheOthersAtANewScreenShowingNothing) {
+    Window window({.size = {kSide, kSide}, .offscreen = true});
+    Renderer& renderer = window.GetRenderer();
+    if (!renderer.IsSoftware()) GTEST_SKIP() << "only a software rasteriser compiles a draw as it is first made";
+    const Texture layer = Texture::Target(kSide / 2, kSide / 2, [](DrawList& list) {
+        list.AddSprite({}, {}, {0, 0, kSide / 2, kSide / 2}, {0.5f, 0.2f, 0.1f, 0.5f});
+    });
+    DrawList list = Field(false);
+    list.AddSprite(Sprite::Create(layer), {}, {8, 8, 8 + kSide / 2, 8 + kSide / 2}, kWhite);
+    renderer.DrawToWindow(list, kSide, kSide);
+    renderer.DrawToWindow(list, kSide, kSide);
+    const Bitmap shown = renderer.WindowPicture();
+    EXPECT_EQ(renderer.DrawsMadeAhead(), 0) << "before a new screen";
+    renderer.NewScreen();
+    renderer.DrawToWindow(list, kSide, kSide);
+    const int made = renderer.DrawsMadeAhead();
+    EXPECT_GT(made, 0);
+    EXPECT_EQ(test::LargestDifference(renderer.WindowPicture(), shown), 0);
+    renderer.DrawToWindow(list, kSide, kSide);
+    EXPECT_EQ(renderer.DrawsMadeAhead(), made) << "only in the screen's first frame";
 }
 
 }  // namespace
