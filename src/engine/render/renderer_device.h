@@ -340,7 +340,8 @@ public:
     void ReadAsked();
     // The levels that a new screen's pictures read, held ahead of the pass that first paints them in memory, in its
     // first frames that leave room for it (renderer_levels_ahead.cpp); each once, so that one let go unread stays gone.
-    // So too those of pictures asked for ahead that the graphics card holds already, in any frame.
+    // So too those of pictures asked for ahead as they will be drawn that the graphics card holds already, in any
+    // frame.
     void ReadLevelsAhead(const DrawList& list);
     void ReadLevelsAheadOfScreen();
     void ReadLevelsOfScreen(const DrawList& list, std::size_t& bytes);

@@ -182,7 +182,7 @@ bool Renderer::Device::ReadAhead(const Texture& texture, const Reading& asked, b
 void Renderer::Device::ReadAsked() {
     for (PicturesAhead& ahead : TakePicturesAhead()) {
         FilesReadAhead(ahead.picture, ahead.width, ahead.height);
-        _levelsAsked.push_back({std::move(ahead.picture)});
+        if (ahead.asDrawn == AsDrawn::Yes) _levelsAsked.push_back({std::move(ahead.picture)});
     }
     constexpr int kFramesReadingAhead = 3;
     for (const LevelNeed& need : budget.ReadAgainSoon(kFramesReadingAhead))

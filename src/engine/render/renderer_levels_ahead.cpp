@@ -84,10 +84,11 @@ void Renderer::Device::ReadLevelsOfScreen(const DrawList& list, std::size_t& byt
     }
 }
 
-// Pictures asked for ahead that the graphics card holds as their draws will read them: the levels that those draws
-// read are read back now, or kept from being let go unread where they are held. A pan's end paints the figures' cells,
-// the plates and the banner again, whose levels its hundred frames had not read since the screen's first: frames 127
-// and 1425 read six of them again, besides those of the pictures uploaded in the frame before. True once all are.
+// Pictures asked for ahead as drawn that the graphics card holds as their draws will read them: the levels that those
+// draws read are read back now, or kept from being let go unread where they are held. A pan's end paints the figures'
+// cells, the plates and the banner again, whose levels its hundred frames had not read since the screen's first:
+// frames 127 and 1425 read six of them again, besides those of the pictures uploaded in the frame before. True once
+// all are.
 bool Renderer::Device::ReadLevelsAsked(const DrawList& asked, std::size_t& bytes) {
     bool all = true;
     for (const DrawList::Run& run : asked.Runs()) {

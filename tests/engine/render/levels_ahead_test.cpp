@@ -55,7 +55,7 @@ TEST(LevelsAhead, ShowWhatPaintingTheWholeListWould) {
             pictures.AddQuad(small, MakeQuad({}, {20 + drift, 30, 120, 120}, test::kWholeTexture, kWhite));
             pictures.AddQuad(smaller, MakeQuad({}, {150, 40 + drift, 60, 60}, test::kWholeTexture, {1, 0.9f, 0.8f, 1}));
             if (shown(frame)) list.AddMoved(pictures, 0, 0);
-            if (asked && frame == 130) ReadPicturesAhead(std::move(pictures), kSide, kSide);
+            if (asked && frame == 130) ReadPicturesAhead(std::move(pictures), kSide, kSide, AsDrawn::Yes);
             list.AddSprite({}, {}, {static_cast<float>(10 + frame * 11 % 220), 60, 12, 12}, kWhite.WithAlpha(0.7f));
             return test::ShownFrame{std::move(list), kSide, kSide};
         });
