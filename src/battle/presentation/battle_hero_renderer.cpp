@@ -78,7 +78,7 @@ void ReadAhead(const Rig& rig, Rect frame, int multiplier) {
     const int width = BattleHeroRenderer::RT_WIDTH * multiplier, height = BattleHeroRenderer::RT_HEIGHT * multiplier;
     DrawList picture;
     rig.Draw(picture, ToPicture(frame, {width, height}));
-    ReadPicturesAhead(std::move(picture), width, height);
+    ReadPicturesAhead(std::move(picture), width, height, AsDrawn::Yes);
 }
 
 // Whether some corner of a part lies a visible step apart in the pose drawn and the rig's, or a part comes or goes.

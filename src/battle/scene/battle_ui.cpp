@@ -155,7 +155,7 @@ void BattleUI::ReadWaveAhead(const BattleUnits& enemies) const {
     Backdrop().ReadBandsAhead();
     if (const BattleUnitPtr hero = FirstToAct(BattleManager::Instance()->playerUnits))
         skillBar->DrawHeroAhead(picture, *hero);
-    ReadPicturesAhead(std::move(picture), RoundToInt(Screen::Width()), RoundToInt(Screen::Height()));
+    ReadPicturesAhead(std::move(picture), RoundToInt(Screen::Width()), RoundToInt(Screen::Height()), AsDrawn::Yes);
 }
 
 void BattleUI::ShowTurnLabel(const std::string& text, Color color) {

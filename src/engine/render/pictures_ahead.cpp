@@ -25,8 +25,8 @@ std::vector<PicturesAhead>& AskedThisFrame() {
 
 }  // namespace
 
-void ReadPicturesAhead(DrawList picture, int width, int height) {
-    if (!picture.IsEmpty()) AskedThisFrame().push_back({std::move(picture), width, height});
+void ReadPicturesAhead(DrawList picture, int width, int height, AsDrawn asDrawn) {
+    if (!picture.IsEmpty()) AskedThisFrame().push_back({std::move(picture), width, height, asDrawn});
 }
 
 std::vector<PicturesAhead> TakePicturesAhead() { return std::exchange(AskedThisFrame(), {}); }

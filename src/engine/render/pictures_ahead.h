@@ -9,15 +9,20 @@
 
 namespace qv {
 
+// Whether the picture is drawn as the coming frames will draw it, at its place and size: the levels that their passes
+// read in memory are then held ahead too. Not so for an effect's pictures, asked for at two sizes of their own.
+enum class AsDrawn : bool { No, Yes };
+
 struct PicturesAhead {
     DrawList picture;
     int width = 0;  // of the surface that it will be drawn into
     int height = 0;
+    AsDrawn asDrawn = AsDrawn::No;
 };
 
 // For the frame that asks: one that draws nothing lets them go. A reading that no draw takes within a second of frames
 // goes.
-void ReadPicturesAhead(DrawList picture, int width, int height);
+void ReadPicturesAhead(DrawList picture, int width, int height, AsDrawn asDrawn = AsDrawn::No);
 // The renderer's, once a frame: those asked for in it.
 std::vector<PicturesAhead> TakePicturesAhead();
 

@@ -214,9 +214,12 @@ bool Renderer::Device::PaintCellsInMemory(GpuTexture& atlas, const DrawList& pic
     } else if (!whole && _cellsHeldFor.lock().get() != &atlas) {
         ReadBack(atlas, frame);
     }
-    // Read back only for runs that the regions reach.
+    // Read back only for runs that the regions reach. The pictures count as drawn, as the rasteriser's pass counts
+    // them: a new screen whose figures were painted here alone let them go once it settled, and read them again in
+    // the frame after (five parts of a figure, 1.0 to 1.3 ms of the second fight's frame 60).
     std::vector<PictureTexels> texels;
     for (const DrawList::Run& run : pictures.Runs()) {
+        budget.NoteDrawn(*run.texture.State());
         const bool reached =
             std::ranges::any_of(regions, [&](const Scissor& region) { return Overlap(region, run.scissor); });
         for (std::uint32_t i = 0; i < run.indexCount / 3; ++i) {

@@ -340,8 +340,12 @@ public:
     void ReadAsked();
     // The levels that a new screen's pictures read, held ahead of the pass that first paints them in memory, in its
     // first frames that leave room for it (renderer_levels_ahead.cpp); each once, so that one let go unread stays gone.
+    // So too those of pictures asked for ahead as they will be drawn that the graphics card holds already, in any
+    // frame.
     void ReadLevelsAhead(const DrawList& list);
     void ReadLevelsAheadOfScreen();
+    void ReadLevelsOfScreen(const DrawList& list, std::size_t& bytes);
+    bool ReadLevelsAsked(const DrawList& asked, std::size_t& bytes);
     // A frame of the window's is over.
     void EndWindowFrame();
     // Flushes `scenes` empty scenes in a row, each waiting behind the one before, which take the old ones' places.
@@ -687,6 +691,12 @@ private:
         int level = 0;
     };
     std::vector<LevelReadAhead> _levelsReadAhead;
+    // Pictures asked for ahead whose levels are still to be read, and the frames that each has waited.
+    struct LevelsAsked {
+        DrawList picture;
+        int age = 0;
+    };
+    std::vector<LevelsAsked> _levelsAsked;
     double _levelsAheadFrameEnd = 0;      // the game's thread's clock at the last frame's end
     std::uint64_t _levelsAheadUntil = 0;  // the window's frame
     static constexpr std::uint64_t kScreenFramesReadingAhead = 30;

@@ -180,7 +180,10 @@ bool Renderer::Device::ReadAhead(const Texture& texture, const Reading& asked, b
 // Those that a new screen will read again smaller once it settles are read ahead in its last frames before, as the
 // frame after would read them, so that it waits for none of them.
 void Renderer::Device::ReadAsked() {
-    for (const PicturesAhead& ahead : TakePicturesAhead()) FilesReadAhead(ahead.picture, ahead.width, ahead.height);
+    for (PicturesAhead& ahead : TakePicturesAhead()) {
+        FilesReadAhead(ahead.picture, ahead.width, ahead.height);
+        if (ahead.asDrawn == AsDrawn::Yes) _levelsAsked.push_back({std::move(ahead.picture)});
+    }
     constexpr int kFramesReadingAhead = 3;
     for (const LevelNeed& need : budget.ReadAgainSoon(kFramesReadingAhead))
         ReadAhead(need.texture, Reading{need.skippable, need.shrunk, need.part}, true);

@@ -27,41 +27,52 @@ bool ReadsHeldLevels(const DrawList::Run& run) {
            !texture->options.repeat && !gpu.cell && !soft;
 }
 
+// The level that the shader's bias picks for the triangle from `first` on, as `ShadingOf` finds it; none where it
+// reads none.
+int LevelRead(const DrawList& list, std::uint32_t first, const TextureState& texture) {
+    const GpuTexture& gpu = *texture.gpu;
+    if (gpu.levels <= 1) return 0;
+    const auto& vertices = list.Vertices();
+    const auto& indices = list.Indices();
+    const float squared =
+        SquaredTexelsPerPixel(vertices[indices[first]], vertices[indices[first + 1]], vertices[indices[first + 2]],
+                              static_cast<float>(texture.width), static_cast<float>(texture.height));
+    if (!(squared == squared)) return -1;
+    return std::clamp(BiasedLevel(squared, kLastMipmap) - gpu.skippedLevels, 0, gpu.levels - 1);
+}
+
 }  // namespace
 
 void Renderer::Device::ReadLevelsAheadOfScreen() {
     _levelsAheadUntil = _windowFrame + kScreenFramesReadingAhead;
     _levelsReadAhead.clear();
+    _levelsAsked.clear();
 }
 
 // In a new screen's first frames but its first (which `scene_load_ms` times), at a frame's end that no step ahead or
 // picture painted whole takes: the rasteriser paints the frame meanwhile. A frame that paints over them in memory
-// reads those left itself, as before.
+// reads those left itself, as before. Then those of the pictures asked for ahead, in any frame.
 void Renderer::Device::ReadLevelsAhead(const DrawList& list) {
     const bool first = _windowFrame + kScreenFramesReadingAhead == _levelsAheadUntil;
-    if (first || _windowFrame >= _levelsAheadUntil || _paintedWholeFrame == _windowFrame ||
-        _stepAheadFrame == _windowFrame) {
-        return;
-    }
+    if (first || _paintedWholeFrame == _windowFrame || _stepAheadFrame == _windowFrame) return;
     std::size_t bytes = 0;
+    if (_windowFrame < _levelsAheadUntil) ReadLevelsOfScreen(list, bytes);
+    // Kept as long as a reading begun ahead is.
+    constexpr int kFramesAsked = 60;
+    std::erase_if(_levelsAsked, [&](LevelsAsked& asked) {
+        return ReadLevelsAsked(asked.picture, bytes) || ++asked.age > kFramesAsked;
+    });
+}
+
+void Renderer::Device::ReadLevelsOfScreen(const DrawList& list, std::size_t& bytes) {
     LargeLevel large;
-    const auto& vertices = list.Vertices();
-    const auto& indices = list.Indices();
     for (const DrawList::Run& run : list.Runs()) {
         if (!ReadsHeldLevels(run)) continue;
         const TextureState& texture = *run.texture.State();
-        const GpuTexture& gpu = *texture.gpu;
         int last = -1;
         for (std::uint32_t i = run.firstIndex; i + 3 <= run.firstIndex + run.indexCount; i += 3) {
-            int level = 0;
-            if (gpu.levels > 1) {
-                const float squared =
-                    SquaredTexelsPerPixel(vertices[indices[i]], vertices[indices[i + 1]], vertices[indices[i + 2]],
-                                          static_cast<float>(texture.width), static_cast<float>(texture.height));
-                if (!(squared == squared)) continue;
-                level = std::clamp(BiasedLevel(squared, kLastMipmap) - gpu.skippedLevels, 0, gpu.levels - 1);
-            }
-            if (level == std::exchange(last, level)) continue;
+            const int level = LevelRead(list, i, texture);
+            if (level < 0 || level == std::exchange(last, level)) continue;
             if (!ReadLevelAhead(texture, level, bytes, large)) break;
         }
     }
@@ -71,6 +82,41 @@ void Renderer::Device::ReadLevelsAhead(const DrawList& list) {
         NoteReadAhead(*large.texture, large.level);
         HeldTexels(*large.texture, large.level);
     }
+}
+
+// Pictures asked for ahead as drawn that the graphics card holds as their draws will read them: the levels that those
+// draws read are read back now, or kept from being let go unread where they are held. A pan's end paints the figures'
+// cells, the plates and the banner again, whose levels its hundred frames had not read since the screen's first:
+// frames 127 and 1425 read six of them again, besides those of the pictures uploaded in the frame before. True once
+// all are.
+bool Renderer::Device::ReadLevelsAsked(const DrawList& asked, std::size_t& bytes) {
+    bool all = true;
+    for (const DrawList::Run& run : asked.Runs()) {
+        const TextureState* texture = run.texture.State();
+        const auto reading = [&](const ReadingAhead& ahead) { return ahead.texture.State() == texture; };
+        if (texture && (std::ranges::any_of(_readAhead, reading) || std::ranges::any_of(_readAgainAhead, reading))) {
+            all = false;
+            continue;
+        }
+        if (!ReadsHeldLevels(run)) continue;
+        int last = -1;
+        for (std::uint32_t i = run.firstIndex; i + 3 <= run.firstIndex + run.indexCount; i += 3) {
+            const int level = LevelRead(asked, i, *texture);
+            if (level < 0 || level == std::exchange(last, level)) continue;
+            const std::pair<int, int> sides = HeldSides(*texture, level);
+            if (HeldLevel* held = HeldAsItIs(*texture->gpu, level, sides)) {
+                held->readFrame = _windowFrame;
+                continue;
+            }
+            // Larger than a frame's share, it is left to the pass that reads it.
+            const auto size = static_cast<std::size_t>(sides.first) * sides.second * 4;
+            if (size > kAheadBytesAFrame) continue;
+            if (bytes + size > kAheadBytesAFrame) return false;
+            HeldTexels(*texture, level);
+            bytes += size;
+        }
+    }
+    return all;
 }
 
 void Renderer::Device::NoteReadAhead(const TextureState& texture, int level) {

@@ -129,17 +129,16 @@ TEST_F(BattleScene, TheSocketsKeepTheWaitingHerosSkillsThroughTheEnemysTurn) {
 }
 
 // As a turn begins, the bust and skills of the hero who acts after it are asked for ahead, so that the frame that shows
-// that hero's bar decodes none of them; and so are the pictures of that hero's look, which its cast shows as its turn
-// begins, with the accents of the statuses that its skills bring it.
+// that hero's bar decodes none of them; and so are the pictures of the looks of that hero and of the one who acts now,
+// whose casts show them in their turns, with the runes and the accents of the statuses that their skills bring them.
 TEST_F(BattleScene, ATurnReadsTheBarOfTheHeroWhoActsNextAhead) {
     SignInOffline(10);
     Enter(2, 5);
     Toughen(Battle().turnOrder);
     const Lifetime listener;
     std::vector<std::string> heroesNext;
+    int looks = 0;
     Battle().OnTurnStart.Subscribe(listener, [&] {
-        const BattleUnits next = Battle().GetTurnOrderPreview(2);
-        if (next.size() < 2 || !next[1]->IsPlayer()) return;
         std::vector<Texture> asked;
         for (const PicturesAhead& ahead : TakePicturesAhead()) {
             for (const DrawList::Run& run : ahead.picture.Runs()) asked.push_back(run.texture);
@@ -147,20 +146,26 @@ TEST_F(BattleScene, ATurnReadsTheBarOfTheHeroWhoActsNextAhead) {
         const auto holds = [&](const Sprite& sprite) {
             return std::ranges::find(asked, sprite.GetTexture()) != asked.end();
         };
+        const BattleUnits next = Battle().GetTurnOrderPreview(2);
+        for (const BattleUnitPtr& unit : next) {
+            if (!unit->IsPlayer()) continue;
+            const fx::HeroLook look = fx::HeroLook::Of(*unit->data, nullptr);
+            std::vector<fx::Art> arts{fx::Art::AuraRunic, look.core, look.spark, look.impact};
+            for (const SkillData* skill : unit->Skills()) {
+                if (skill->selfOrAllyEffect != StatusEffectType::None)
+                    arts.push_back(fx::StatusAccentTexture(skill->selfOrAllyEffect));
+            }
+            for (const fx::Art art : arts)
+                EXPECT_TRUE(holds(Assets::TryLoadSprite(EffectStage::ArtKey(art)))) << unit->unitName << " look";
+            ++looks;
+        }
+        if (next.size() < 2 || !next[1]->IsPlayer()) return;
         const BattleUnit& hero = *next[1];
         EXPECT_TRUE(holds(Assets::TryLoadSprite("bust/" + hero.data->battlePrefab))) << hero.unitName;
         for (int index = 0; index < 3; ++index) {
             if (const SkillData* skill = hero.GetSkill(index))
                 EXPECT_TRUE(holds(Assets::TryLoadSprite(skill->icon))) << hero.unitName << " " << index;
         }
-        const fx::HeroLook look = fx::HeroLook::Of(*hero.data, nullptr);
-        std::vector<fx::Art> arts{look.core, look.spark, look.impact};
-        for (const SkillData* skill : hero.Skills()) {
-            if (skill->selfOrAllyEffect != StatusEffectType::None)
-                arts.push_back(fx::StatusAccentTexture(skill->selfOrAllyEffect));
-        }
-        for (const fx::Art art : arts)
-            EXPECT_TRUE(holds(Assets::TryLoadSprite(EffectStage::ArtKey(art)))) << hero.unitName << " look";
         heroesNext.push_back(hero.unitName);
     });
     for (int frame = 0; frame < 3600 && heroesNext.size() < 4 && !HasFailure(); ++frame) {
@@ -168,6 +173,7 @@ TEST_F(BattleScene, ATurnReadsTheBarOfTheHeroWhoActsNextAhead) {
         game.Wait(1 / 30.0);
     }
     EXPECT_GE(heroesNext.size(), 4u);
+    EXPECT_GT(looks, static_cast<int>(heroesNext.size()));
     // Not only the hero who acts now: the next one is another hero too.
     EXPECT_GT(std::ranges::count_if(heroesNext, [&](const std::string& name) { return name != heroesNext.front(); }),
               0);

@@ -240,6 +240,28 @@ TEST_F(TargetAtlasTest, AFilePictureWaitingForItsUploadIsPaintedAsOneUploadedBef
     EXPECT_EQ(test::DifferentPixels(first, before), 0);
 }
 
+// A new screen whose cells paint a file's picture only in memory, as a figure kept from the screen before, draws that
+// picture: it keeps it once the screen settles, and the frames after paint the cells with no pass of the rasteriser's,
+// which one read anew would take.
+TEST_F(TargetAtlasTest, FilePicturesPaintedInMemoryStayOnceANewScreenSettles) {
+    const Texture picture = Texture::FromFile(test::SavedPicture(11, 7, FileTexel, "cellsettled"), 11, 7);
+    float degrees = 0;
+    Make({[&](DrawList& into) {
+        into.AddQuad(picture, MakeQuad(Transform2D::From({8, 10}, degrees, {1, 1}), {-5.5f, -3.5f, 11, 7},
+                                       kWholeTexture, kWhite));
+    }});
+    Renderer& renderer = window.GetRenderer();
+    Show(cells);
+    Show(cells);
+    const int shownAlone = renderer.DrawCalls();
+    renderer.NewScreen();
+    for (int frame = 0; frame < 80; ++frame) {
+        degrees = static_cast<float>(frame % 7) * 9;
+        Show(cells);
+        ASSERT_EQ(renderer.DrawCalls(), shownAlone) << frame;
+    }
+}
+
 // Parts drawn small enough to read a smaller level of their picture than the first that it holds, beside one that
 // reads the first, are painted by the processor from the level that they read, and show as the rasteriser's.
 TEST_F(TargetAtlasTest, FilePicturesDrawnSmallArePaintedInMemoryFromTheLevelTheyRead) {

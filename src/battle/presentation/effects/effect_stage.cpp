@@ -109,22 +109,25 @@ EffectStage::EffectStage() : _whiteCircle(Assets::LoadSprite(kWhiteCircle)) {
 void EffectStage::OnFirstFrame() {
     if (EnsureCanvas()) StartRoutine(PrewarmPoolsRoutine());
     if (BattleManager* battle = BattleManager::Instance())
-        battle->OnTurnStart.Subscribe(this, [this] { ReadNextLookAhead(); });
+        battle->OnTurnStart.Subscribe(this, [this] { ReadLooksAhead(); });
 }
 
-// As a turn begins, the pictures of the look of the hero who acts after it are read, with the accents of the statuses
-// that its skills bring it: its cast plays in its turn's first frame, which would otherwise wait for them, and a turn
-// ends within the second that a reading is kept.
-void EffectStage::ReadNextLookAhead() const {
-    const BattleUnits next = BattleManager::Instance()->GetTurnOrderPreview(2);
-    if (next.size() < 2 || !next[1]->IsPlayer() || !next[1]->data) return;
-    const fx::HeroLook look = fx::HeroLook::Of(*next[1]->data, nullptr);
-    std::vector<fx::Art> arts{look.core, look.spark, look.impact};
-    for (const SkillData* skill : next[1]->Skills()) {
-        if (skill && skill->selfOrAllyEffect != StatusEffectType::None)
-            arts.push_back(fx::StatusAccentTexture(skill->selfOrAllyEffect));
+// As a turn begins, the pictures of the looks of the hero who acts in it and of the one who acts after it are read,
+// with the runes that most casts show and the accents of the statuses that their skills bring them: a cast may play in
+// its turn's first frame, which would otherwise wait for them, or later in its turn, past the second that a reading
+// asked for one turn ahead is kept (Zure's ring came 82 frames after).
+void EffectStage::ReadLooksAhead() const {
+    std::vector<fx::Art> arts;
+    for (const BattleUnitPtr& unit : BattleManager::Instance()->GetTurnOrderPreview(2)) {
+        if (!unit->IsPlayer() || !unit->data) continue;
+        const fx::HeroLook look = fx::HeroLook::Of(*unit->data, nullptr);
+        arts.insert(arts.end(), {fx::Art::AuraRunic, look.core, look.spark, look.impact});
+        for (const SkillData* skill : unit->Skills()) {
+            if (skill && skill->selfOrAllyEffect != StatusEffectType::None)
+                arts.push_back(fx::StatusAccentTexture(skill->selfOrAllyEffect));
+        }
     }
-    ReadArtAhead(arts);
+    if (!arts.empty()) ReadArtAhead(arts);
 }
 
 void EffectStage::OnDestroy() {

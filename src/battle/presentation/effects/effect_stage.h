@@ -71,7 +71,7 @@ private:
     };
 
     void OnFirstFrame() override;
-    void ReadNextLookAhead() const;
+    void ReadLooksAhead() const;
     void OnDestroy() override;
     Routine PrewarmPoolsRoutine();
     Routine RunRoutine(Widget picture, float seconds, Pose pose);

@@ -26,6 +26,10 @@ void BattleStageBanner::DrawWaveAhead(DrawList& picture) const {
     const Node* fill = waveSlider ? waveSlider->Fill() : nullptr;
     const Image* image = fill ? fill->GetComponent<Image>() : nullptr;
     if (image && fill->Parent()) image->DrawAhead(picture, image->GetSprite(), *fill->Parent());
+    // The rest of the banner, as it stands: the growing fill paints its pictures again.
+    for (const Image* shown : GetNode().GetComponentsInChildren<Image>()) {
+        if (shown != image) shown->DrawAhead(picture, shown->GetSprite());
+    }
 }
 
 }  // namespace qv

@@ -19,7 +19,8 @@ public:
 
     void Init(const std::string& chapterAndStage, int totalWaves);
     void UpdateWave(int currentWaveIndex);
-    // Adds to `picture` what the waves' bar would show first as the next wave comes in: its fill, empty before.
+    // Adds to `picture` what the waves' bar would show first as the next wave comes in: its fill, empty before, and
+    // the rest of the banner, which the fill's growing paints again.
     void DrawWaveAhead(DrawList& picture) const;
 
 private:

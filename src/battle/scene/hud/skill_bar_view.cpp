@@ -75,7 +75,7 @@ void SkillBarView::ReadNextHeroAhead() const {
     if (next.size() < 2 || !next[1]->IsPlayer()) return;
     DrawList picture;
     DrawHeroAhead(picture, *next[1]);
-    ReadPicturesAhead(std::move(picture), RoundToInt(Screen::Width()), RoundToInt(Screen::Height()));
+    ReadPicturesAhead(std::move(picture), RoundToInt(Screen::Width()), RoundToInt(Screen::Height()), AsDrawn::Yes);
 }
 
 // Between the squad's turns the last hero stays, dimmed, with its skills; before the first, the leader.
