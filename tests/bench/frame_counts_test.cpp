@@ -12,7 +12,7 @@ namespace {
 
 // Today's figures, at the benchmark's 1920x1080, with a little room for rounding between builds.
 constexpr double kMostIdlePaintedThousands = 168;
-constexpr double kMostBattleDrawCalls = 53;
+constexpr double kMostBattleDrawCalls = 43;
 
 TEST(FrameCountsTest, TheIdleMenuPaintsAndTheFightCallsNoMoreThanToday) {
     test::ProgramRun run = test::RunBuiltProgram("quorvane-bench", "--only counts", 600);
