@@ -33,12 +33,19 @@ void DrawKinds::Note(const DrawKind& kind, const SurfaceKind& surface) {
 }
 
 std::optional<std::pair<DrawKind, SurfaceKind>> DrawKinds::Next() {
-    while (!_asked.empty()) {
-        std::pair<DrawKind, SurfaceKind> next = _asked.front();
-        _asked.pop_front();
-        if (_made.insert(next).second) return next;
+    for (auto* asked : {&_asked, &_putOff}) {
+        while (!asked->empty()) {
+            std::pair<DrawKind, SurfaceKind> next = asked->front();
+            asked->pop_front();
+            if (_made.insert(next).second) return next;
+        }
     }
     return std::nullopt;
+}
+
+void DrawKinds::PutOff() {
+    _putOff.insert(_putOff.end(), _asked.begin(), _asked.end());
+    _asked.clear();
 }
 
 }  // namespace qv

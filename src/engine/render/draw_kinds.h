@@ -54,8 +54,11 @@ public:
     void Note(const DrawKind& kind, const SurfaceKind& surface);
     // A kind not made yet that will likely be: to be made into every surface seen.
     void Expect(const DrawKind& kind) { Know(kind); }
-    // The next of them not made yet.
+    // The next of them not made yet: those asked since the last `PutOff` first, in the order asked.
     std::optional<std::pair<DrawKind, SurfaceKind>> Next();
+    // Those asked and not made go behind any asked from now on. A cache that holds the kinds that a process made
+    // first (a launch left on the menu) holds those that it leaves, while a later screen's own are still to compile.
+    void PutOff();
     std::size_t Made() const { return _made.size(); }
 
 private:
@@ -66,6 +69,7 @@ private:
     std::set<DrawKind> _kinds;
     std::vector<SurfaceKind> _surfaces;
     std::deque<std::pair<DrawKind, SurfaceKind>> _asked;
+    std::deque<std::pair<DrawKind, SurfaceKind>> _putOff;
 };
 
 }  // namespace qv

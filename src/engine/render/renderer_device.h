@@ -697,7 +697,6 @@ private:
         int age = 0;
     };
     std::vector<LevelsAsked> _levelsAsked;
-    double _levelsAheadFrameEnd = 0;      // the game's thread's clock at the last frame's end
     std::uint64_t _levelsAheadUntil = 0;  // the window's frame
     static constexpr std::uint64_t kScreenFramesReadingAhead = 30;
     // The runs of the list that reach the parts, as the processor paints them there; none where one reads what is not

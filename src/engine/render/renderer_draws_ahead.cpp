@@ -210,7 +210,8 @@ void Renderer::Device::NoteClearKind(const Surface& surface, const DrawList::Sci
 // Where the driver finds a kind's code in its cache, its first draw costs a few tenths of a millisecond, and nothing
 // is made ahead but the first few that tell so: a compile takes 8 to 15 ms on the game's thread, and the kinds that
 // a fight would compile at its first pan, its shakes over a mask and its second wave (up to ten in one frame) are
-// compiled while its screen loads instead.
+// compiled while its screen loads instead. Those left wait behind the next screen's own, which a cache warmed by a
+// launch that never reached this far lacks (a launch left on the menu left the fight's to its frames).
 void Renderer::Device::MakeDrawKindsAhead() {
     if (!std::exchange(_kindsOfNewScreen, false) || !_compilerCode) return;
     constexpr double kCompiling = 3;  // ms a kind, on average
@@ -224,6 +225,7 @@ void Renderer::Device::MakeDrawKindsAhead() {
         ++_kindsMadeAhead;
         if (spent < kCompiling * made) break;
     }
+    _drawKinds.PutOff();
     glBindVertexArray(_vertexArray);
 }
 

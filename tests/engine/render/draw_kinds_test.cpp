@@ -48,5 +48,17 @@ TEST(DrawKinds, MasksAndStencilClearsGoOnlyWhereThereIsAStencilAndClearsNeverInt
     EXPECT_EQ(Drain(kinds), (Asked{{kPicture, kMasked}, {kPicture, kWindow}, {kPicture, kTarget}}));
 }
 
+// A cache that holds what the first screens made answers their kinds left over at once, and would stop the making of
+// a later screen's own behind them.
+TEST(DrawKinds, KindsPutOffWaitBehindThoseAskedLater) {
+    DrawKinds kinds;
+    kinds.Note(kPicture, kTarget);
+    kinds.Note(kPlain, kWindow);
+    ASSERT_EQ(kinds.Next(), std::make_pair(kPicture, kWindow));
+    kinds.PutOff();
+    kinds.Note(kMask, kMasked);
+    EXPECT_EQ(Drain(kinds), (Asked{{kPicture, kMasked}, {kPlain, kMasked}, {kPlain, kTarget}}));
+}
+
 }  // namespace
 }  // namespace qv
